@@ -1,0 +1,43 @@
+# The project's commands. Each one installs what it lacks on a Debian machine
+# (as root) or says which apt-get line to run.
+
+BUILD_PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev
+BENCH_PACKAGES := libbenchmark-dev
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_CONFIGURE = cmake -G Ninja -Wno-dev
+# The folder make was called from (PWD is inherited unchanged through make -C).
+CALLER_DIR := $(or $(PWD),$(CURDIR))
+
+.PHONY: all run test test-unit test-sanitize bench deps clean
+
+all: build/teamgen
+
+deps:
+	@sh tools/need-packages $(BUILD_PACKAGES)
+
+build/build.ninja: CMakeLists.txt | deps
+	$(CMAKE_CONFIGURE) -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build/teamgen: deps build/build.ninja
+	cmake --build build -j $(JOBS)
+
+# Starts the program in the folder make was called from, so that a names
+# file there is found and the team file lands there.
+run: deps
+	@$(CMAKE_CONFIGURE) -S $(CURDIR) -B $(CURDIR)/build-release -DCMAKE_BUILD_TYPE=Release -DTEAMGEN_TESTS=OFF >/dev/null
+	@cmake --build $(CURDIR)/build-release -j $(JOBS) >/dev/null
+	@cd "$(CALLER_DIR)" && $(CURDIR)/build-release/teamgen
+
+# Every test, in a normal build and again under the sanitizers.
+test: test-unit test-sanitize
+
+test-unit: build/teamgen
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize: deps
+	$(CMAKE_CONFIGURE) -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTEAMGEN_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build build-release build-sanitize

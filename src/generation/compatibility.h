@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "model/speciality.h"
+#include "model/team_record.h"
+
+namespace teamgen {
+
+// relation_table[a][b] is 1 when specialities a and b may stand in one team
+// (indices are speciality numbers; row and column 0 are unused and 0).
+using relation_matrix = std::array<std::array<std::uint8_t, 35>, 35>;
+extern const relation_matrix relation_table;
+
+// True when `candidate` may join `team`: the team does not hold it in slots
+// 1..4 and it goes with every speciality held there. Reads nothing else.
+// REQUIRES: slot 1 filled, filled slots without gaps, numbers in 1..34.
+bool relation_ok(const team_record& team, speciality candidate);
+
+}  // namespace teamgen

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace teamgen {
+
+// A stop of the whole run: the message is the one-line diagnostic that the
+// program writes to standard error before it exits with status 1. Refusals of
+// a bad answer are not failures; the dialogue handles them in its loops.
+class failure : public std::runtime_error {
+ public:
+  explicit failure(const std::string& diagnostic) : std::runtime_error(diagnostic) {}
+};
+
+// `what` followed by ": " and the system's text for errno_value, or `what`
+// alone when errno_value is 0.
+std::string with_reason(const std::string& what, int errno_value);
+
+}  // namespace teamgen
