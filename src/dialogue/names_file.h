@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace teamgen {
+
+// An open names file, read from its start in blocks.
+class byte_source {
+ public:
+  virtual ~byte_source() = default;
+  // Reads up to `size` bytes into `buffer`; returns how many, 0 at the end.
+  // Throws `failure` when reading fails.
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+};
+
+// Opens names files by name.
+class names_folder {
+ public:
+  virtual ~names_folder() = default;
+  // The file named exactly `name`, or nullptr when no file exists under that
+  // name. Throws `failure` when something exists that cannot be opened.
+  virtual std::unique_ptr<byte_source> open(const std::string& name) = 0;
+};
+
+// The names files of the real file system, named relative to the current folder.
+class disk_names_folder final : public names_folder {
+ public:
+  std::unique_ptr<byte_source> open(const std::string& name) override;
+};
+
+// Longest piece of a names-file line that is read as one line.
+inline constexpr std::size_t names_line_piece = 100;
+
+// Splits a names file into lines as the program reads them: a line ends at a
+// line feed (a carriage return just before it belongs to the line end), a
+// last line without a line feed counts, and a line longer than 100
+// characters is taken as several lines of at most 100. Memory is one block
+// buffer whatever the length of a line or of the file.
+class names_line_reader {
+ public:
+  explicit names_line_reader(byte_source& source) : source_(source) {}
+
+  // The next line, valid until the next call; false at the end of the file.
+  bool next(std::string_view& line);
+
+ private:
+  bool fill();
+
+  byte_source& source_;
+  std::array<char, 64 * 1024> block_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+  std::array<char, names_line_piece> piece_;
+};
+
+}  // namespace teamgen

@@ -1,0 +1,27 @@
+// teamgen: asks for a country tag, a names file and how many research teams
+// of each category are wanted, and writes them to teams_XXX.csv.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include "dialogue/dialogue.h"
+#include "generation/driver.h"
+#include "model/failure.h"
+#include "model/random.h"
+
+int main() {
+  teamgen::disk_names_folder names;
+  teamgen::clock_draws draws;
+  try {
+    teamgen::run_dialogue(std::cin, std::cout, names,
+                          [&](teamgen::request& req, teamgen::names_source& source) {
+                            teamgen::main(req, source, std::cout, draws, names);
+                          });
+  } catch (const teamgen::failure& stop) {
+    std::cout.clear();
+    std::cout.flush();
+    std::cerr << '\n' << "teamgen: " << stop.what() << std::endl;
+    return 1;
+  }
+  return 0;
+}
