@@ -15,7 +15,8 @@ void make_new(team_record& team, std::int32_t id, draw_source& draws);
 
 // The tables behind make_new, for tests of their shape.
 weighted_table skill_table();
-weighted_table speciality_count_table(std::int32_t skill);  // REQUIRES: skill 2..9
+// REQUIRES: skill 2..9; any other skill stops the program (programming_error.h).
+weighted_table speciality_count_table(std::int32_t skill);
 weighted_table start_year_table();
 weighted_table end_year_table();
 

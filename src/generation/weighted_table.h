@@ -17,7 +17,8 @@ struct weighted_row {
 using weighted_table = std::span<const weighted_row>;
 
 // The value of the row whose range holds `draw`.
-// REQUIRES: draw in 1..1000 and `table` covering 1..1000.
+// REQUIRES: draw in 1..1000 and `table` covering 1..1000. A draw that no row
+// holds stops the program as a programming error (programming_error.h).
 std::int32_t pick(weighted_table table, std::int32_t draw);
 
 }  // namespace teamgen
