@@ -1,6 +1,6 @@
 // teamgen: asks for a country tag, a names file and how many research teams
 // of each category are wanted, and writes them to teams_XXX.csv.
-#include <cstdio>
+#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -10,6 +10,11 @@
 #include "model/random.h"
 
 int main() {
+#ifdef SIGXFSZ
+  // Past a file-size limit a write should fail and be reported, not kill the
+  // program before it can keep the team file whole.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   teamgen::disk_names_folder names;
   teamgen::clock_draws draws;
   try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -32,6 +33,19 @@ class disk_names_folder final : public names_folder {
   std::unique_ptr<byte_source> open(const std::string& name) override;
 };
 
+// Names files held in memory, for tests and fuzzing. Reads hand out at most
+// `read_size` bytes at a time, so that lines fall across block boundaries.
+class memory_names_folder final : public names_folder {
+ public:
+  explicit memory_names_folder(std::size_t read_size = 64 * 1024) : read_size_(read_size) {}
+  std::map<std::string, std::string> files;
+  int opened = 0;  // how many times a file was opened
+  std::unique_ptr<byte_source> open(const std::string& name) override;
+
+ private:
+  std::size_t read_size_;
+};
+
 // Longest piece of a names-file line that is read as one line.
 inline constexpr std::size_t names_line_piece = 100;
 
@@ -52,10 +66,18 @@ class names_line_reader {
 
   byte_source& source_;
   std::array<char, 64 * 1024> block_;
-  std::size_t begin_ = 0;
+  std::size_t begin_ = 0;  // unread bytes are block_[begin_, end_)
   std::size_t end_ = 0;
-  bool at_end_ = false;
-  std::array<char, names_line_piece> piece_;
+  bool at_end_ = false;     // the source has no more bytes
+  bool mid_line_ = false;   // the last line returned was a 100-character piece
 };
+
+// True when `line` belongs to the category `code`: it has at least three
+// characters and the first three, with a to z raised, equal the code.
+bool line_has_code(std::string_view line, std::string_view code);
+
+// The name on a names-file line: everything after the code and the one
+// separator character (empty for a line of four characters or fewer).
+std::string_view name_of_line(std::string_view line);
 
 }  // namespace teamgen

@@ -1,0 +1,246 @@
+#include "dialogue/dialogue.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "dialogue/number_reader.h"
+#include "model/failure.h"
+
+#ifndef TEAMGEN_DISCUSSION_URL
+#define TEAMGEN_DISCUSSION_URL "https://forum.example.org/teamgen"
+#endif
+
+namespace teamgen {
+
+namespace {
+
+constexpr std::string_view not_a_number_message = "That's not a number, is it? Try again: ";
+
+// The console: everything written is on the screen before an answer is read,
+// and a failed write stops the run.
+class console {
+ public:
+  console(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+
+  void write(std::string_view text) { out_.write(text.data(), static_cast<std::streamsize>(text.size())); }
+  void line(std::string_view text) {
+    write(text);
+    out_.put('\n');
+  }
+  void line_ends(int count) {
+    for (int i = 0; i < count; ++i) out_.put('\n');
+  }
+
+  void flush() {
+    errno = 0;
+    out_.flush();
+    if (!out_) throw failure(with_reason("cannot write to standard output", errno));
+  }
+
+  // Reads the rest of the current line up to `limit` characters. Returns true
+  // with the line end consumed when the line ended first; false when `limit`
+  // characters were taken (the rest of the line stays unread).
+  bool line_answer(std::string& answer, std::size_t limit, std::string_view awaited) {
+    flush();
+    answer.clear();
+    while (answer.size() < limit) {
+      int c = in_.get();
+      if (c == std::char_traits<char>::eof()) throw input_ended(awaited);
+      if (c == '\n') return true;
+      if (c == '\r' && in_.peek() == '\n') {
+        in_.get();
+        return true;
+      }
+      answer.push_back(static_cast<char>(c));
+    }
+    return false;
+  }
+
+  // Reads and drops characters up to and including the next line end.
+  void discard_line(std::string_view awaited) {
+    for (;;) {
+      int c = in_.get();
+      if (c == std::char_traits<char>::eof()) throw input_ended(awaited);
+      if (c == '\n') return;
+    }
+  }
+
+  number_status number(std::int32_t& value, std::string_view awaited) {
+    flush();
+    number_status status = read_number(in_, value);
+    if (status == number_status::end_of_input) throw input_ended(awaited);
+    return status;
+  }
+
+ private:
+  static failure input_ended(std::string_view awaited) {
+    return failure("standard input ended while waiting for " + std::string(awaited));
+  }
+
+  std::istream& in_;
+  std::ostream& out_;
+};
+
+void write_banner(console& con) {
+  con.line_ends(25);
+  con.line("Quorvin's Zeltor tech team-generator");
+  con.line("beta 0.2");
+  con.line_ends(2);
+  con.line("Leave any comments or questions here:");
+  con.line(TEAMGEN_DISCUSSION_URL);
+  con.line_ends(2);
+  con.line("      ------------------------------------------------------------");
+  con.line("      |The default filename for the output-file is teams_XXX.csv,|");
+  con.line("NOTE: |where XXX is the country tag.                             |");
+  con.line("      |Any existing file with this name will be overwritten      |");
+  con.line("      ------------------------------------------------------------");
+  con.line_ends(2);
+}
+
+// A tag character that no file name may hold on Windows or Linux; it would
+// move the team file elsewhere (a folder, an alternate stream) or make it
+// impossible to create.
+bool unusable_in_file_name(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+}
+
+void ask_tag(console& con, request& req) {
+  std::string answer;
+  for (;;) {
+    con.write("What is the tag of the country you want tech teams for?: ");
+    bool line_ended = con.line_answer(answer, req.tag.size(), "the country tag");
+    if (!line_ended) {
+      con.discard_line("the rest of the country tag's line");
+      bool usable = true;
+      for (char c : answer) usable = usable && !unusable_in_file_name(c);
+      if (usable) {
+        for (std::size_t i = 0; i < req.tag.size(); ++i) req.tag[i] = answer[i];
+        upper_case(req.tag.data(), req.tag.size());
+        return;
+      }
+    }
+    con.line("Invalid tag, try again: ");
+  }
+}
+
+// Asks until a names file opens; returns it open.
+std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
+                                            names_source& source) {
+  for (;;) {
+    con.line("What is the name of the file where tech team-names are found?");
+    con.write("NOTE: Filename is case sensitive!: ");
+    con.line_answer(source.file_name, std::numeric_limits<std::size_t>::max(),
+                    "the names file's name");
+    if (auto file = names.open(source.file_name)) return file;
+    con.line("Invalid filename, try again: ");
+  }
+}
+
+using available_names = std::array<std::int64_t, category_total>;
+
+available_names count_names(byte_source& file) {
+  available_names available{};
+  names_line_reader reader(file);
+  std::string_view line;
+  while (reader.next(line)) {
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+      if (line_has_code(line, categories[i].code)) {
+        ++available[i];
+        break;
+      }
+    }
+  }
+  return available;
+}
+
+// One pass over the ten counts; false when an answer was not a number.
+bool ask_counts_once(console& con, const available_names& available, request& req) {
+  con.line_ends(2);
+  for (std::size_t i = 0; i < categories.size(); ++i) {
+    const std::string prompt =
+        "Enter how many " + std::string(categories[i].dialogue_words) + " tech-teams you want: ";
+    for (;;) {
+      con.write(prompt);
+      if (con.number(req.counts[i], "a team count") == number_status::not_a_number) {
+        con.discard_line("the rest of a team count's line");
+        con.line_ends(1);
+        con.line(not_a_number_message);
+        return false;
+      }
+      if (available[i] >= req.counts[i]) break;
+      con.line_ends(1);
+      con.write("You need ");
+      con.write(std::to_string(req.counts[i] - available[i]));
+      con.line(" more names.");
+    }
+  }
+  con.line_ends(2);
+  return true;
+}
+
+// A non-number anywhere asks all ten counts again, from the first.
+void ask_counts(console& con, const available_names& available, request& req) {
+  while (!ask_counts_once(con, available, req)) {
+  }
+}
+
+void ask_first_id(console& con, request& req) {
+  std::int64_t teams = 0;
+  for (std::int32_t count : req.counts) teams += count > 0 ? count : 0;
+  for (;;) {
+    con.write("What is the first ID you want to use?: ");
+    if (con.number(req.first_id, "the first ID") == number_status::not_a_number) {
+      con.discard_line("the rest of the first ID's line");
+      con.line_ends(1);
+      con.line(not_a_number_message);
+      con.line_ends(1);
+      continue;
+    }
+    // IDs run from first_id to first_id + teams - 1 and must not wrap around.
+    if (teams > 0 && req.first_id + teams - 1 > std::numeric_limits<std::int32_t>::max()) {
+      con.discard_line("the rest of the first ID's line");
+      con.line_ends(1);
+      con.line("The last team's ID would be above 2147483647, try again: ");
+      con.line_ends(1);
+      continue;
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+void run_dialogue(std::istream& in, std::ostream& out, names_folder& names,
+                  const generation_step& generate) {
+  console con(in, out);
+  request req;
+  names_source source;
+
+  write_banner(con);
+  ask_tag(con, req);
+  available_names available;
+  {
+    std::unique_ptr<byte_source> file = ask_names_file(con, names, source);
+    available = count_names(*file);
+  }
+  ask_counts(con, available, req);
+  ask_first_id(con, req);
+  con.flush();
+
+  generate(req, source);
+
+  con.line_ends(1);
+  con.line("Done!");
+  con.write("Your tech teams are in the file called \"teams_");
+  con.write(std::string_view(req.tag.data(), req.tag.size()));
+  con.write(".csv\"");
+  // The closing message leaves its line open; the program ends it as it ends.
+  con.line_ends(1);
+  con.flush();
+}
+
+}  // namespace teamgen

@@ -1,0 +1,300 @@
+#include "dialogue/dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "model/failure.h"
+
+namespace teamgen {
+namespace {
+
+const std::string banner =
+    std::string(25, '\n') +
+    "Quorvin's Zeltor tech team-generator\n"
+    "beta 0.2\n"
+    "\n\n"
+    "Leave any comments or questions here:\n"
+    "https://forum.example.org/teamgen\n"
+    "\n\n"
+    "      ------------------------------------------------------------\n"
+    "      |The default filename for the output-file is teams_XXX.csv,|\n"
+    "NOTE: |where XXX is the country tag.                             |\n"
+    "      |Any existing file with this name will be overwritten      |\n"
+    "      ------------------------------------------------------------\n"
+    "\n\n";
+const std::string tag_prompt = "What is the tag of the country you want tech teams for?: ";
+const std::string file_prompt =
+    "What is the name of the file where tech team-names are found?\n"
+    "NOTE: Filename is case sensitive!: ";
+const std::string id_prompt = "What is the first ID you want to use?: ";
+const std::string not_a_number = "\nThat's not a number, is it? Try again: \n";
+const char* const count_prompts[] = {
+    "Enter how many navy tech-teams you want: ",
+    "Enter how many air tech-teams you want: ",
+    "Enter how many land tech-teams you want: ",
+    "Enter how many computer/cryptography/radar tech-teams you want: ",
+    "Enter how many industry tech-teams you want: ",
+    "Enter how many rocketry tech-teams you want: ",
+    "Enter how many nuclear tech-teams you want: ",
+    "Enter how many land doctrine tech-teams you want: ",
+    "Enter how many air doctrine tech-teams you want: ",
+    "Enter how many navy doctrine tech-teams you want: ",
+};
+
+std::string all_count_prompts() {
+  std::string text = "\n\n";
+  for (const char* p : count_prompts) text += p;
+  return text + "\n\n";
+}
+
+std::string closing(const std::string& tag) {
+  return "\nDone!\nYour tech teams are in the file called \"teams_" + tag + ".csv\"\n";
+}
+
+const std::string ten_zeros = "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n";
+
+// Runs the dialogue on `input` over an in-memory names folder; records what
+// generation was handed.
+struct dialogue_run {
+  memory_names_folder folder{5};  // small reads: lines cross block boundaries
+  std::string output;
+  bool generated = false;
+  request req;
+  names_source source;
+
+  void run(const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    try {
+      run_dialogue(in, out, folder, [&](request& r, names_source& s) {
+        generated = true;
+        req = r;
+        source = s;
+      });
+    } catch (...) {
+      output = out.str();
+      throw;
+    }
+    output = out.str();
+  }
+};
+
+TEST(Dialogue, TypicalRun) {
+  dialogue_run d;
+  d.folder.files["names.txt"] = "N_T First Yard\nN_T Second Yard\nn_t Third\nL_T Land Works\n";
+  d.run("ger\nnames.txt\n2\n0\n1\n" + std::string("0\n0\n0\n0\n0\n0\n0\n") + "100\n");
+  EXPECT_EQ(d.output,
+            banner + tag_prompt + file_prompt + all_count_prompts() + id_prompt + closing("GER"));
+  ASSERT_TRUE(d.generated);
+  EXPECT_EQ(std::string(d.req.tag.data(), 3), "GER");
+  EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{2, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(d.req.first_id, 100);
+  EXPECT_EQ(d.source.file_name, "names.txt");
+}
+
+TEST(Dialogue, TagAnswers) {
+  struct tag_case {
+    const char* input;
+    const char* tag;
+    int refusals;
+  };
+  const tag_case cases[] = {
+      {"sweden\n", "SWE", 0},
+      {"s_1\n", "S_1", 0},
+      {"a b\n", "A B", 0},
+      {"GE\nGER\n", "GER", 1},      // a short answer takes nothing of the next line
+      {"\nGER\n", "GER", 1},
+      {"GE\r\nGER\r\n", "GER", 1},  // CR LF is a line end
+      {"a/b\nab\\\nc:d\nGER\n", "GER", 3},
+      {"x?z\na\"b\nq*r\n<a>\n|ab\nGER\n", "GER", 5},
+      {"A\tB\nGER\n", "GER", 1},  // a control character
+      {"12.\n", "12.", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    dialogue_run d;
+    d.folder.files["n"] = "";
+    d.run(std::string(c.input) + "n\n" + ten_zeros + "1\n");
+    std::string expected = banner;
+    for (int i = 0; i < c.refusals; ++i) expected += tag_prompt + "Invalid tag, try again: \n";
+    expected += tag_prompt + file_prompt + all_count_prompts() + id_prompt + closing(c.tag);
+    EXPECT_EQ(d.output, expected);
+  }
+}
+
+TEST(Dialogue, NamesFileIsAskedUntilOneOpens) {
+  dialogue_run d;
+  d.folder.files["a names file with a long name.txt"] = "";
+  d.folder.files[" padded "] = "";
+  d.run("GER\nmissing\n\n a names file with a long name.txt\na names file with a long name.txt\n" +
+        ten_zeros + "1\n");
+  const std::string invalid = "Invalid filename, try again: \n";
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + invalid + file_prompt + invalid +
+                          file_prompt + invalid + file_prompt + all_count_prompts() + id_prompt +
+                          closing("GER"));
+  EXPECT_EQ(d.source.file_name, "a names file with a long name.txt");
+}
+
+TEST(Dialogue, CountsAreCheckedAgainstTheNamesInTheFile) {
+  dialogue_run d;
+  const std::string line150 = "A_T" + std::string(97, 'x') + "N_D" + std::string(47, 'y');
+  d.folder.files["n"] = "n_t Alpha\nN_T;Beta\nx\n\nCOMx\r\n" + line150 + "\n";
+  // navy 3 (2 available), then 2; air 2 (1 available), then 1; COM 1; N_D 1.
+  d.run("GER\nn\n3\n2\n2\n1\n0\n1\n0\n0\n0\n0\n0\n2\n1\n7\n");
+  const std::string expected =
+      banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] + "\nYou need 1 more names.\n" +
+      count_prompts[0] + count_prompts[1] + "\nYou need 1 more names.\n" + count_prompts[1] +
+      count_prompts[2] + count_prompts[3] + count_prompts[4] + count_prompts[5] +
+      count_prompts[6] + count_prompts[7] + count_prompts[8] + count_prompts[9] +
+      "\nYou need 1 more names.\n" + count_prompts[9] + "\n\n" + id_prompt + closing("GER");
+  EXPECT_EQ(d.output, expected);
+  EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{2, 1, 0, 1, 0, 0, 0, 0, 0, 1}));
+}
+
+TEST(Dialogue, EmptyNamesFileRefusesEveryPositiveCount) {
+  dialogue_run d;
+  d.folder.files["n"] = "";
+  d.run("GER\nn\n2147483647\n0\n-3\n-2147483648\n0\n0\n0\n0\n0\n0\n0\n5\n");
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
+                          "\nYou need 2147483647 more names.\n" + count_prompts[0] +
+                          count_prompts[1] + count_prompts[2] + count_prompts[3] +
+                          count_prompts[4] + count_prompts[5] + count_prompts[6] +
+                          count_prompts[7] + count_prompts[8] + count_prompts[9] + "\n\n" +
+                          id_prompt + closing("GER"));
+  EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{0, -3, -2147483648, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(Dialogue, NotANumberStartsTheCountsAgain) {
+  dialogue_run d;
+  d.folder.files["n"] = "N_T a\nN_T b\nN_T c\nN_T d\nN_T e\nA_T f\nA_T g\n";
+  // "abc" at air restarts from navy; "5 2" answers two prompts; empty lines
+  // and blanks before a number are passed over; "x1" is no first ID.
+  d.run("GER\nn\n1\nabc def\n5 2\n\n\n  0\t0 0 0 0 0 0 0\nx1\n4\n");
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
+                          count_prompts[1] + not_a_number + all_count_prompts() + id_prompt +
+                          not_a_number + "\n" + id_prompt + closing("GER"));
+  EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{5, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(d.req.first_id, 4);
+}
+
+TEST(Dialogue, CharactersAfterANumberAnswerTheNextPrompt) {
+  dialogue_run d;
+  std::string names;
+  for (int i = 0; i < 12; ++i) names += "N_T name\n";
+  d.folder.files["n"] = names;
+  // Navy gets 12; "abc" is then the air answer, which restarts the counts.
+  d.run("GER\nn\n12abc\n12 0 0 0 0 0 0 0 0 0\n-5\n");
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
+                          count_prompts[1] + not_a_number + all_count_prompts() + id_prompt +
+                          closing("GER"));
+  EXPECT_EQ(d.req.counts[0], 12);
+  EXPECT_EQ(d.req.first_id, -5);
+}
+
+TEST(Dialogue, LastIdMustFitInThirtyTwoBits) {
+  dialogue_run d;
+  d.folder.files["n"] = "N_T a\nN_T b\nA_T c\n";
+  // Three teams: 2147483645 is the highest first ID whose last ID fits.
+  d.run("GER\nn\n2 1 0 0 0 0 0 0 0 0\n2147483646 and more\n2147483645\n");
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + all_count_prompts() + id_prompt +
+                          "\nThe last team's ID would be above 2147483647, try again: \n\n" +
+                          id_prompt + closing("GER"));
+  EXPECT_EQ(d.req.first_id, 2147483645);
+
+  dialogue_run none;
+  none.folder.files["n"] = "";
+  none.run("GER\nn\n" + ten_zeros + "2147483647\n");  // no teams: any ID
+  EXPECT_EQ(none.req.first_id, 2147483647);
+}
+
+TEST(Dialogue, AnswersWithCarriageReturnLineEndsReadLikeLineFeedOnes) {
+  dialogue_run lf, crlf;
+  lf.folder.files["n.txt"] = crlf.folder.files["n.txt"] = "N_T a\r\nA_T b\r\n";
+  const std::string answers = "swe\nmissing\nn.txt\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\nx\n0\n";
+  std::string answers_crlf;
+  for (char c : answers) answers_crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  lf.run(answers);
+  crlf.run(answers_crlf);
+  EXPECT_EQ(crlf.output, lf.output);
+  EXPECT_EQ(crlf.source.file_name, "n.txt");
+  EXPECT_EQ(crlf.req.counts, lf.req.counts);
+}
+
+TEST(Dialogue, InputEndingWhileAnAnswerIsAwaitedStops) {
+  struct end_case {
+    const char* input;
+    const char* diagnostic;
+  };
+  const end_case cases[] = {
+      {"", "standard input ended while waiting for the country tag"},
+      {"GE", "standard input ended while waiting for the country tag"},
+      {"GER", "standard input ended while waiting for the rest of the country tag's line"},
+      {"GER\n", "standard input ended while waiting for the names file's name"},
+      {"GER\nmissing\n", "standard input ended while waiting for the names file's name"},
+      {"GER\nn", "standard input ended while waiting for the names file's name"},
+      {"GER\nn\n", "standard input ended while waiting for a team count"},
+      {"GER\nn\n0\n0\n0\n\n  \n", "standard input ended while waiting for a team count"},
+      {"GER\nn\nabc", "standard input ended while waiting for the rest of a team count's line"},
+      {"GER\nn\n0 0 0 0 0 0 0 0 0 0\n", "standard input ended while waiting for the first ID"},
+      {"GER\nn\n0 0 0 0 0 0 0 0 0 0\n#",
+       "standard input ended while waiting for the rest of the first ID's line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    dialogue_run d;
+    d.folder.files["n"] = "";
+    try {
+      d.run(c.input);
+      ADD_FAILURE() << "no stop";
+    } catch (const failure& stop) {
+      EXPECT_EQ(std::string(stop.what()), c.diagnostic);
+    }
+    EXPECT_FALSE(d.generated);
+    EXPECT_EQ(d.output.find("Done!"), std::string::npos);
+  }
+}
+
+// A console that takes the banner and then refuses every further byte.
+class full_device : public std::streambuf {
+ protected:
+  int_type overflow(int_type c) override {
+    if (++written_ > 200) return traits_type::eof();
+    return c;
+  }
+
+ private:
+  int written_ = 0;
+};
+
+TEST(Dialogue, OutputThatCannotBeWrittenStops) {
+  full_device device;
+  std::ostream out(&device);
+  std::istringstream in("GER\nn\n" + ten_zeros + "1\n");
+  memory_names_folder folder;
+  folder.files["n"] = "";
+  bool generated = false;
+  try {
+    run_dialogue(in, out, folder, [&](request&, names_source&) { generated = true; });
+    FAIL() << "no stop";
+  } catch (const failure& stop) {
+    EXPECT_EQ(std::string(stop.what()).rfind("cannot write to standard output", 0), 0u)
+        << stop.what();
+  }
+  EXPECT_FALSE(generated);
+}
+
+TEST(Dialogue, AFailureOfGenerationIsNotFollowedByDone) {
+  std::istringstream in("GER\nn\n" + ten_zeros + "1\n");
+  std::ostringstream out;
+  memory_names_folder folder;
+  folder.files["n"] = "";
+  EXPECT_THROW(run_dialogue(in, out, folder,
+                            [](request&, names_source&) { throw failure("cannot write x"); }),
+               failure);
+  EXPECT_EQ(out.str().find("Done!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace teamgen

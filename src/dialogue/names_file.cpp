@@ -1,0 +1,146 @@
+#include "dialogue/names_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "dialogue/records.h"
+#include "model/failure.h"
+
+namespace teamgen {
+
+namespace {
+
+class disk_file final : public byte_source {
+ public:
+  disk_file(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
+  ~disk_file() override { std::fclose(file_); }
+  disk_file(const disk_file&) = delete;
+  disk_file& operator=(const disk_file&) = delete;
+
+  std::size_t read(char* buffer, std::size_t size) override {
+    errno = 0;
+    std::size_t got = std::fread(buffer, 1, size, file_);
+    if (got == 0 && std::ferror(file_)) {
+      throw failure(with_reason("cannot read names file \"" + name_ + "\"", errno));
+    }
+    return got;
+  }
+
+ private:
+  std::FILE* file_;
+  std::string name_;
+};
+
+// Longer names exist on no platform the program runs on.
+constexpr std::size_t longest_file_name = 64 * 1024;
+
+class memory_file final : public byte_source {
+ public:
+  memory_file(std::string_view bytes, std::size_t read_size) : rest_(bytes), read_size_(read_size) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    std::size_t n = std::min({size, read_size_, rest_.size()});
+    std::memcpy(buffer, rest_.data(), n);
+    rest_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view rest_;
+  std::size_t read_size_;
+};
+
+}  // namespace
+
+std::unique_ptr<byte_source> memory_names_folder::open(const std::string& name) {
+  auto found = files.find(name);
+  if (found == files.end()) return nullptr;
+  ++opened;
+  return std::make_unique<memory_file>(found->second, read_size_);
+}
+
+std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
+  // A name with a NUL character, or none at all, cannot name a file; handing it
+  // to the C library would open a file under a shorter name.
+  if (name.empty() || name.size() > longest_file_name || name.find('\0') != std::string::npos) {
+    return nullptr;
+  }
+  errno = 0;
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) {
+    const int reason = errno;
+    if (reason == ENOENT || reason == ENOTDIR || reason == ENAMETOOLONG || reason == EINVAL) {
+      return nullptr;
+    }
+    throw failure(with_reason("cannot open names file \"" + name + "\"", reason));
+  }
+  // Reads go straight into the line reader's block; a second buffer would only copy.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return std::make_unique<disk_file>(file, name);
+}
+
+bool names_line_reader::fill() {
+  if (at_end_) return false;
+  if (begin_ > 0) {
+    std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  std::size_t got = source_.read(block_.data() + end_, block_.size() - end_);
+  if (got == 0) {
+    at_end_ = true;
+    return false;
+  }
+  end_ += got;
+  return true;
+}
+
+bool names_line_reader::next(std::string_view& line) {
+  for (;;) {
+    // A piece is decided by at most 101 bytes: up to 100 characters and the
+    // line feed (or the 101st character) that follows them.
+    constexpr std::size_t window = names_line_piece + 1;
+    std::size_t available = end_ - begin_;
+    while (available < window && fill()) available = end_ - begin_;
+    const char* start = block_.data() + begin_;
+    const std::size_t scan = available < window ? available : window;
+    const char* feed = static_cast<const char*>(std::memchr(start, '\n', scan));
+    if (feed != nullptr) {
+      std::size_t length = static_cast<std::size_t>(feed - start);
+      begin_ += length + 1;
+      if (length > 0 && start[length - 1] == '\r') --length;
+      const bool rest_of_long_line = mid_line_;
+      mid_line_ = false;
+      // The end of a line already returned in 100-character pieces is no line.
+      if (length == 0 && rest_of_long_line) continue;
+      line = std::string_view(start, length);
+      return true;
+    }
+    if (available >= window) {
+      begin_ += names_line_piece;
+      mid_line_ = true;
+      line = std::string_view(start, names_line_piece);
+      return true;
+    }
+    // Fewer than 101 bytes left and no line feed: the file's last line.
+    mid_line_ = false;
+    if (available == 0) return false;
+    begin_ = end_;
+    line = std::string_view(start, available);
+    return true;
+  }
+}
+
+bool line_has_code(std::string_view line, std::string_view code) {
+  if (line.size() < 3) return false;
+  char head[3] = {line[0], line[1], line[2]};
+  upper_case(head, 3);
+  return std::string_view(head, 3) == code;
+}
+
+std::string_view name_of_line(std::string_view line) {
+  return line.size() > 4 ? line.substr(4) : std::string_view();
+}
+
+}  // namespace teamgen

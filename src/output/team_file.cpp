@@ -1,0 +1,84 @@
+#include "output/team_file.h"
+
+#include <charconv>
+
+#include "model/failure.h"
+#include "model/speciality.h"
+
+namespace teamgen {
+
+namespace {
+
+constexpr std::string_view line_end = "\r\n";
+
+void append_integer(std::string& out, std::int32_t value) {
+  char digits[16];
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+}  // namespace
+
+std::string team_file_name(const std::array<char, 3>& tag) {
+  return "teams_" + std::string(tag.data(), tag.size()) + ".csv";
+}
+
+std::string header_line(const std::array<char, 3>& tag) {
+  std::string line(tag.data(), tag.size());
+  line += ";Name;Pic Name;Skill;Start Year;End Year";
+  for (int i = 1; i <= 32; ++i) {
+    line += ";Speciality";
+    line += std::to_string(i);
+  }
+  line += ";x";
+  line += line_end;
+  return line;
+}
+
+std::string row_line(const team_record& team, std::string_view name) {
+  std::string line;
+  line.reserve(256);
+  append_integer(line, team.id);
+  line += ';';
+  line += name;
+  line += ";;";
+  append_integer(line, team.skill);
+  line += ';';
+  append_integer(line, team.start_year);
+  line += ';';
+  append_integer(line, team.end_year);
+  line += ';';
+  // Slot 1 of a finished team is always filled.
+  line += number_to_spec(team.specialities[0]);
+  line += ';';
+  for (std::size_t slot = 1; slot < speciality_slots; ++slot) {
+    if (team.specialities[slot] != empty_slot) line += number_to_spec(team.specialities[slot]);
+    line += ';';
+  }
+  line += ";;;;;;;;;;;;;;;;;;;;;;;;;;;;x";  // fields 12..39 empty, then field 40
+  line += line_end;
+  return line;
+}
+
+void put(const team_record& team, std::ostream& team_file, const names_source& source,
+         names_folder& names) {
+  const std::string_view code(source.current_code.data(), source.current_code.size());
+  std::unique_ptr<byte_source> file = names.open(source.file_name);
+  if (!file) {
+    throw failure("names file \"" + source.file_name + "\" is gone (it was removed or moved)");
+  }
+  names_line_reader reader(*file);
+  std::string_view line;
+  std::int64_t matching = 0;
+  while (reader.next(line)) {
+    if (line_has_code(line, code) && ++matching > source.used) {
+      const std::string row = row_line(team, name_of_line(line));
+      team_file.write(row.data(), static_cast<std::streamsize>(row.size()));
+      return;
+    }
+  }
+  throw failure("names file \"" + source.file_name + "\" now holds fewer " + std::string(code) +
+                " names than it did when they were counted");
+}
+
+}  // namespace teamgen

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "dialogue/names_file.h"
+#include "dialogue/records.h"
+#include "model/team_record.h"
+
+// The team file, which the game reads: a ";"-separated table that the game
+// reads by position, so fields are never quoted or escaped and the column
+// order is fixed. Every line, the last included, ends in CR LF.
+//
+//   header: tag;Name;Pic Name;Skill;Start Year;End Year;Speciality1;...;Speciality32;x
+//   row:    id;name;;skill;start;end;spec1;spec2;spec3;spec4;spec5; 28 empty fields ;x
+//
+// A row has one field more than the header: its "x" is field 40.
+namespace teamgen {
+
+// "teams_" + tag + ".csv"
+std::string team_file_name(const std::array<char, 3>& tag);
+
+// The header line for `tag`, with its line end.
+std::string header_line(const std::array<char, 3>& tag);
+
+// The row of `team` named `name`, with its line end.
+std::string row_line(const team_record& team, std::string_view name);
+
+// Appends the row of a finished `team` to `team_file`, taking its name from
+// the names file: the (used + 1)-th line that carries current_code. Opens and
+// reads the names file afresh for every row and holds no names between rows.
+// Throws `failure`, writing nothing, when the names file cannot be opened or
+// read or holds fewer such lines than that.
+void put(const team_record& team, std::ostream& team_file, const names_source& source,
+         names_folder& names);
+
+}  // namespace teamgen

@@ -1,0 +1,130 @@
+#include "run_program.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace teamgen_e2e {
+
+namespace {
+
+std::atomic<int> folder_number{0};
+
+// The program under test: TEAMGEN_EXE overrides the one this build made, and
+// TEAMGEN_RUNNER, when set, is a program that runs it (such as an emulator).
+std::vector<std::string> command() {
+  std::vector<std::string> argv;
+  if (const char* runner = std::getenv("TEAMGEN_RUNNER"); runner != nullptr && *runner != '\0') {
+    argv.emplace_back(runner);
+  }
+  const char* exe = std::getenv("TEAMGEN_EXE");
+  argv.emplace_back(exe != nullptr && *exe != '\0' ? exe : TEAMGEN_EXE);
+  return argv;
+}
+
+}  // namespace
+
+scratch_folder::scratch_folder() {
+  path_ = std::filesystem::temp_directory_path() /
+          ("teamgen-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(folder_number++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+scratch_folder::~scratch_folder() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void scratch_folder::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(path_ / name, std::ios::binary) << bytes;
+}
+
+std::string scratch_folder::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+run_result run_teamgen(const scratch_folder& folder, const run_options& options) {
+  // The child's standard streams live beside its folder, not in it.
+  const std::filesystem::path io = folder.path().string() + "-io";
+  std::filesystem::create_directories(io);
+  const std::string in_path = (io / "stdin").string();
+  const std::string out_path = options.stdout_path.empty() ? (io / "stdout").string()
+                                                           : options.stdout_path;
+  const std::string err_path = (io / "stderr").string();
+  std::ofstream(in_path, std::ios::binary) << options.input;
+
+  const std::vector<std::string> args = command();
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+    if (options.close_stdin) {
+      ::close(0);
+    } else {
+      int in = ::open(in_path.c_str(), O_RDONLY);
+      ::dup2(in, 0);
+      ::close(in);
+    }
+    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::close(out);
+    ::close(err);
+    if (options.file_size_limit >= 0) {
+      rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                   static_cast<rlim_t>(options.file_size_limit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+
+  int status = 0;
+  bool watching = static_cast<bool>(options.while_running);
+  for (;;) {
+    pid_t done = ::waitpid(child, &status, watching ? WNOHANG : 0);
+    if (done == child) break;
+    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
+    if (watching) {
+      if (options.while_running()) watching = false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  run_result result;
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  if (options.stdout_path.empty()) result.out = slurp(out_path);
+  result.err = slurp(err_path);
+  std::filesystem::remove_all(io);
+  return result;
+}
+
+}  // namespace teamgen_e2e

@@ -1,0 +1,47 @@
+#pragma once
+
+// Runs the built teamgen as a child process in a folder of its own, with a
+// file as its standard input, and collects what it wrote.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace teamgen_e2e {
+
+struct run_options {
+  std::string input{};             // standard input's bytes
+  bool close_stdin = false;        // start with standard input closed
+  std::string stdout_path{};       // write standard output here instead (e.g. /dev/full)
+  long file_size_limit = -1;       // RLIMIT_FSIZE for the child, in bytes
+  // Called about every 10 ms while the child runs, until it returns true.
+  std::function<bool()> while_running{};
+};
+
+struct run_result {
+  int exit_status = -1;  // -1 when the child did not exit normally
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+// A fresh empty folder for one test, removed again by its destructor.
+class scratch_folder {
+ public:
+  scratch_folder();
+  ~scratch_folder();
+  scratch_folder(const scratch_folder&) = delete;
+  scratch_folder& operator=(const scratch_folder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs teamgen with `folder` as its current folder.
+run_result run_teamgen(const scratch_folder& folder, const run_options& options);
+
+}  // namespace teamgen_e2e

@@ -1,0 +1,191 @@
+// End-to-end tests: the built program, run in a folder of its own with piped
+// answers, checked on its exit status, its console output and its team file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace teamgen_e2e {
+namespace {
+
+std::string sample_names() {
+  std::ifstream in(std::filesystem::path(TEAMGEN_SOURCE_DIR) / "examples" / "names.txt",
+                   std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;) {
+    parts.push_back(text.substr(start, at - start));
+    start = at + separator.size();
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+const std::string header =
+    "GER;Name;Pic Name;Skill;Start Year;End Year;Speciality1;Speciality2;Speciality3;Speciality4;"
+    "Speciality5;Speciality6;Speciality7;Speciality8;Speciality9;Speciality10;Speciality11;"
+    "Speciality12;Speciality13;Speciality14;Speciality15;Speciality16;Speciality17;Speciality18;"
+    "Speciality19;Speciality20;Speciality21;Speciality22;Speciality23;Speciality24;Speciality25;"
+    "Speciality26;Speciality27;Speciality28;Speciality29;Speciality30;Speciality31;Speciality32;x";
+
+// Checks every row of a team file against the rules of a finished team, and
+// returns the rows' fields.
+std::vector<std::vector<std::string>> check_team_file(const std::string& bytes) {
+  std::vector<std::string> lines = split(bytes, "\r\n");
+  EXPECT_EQ(lines.back(), "") << "the file must end in CR LF";
+  lines.pop_back();
+  EXPECT_EQ(lines.at(0), header);
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_EQ(lines[i].find('\n'), std::string::npos);
+    std::vector<std::string> f = split(lines[i], ";");
+    EXPECT_EQ(f.size(), 40u);
+    if (f.size() != 40) continue;
+    EXPECT_LT(std::stoi(f[4]), std::stoi(f[5]));
+    std::set<std::string> held;
+    for (std::size_t s = 6; s < 11 && !f[s].empty(); ++s) EXPECT_TRUE(held.insert(f[s]).second);
+    EXPECT_FALSE(held.empty());
+    EXPECT_EQ(f[39], "x");
+    rows.push_back(f);
+  }
+  return rows;
+}
+
+TEST(Teamgen, TypicalRun) {
+  scratch_folder folder;
+  folder.write("names.txt", sample_names());
+  run_result r = run_teamgen(folder, {.input = "ger\nnames.txt\n2\n0\n1\n0\n0\n0\n0\n0\n0\n0\n100\n"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.substr(0, 62), std::string(25, '\n') + "Quorvin's Zeltor tech team-generator\n");
+  const std::string end =
+      "What is the first ID you want to use?: \n...\nDone!\n"
+      "Your tech teams are in the file called \"teams_GER.csv\"\n";
+  ASSERT_GE(r.out.size(), end.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+
+  auto rows = check_team_file(folder.read("teams_GER.csv"));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][0], "100");
+  EXPECT_EQ(rows[0][1], "Harwick Naval Yards");
+  EXPECT_EQ(rows[1][0], "101");
+  EXPECT_EQ(rows[1][1], "Ostmere Shipbuilding");
+  EXPECT_EQ(rows[2][0], "102");
+  EXPECT_EQ(rows[2][1], "Greyholt Ordnance");
+}
+
+TEST(Teamgen, EveryCategoryAndASecondRunReplacesTheFirst) {
+  scratch_folder folder;
+  folder.write("names.txt", sample_names());
+  run_result first = run_teamgen(folder, {.input = "GER\nnames.txt\n5 5 5 5 5 5 5 5 5 5\n-3\n"});
+  ASSERT_EQ(first.exit_status, 0);
+  auto rows = check_team_file(folder.read("teams_GER.csv"));
+  ASSERT_EQ(rows.size(), 50u);
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][0], std::to_string(-3 + static_cast<int>(i)));
+  EXPECT_EQ(rows[49][1], "Admiral Okonkwo");
+
+  run_result second = run_teamgen(folder, {.input = "GER\nnames.txt\n0 1 0 0 0 0 0 0 0 0\n7\n"});
+  ASSERT_EQ(second.exit_status, 0);
+  rows = check_team_file(folder.read("teams_GER.csv"));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "7");
+  EXPECT_EQ(rows[0][6], "aeronautics");
+}
+
+TEST(Teamgen, LastIdAboveTheRangeIsAskedAgain) {
+  scratch_folder folder;
+  folder.write("names.txt", sample_names());
+  run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n2 0 0 0 0 0 0 0 0 0\n2147483647\n2147483646\n"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.out.find("What is the first ID you want to use?: \n"
+                       "The last team's ID would be above 2147483647, try again: \n\n"
+                       "What is the first ID you want to use?: \n..\nDone!"),
+            std::string::npos);
+  auto rows = check_team_file(folder.read("teams_GER.csv"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1][0], "2147483647");
+}
+
+struct stop_case {
+  const char* what;
+  std::string input;
+  std::string diagnostic;
+};
+
+TEST(Teamgen, StopsWithADiagnosticAndStatusOne) {
+  const stop_case cases[] = {
+      {"input ends at the tag", "", "standard input ended while waiting for the country tag"},
+      {"input ends at a count", "GER\nnames.txt\n1\n",
+       "standard input ended while waiting for a team count"},
+      {"names file is a folder", "GER\nfolder\n",
+       "cannot read names file \"folder\": Is a directory"},
+      {"team file cannot be created", "TMS\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n",
+       "cannot create team file \"teams_TMS.csv\": Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_folder folder;
+    folder.write("names.txt", sample_names());
+    std::filesystem::create_directory(folder.path() / "folder");
+    std::filesystem::create_directory(folder.path() / "teams_TMS.csv");
+    run_result r = run_teamgen(folder, {.input = c.input});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "\nteamgen: " + c.diagnostic + "\n");
+    EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "teams_GER.csv"));
+  }
+}
+
+TEST(Teamgen, AFailedWriteKeepsTheWholeRowsAndSaysNoDone) {
+  scratch_folder folder;
+  folder.write("names.txt", sample_names());
+  // Room for the header and a few rows, not for all twenty.
+  run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n5 5 5 5 0 0 0 0 0 0\n1\n",
+                                      .file_size_limit = 1500});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "\nteamgen: cannot write team file \"teams_GER.csv\": File too large\n");
+  EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+  const std::string bytes = folder.read("teams_GER.csv");
+  EXPECT_LE(bytes.size(), 1500u);
+  auto rows = check_team_file(bytes);
+  EXPECT_GE(rows.size(), 1u);
+  EXPECT_LT(rows.size(), 20u);
+}
+
+TEST(Teamgen, NamesFileRemovedDuringTheRun) {
+  scratch_folder folder;
+  std::string names;
+  for (int i = 0; i < 400; ++i) names += "N_T Yard " + std::to_string(i) + "\n";
+  folder.write("names.txt", names);
+  const std::filesystem::path team_file = folder.path() / "teams_GER.csv";
+  run_result r = run_teamgen(
+      folder, {.input = "GER\nnames.txt\n400 0 0 0 0 0 0 0 0 0\n1\n", .while_running = [&] {
+                 std::error_code ec;
+                 if (std::filesystem::file_size(team_file, ec) < 2000 || ec) return false;
+                 std::filesystem::remove(folder.path() / "names.txt");
+                 return true;
+               }});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "\nteamgen: names file \"names.txt\" is gone (it was removed or moved)\n");
+  EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+  auto rows = check_team_file(folder.read("teams_GER.csv"));
+  EXPECT_GE(rows.size(), 2u);
+  EXPECT_LT(rows.size(), 400u);
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][1], "Yard " + std::to_string(i));
+}
+
+}  // namespace
+}  // namespace teamgen_e2e
