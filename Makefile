@@ -1,7 +1,7 @@
 # The project's commands. Each one installs what it lacks on a Debian machine
 # (as root) or says which apt-get line to run.
 
-BUILD_PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev
+BUILD_PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
 BENCH_PACKAGES := libbenchmark-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_CONFIGURE = cmake -G Ninja -Wno-dev
@@ -24,7 +24,7 @@ build/teamgen: deps build/build.ninja
 # Starts the program in the folder make was called from, so that a names
 # file there is found and the team file lands there.
 run: deps
-	@$(CMAKE_CONFIGURE) -S $(CURDIR) -B $(CURDIR)/build-release -DCMAKE_BUILD_TYPE=Release -DTEAMGEN_TESTS=OFF >/dev/null
+	@$(CMAKE_CONFIGURE) -S $(CURDIR) -B $(CURDIR)/build-release -DCMAKE_BUILD_TYPE=Release -DTEAMGEN_TESTS=OFF -DTEAMGEN_BENCH=OFF >/dev/null
 	@cmake --build $(CURDIR)/build-release -j $(JOBS) >/dev/null
 	@cd "$(CALLER_DIR)" && $(CURDIR)/build-release/teamgen
 
@@ -38,6 +38,14 @@ test-sanitize: deps
 	$(CMAKE_CONFIGURE) -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTEAMGEN_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
+
+# Speed and memory figures of the normal build, each against its floor.
+# BENCH_SHORT=1 makes a quick smoke run (what CI does): smaller sizes, and
+# figures that judge nothing.
+bench: build/teamgen
+	@$(CMAKE_CONFIGURE) -S . -B build -DTEAMGEN_BENCH=ON >/dev/null
+	cmake --build build -j $(JOBS) --target teamgen_bench
+	build/teamgen_bench $(if $(BENCH_SHORT),--short)
 
 clean:
 	rm -rf build build-release build-sanitize

@@ -1,0 +1,136 @@
+// The real draw: one draw against its 0.0005-second pause, its CPU time, and
+// a whole run of teams against the pauses of the draws it made.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+#include "bench.h"
+#include "dialogue/names_file.h"
+#include "dialogue/records.h"
+#include "generation/driver.h"
+#include "model/category.h"
+#include "model/random.h"
+#include "support.h"
+
+namespace teamgen_bench {
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+using microseconds = std::chrono::duration<double, std::micro>;
+constexpr double pause_us = 500.0;
+
+// User plus system time of this process so far.
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Draws one after another, as generation takes them, each timed on its own.
+void real_draw(benchmark::State& state) {
+  const auto draws = static_cast<std::size_t>(state.range(0));
+  std::vector<double> took_us;
+  took_us.reserve(draws);
+  double wall_s = 0;
+  double cpu_s = 0;
+  for (auto _ : state) {
+    took_us.clear();
+    const double cpu_before = cpu_seconds();
+    const auto start = steady::now();
+    auto before = start;
+    for (std::size_t i = 0; i < draws; ++i) {
+      benchmark::DoNotOptimize(teamgen::one_to_one_thousand_random());
+      const auto after = steady::now();
+      took_us.push_back(microseconds(after - before).count());
+      before = after;
+    }
+    wall_s = std::chrono::duration<double>(before - start).count();
+    cpu_s = cpu_seconds() - cpu_before;
+  }
+  std::sort(took_us.begin(), took_us.end());
+  const double median = took_us[took_us.size() / 2];
+  const double p99 =
+      took_us[static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(took_us.size()))) - 1];
+  const double cpu_share = cpu_s / wall_s;
+  state.counters["median_us"] = median;
+  state.counters["p99_us"] = p99;
+  state.counters["cpu_share"] = cpu_share;
+
+  const std::string over = " of " + std::to_string(draws) + " draws";
+  report({"real draw, median" + over, fixed(median, 1) + " us", "500 us",
+          fixed(median / pause_us, 4) + " x", "at most 1.02 x",
+          median / pause_us <= 1.02 ? verdict::met : verdict::missed});
+  report({"real draw, 99th percentile" + over, fixed(p99, 1) + " us", "500 us",
+          fixed(p99 / pause_us, 4) + " x", "reported", verdict::reported});
+  report({"real draw, CPU (user + system) / wall", fixed(100 * cpu_share, 1) + " %", "0",
+          fixed(cpu_share, 3), "at most 0.25", cpu_share <= 0.25 ? verdict::met : verdict::missed});
+}
+
+// make_teams with the real draw over a names file on disk, against 0.0005 s
+// for every draw it took.
+void whole_run(benchmark::State& state) {
+  const auto teams = static_cast<std::int32_t>(state.range(0));
+  const std::int32_t per_category = teams / static_cast<std::int32_t>(teamgen::category_total);
+  scratch_folder folder;
+  const auto names_file = folder.path() / "names.txt";
+  write_lines(names_file, static_cast<std::size_t>(teams), [](std::size_t i) {
+    return thirty_byte_line(teamgen::categories[i % teamgen::category_total].code, i);
+  });
+
+  double wall_s = 0;
+  std::uint64_t draws_taken = 0;
+  for (auto _ : state) {
+    teamgen::request req;
+    req.tag = {'G', 'E', 'R'};
+    req.counts.fill(per_category);
+    req.first_id = 1;
+    teamgen::names_source source;
+    source.file_name = names_file.string();
+    teamgen::clock_draws real;
+    counting_draws draws(real);
+    teamgen::disk_names_folder names;
+    null_buffer dropped;
+    std::ostream console(&dropped);
+    std::ofstream team_file(folder.path() / "teams_GER.csv", std::ios::binary | std::ios::trunc);
+    std::streamoff whole_lines = 0;
+
+    const auto start = steady::now();
+    teamgen::make_teams(req, source, console, team_file, draws, names, whole_lines);
+    wall_s = std::chrono::duration<double>(steady::now() - start).count();
+    draws_taken = draws.taken;
+  }
+  const double floor_s = static_cast<double>(draws_taken) * pause_us / 1e6;
+  const double ratio = wall_s / floor_s;
+  state.counters["draws"] = static_cast<double>(draws_taken);
+  state.counters["ratio"] = ratio;
+  const std::int32_t made = per_category * static_cast<std::int32_t>(teamgen::category_total);
+  report({"whole run, " + std::to_string(made) + " teams, " + std::to_string(draws_taken) +
+              " real draws",
+          fixed(wall_s, 3) + " s", fixed(floor_s, 3) + " s", fixed(ratio, 4) + " x",
+          "at most 1.03 x", ratio <= 1.03 ? verdict::met : verdict::missed});
+}
+
+}  // namespace
+
+void register_draw_benchmarks() {
+  const bool quick = short_run();
+  benchmark::RegisterBenchmark("real_draw", real_draw)
+      ->Arg(quick ? 200 : 5000)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("whole_run_real_draw", whole_run)
+      ->Arg(quick ? 50 : 1000)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace teamgen_bench

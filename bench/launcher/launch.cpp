@@ -1,0 +1,43 @@
+// Runs a program and prints its exit status and peak memory. It is its own
+// small static program because a child's peak memory (ru_maxrss) counts the
+// pages of the process it was forked from: forked from the benchmark, the
+// child would show the benchmark's memory, not its own.
+//
+//   teamgen_bench_launch FOLDER INPUT PROGRAM
+//
+// starts PROGRAM in FOLDER with the file INPUT as its standard input and
+// standard output and error thrown away, then prints "STATUS MAXRSS_KB".
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fputs("usage: teamgen_bench_launch FOLDER INPUT PROGRAM\n", stderr);
+    return 2;
+  }
+  const pid_t child = fork();
+  if (child < 0) return 3;
+  if (child == 0) {
+    if (chdir(argv[1]) != 0) _exit(126);
+    const int in = open(argv[2], O_RDONLY);
+    const int out = open("/dev/null", O_WRONLY);
+    if (in < 0 || out < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    close(in);
+    close(out);
+    char* child_argv[] = {argv[3], nullptr};
+    execv(argv[3], child_argv);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) return 3;
+  std::printf("%d %ld\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss);
+  return 0;
+}

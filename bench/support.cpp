@@ -1,0 +1,136 @@
+#include "support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <vector>
+
+namespace teamgen_bench {
+
+namespace {
+
+bool short_mode = false;
+std::vector<figure> figures;
+std::atomic<int> folder_number{0};
+
+class counting_file final : public teamgen::byte_source {
+ public:
+  counting_file(std::unique_ptr<teamgen::byte_source> inner, std::uint64_t& count)
+      : inner_(std::move(inner)), count_(count) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t got = inner_->read(buffer, size);
+    count_ += got;
+    return got;
+  }
+
+ private:
+  std::unique_ptr<teamgen::byte_source> inner_;
+  std::uint64_t& count_;
+};
+
+}  // namespace
+
+bool short_run() { return short_mode; }
+void set_short_run(bool on) { short_mode = on; }
+
+void report(const figure& f) {
+  auto same = std::find_if(figures.begin(), figures.end(),
+                           [&](const figure& old) { return old.name == f.name; });
+  if (same != figures.end()) {
+    *same = f;
+  } else {
+    figures.push_back(f);
+  }
+}
+
+void print_summary(std::ostream& out) {
+  std::size_t name_width = 6;
+  std::size_t measured_width = 8;
+  std::size_t floor_width = 5;
+  std::size_t ratio_width = 5;
+  for (const figure& f : figures) {
+    name_width = std::max(name_width, f.name.size());
+    measured_width = std::max(measured_width, f.measured.size());
+    floor_width = std::max(floor_width, f.floor.size());
+    ratio_width = std::max(ratio_width, f.ratio.size());
+  }
+  auto column = [&](const std::string& text, std::size_t width) {
+    out << std::left << std::setw(static_cast<int>(width)) << text << "  ";
+  };
+  out << '\n';
+  column("Figure", name_width);
+  column("measured", measured_width);
+  column("floor", floor_width);
+  column("ratio", ratio_width);
+  out << "target\n";
+  out << std::string(name_width + measured_width + floor_width + ratio_width + 8 + 30, '-') << '\n';
+  for (const figure& f : figures) {
+    column(f.name, name_width);
+    column(f.measured, measured_width);
+    column(f.floor, floor_width);
+    column(f.ratio, ratio_width);
+    out << f.target;
+    if (short_mode) {
+      if (f.outcome != verdict::reported) out << "  (short run: not judged)";
+    } else if (f.outcome == verdict::met) {
+      out << "  met";
+    } else if (f.outcome == verdict::missed) {
+      out << "  MISSED";
+    }
+    out << '\n';
+  }
+  out.flush();
+}
+
+std::string fixed(double value, int digits) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(digits) << value;
+  return text.str();
+}
+
+scratch_folder::scratch_folder() {
+  path_ = std::filesystem::temp_directory_path() /
+          ("teamgen-bench-" + std::to_string(::getpid()) + "-" + std::to_string(folder_number++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+scratch_folder::~scratch_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void write_lines(const std::filesystem::path& file, std::size_t lines,
+                 const std::function<std::string(std::size_t)>& line) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  std::string block;
+  for (std::size_t i = 0; i < lines; ++i) {
+    block += line(i);
+    if (block.size() >= 1 << 20) {
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+      block.clear();
+    }
+  }
+  out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string thirty_byte_line(std::string_view code, std::size_t i) {
+  // code (3) + " Team " (6) + 7 digits + " Laboratories" (13) + LF = 30
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3s Team %07zu Laboratories\n", code.data(), i % 10000000);
+  return text;
+}
+
+std::unique_ptr<teamgen::byte_source> counting_folder::open(const std::string& name) {
+  auto file = inner_.open(name);
+  if (!file) return nullptr;
+  return std::make_unique<counting_file>(std::move(file), bytes_read);
+}
+
+}  // namespace teamgen_bench
