@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <fstream>
@@ -100,12 +101,34 @@ void put_last_name(benchmark::State& state) {
   }
   const double iterations = static_cast<double>(state.iterations());
   const double ratio = put_s / read_s;
+
+  // The same search over the bytes in memory: the part of put that is not
+  // reading the file.
+  teamgen::memory_names_folder in_memory;
+  {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    in_memory.files[path] = bytes.str();
+  }
+  const std::int64_t searches = std::min<std::int64_t>(state.iterations(), 50);
+  const auto searching = steady::now();
+  for (std::int64_t i = 0; i < searches; ++i) {
+    row.str({});
+    teamgen::put(team, row, source, in_memory);
+  }
+  const double search_us = seconds_since(searching) / static_cast<double>(searches) * 1e6;
+
   state.counters["read_loop_us"] = read_s / iterations * 1e6;
+  state.counters["search_in_memory_us"] = search_us;
   state.counters["ratio"] = ratio;
-  report({"put, last name of " + with_commas(static_cast<std::int64_t>(lines)) + " lines",
-          fixed(put_s / iterations * 1e6, 1) + " us",
+  const std::string shape = with_commas(static_cast<std::int64_t>(lines)) + " lines";
+  report({"put, last name of " + shape, fixed(put_s / iterations * 1e6, 1) + " us",
           fixed(read_s / iterations * 1e6, 1) + " us (read loop)", fixed(ratio, 3) + " x",
           "at most 1.5 x", ratio <= 1.5 ? verdict::met : verdict::missed});
+  report({"put, last name of " + shape + ", search alone (in memory)", fixed(search_us, 1) + " us",
+          fixed(read_s / iterations * 1e6, 1) + " us (read loop)",
+          fixed(search_us / (read_s / iterations * 1e6), 3) + " x", "reported", verdict::reported});
 }
 
 struct scripted_result {

@@ -1,9 +1,14 @@
 #include "dialogue/names_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dialogue/records.h"
 #include "model/failure.h"
@@ -33,12 +38,45 @@ class disk_file final : public byte_source {
   std::string name_;
 };
 
+// Bit i is set when from[i] is a line feed, for i < 64 and from + i < to.
+std::uint64_t feeds_in_chunk(const char* from, const char* to) {
+  std::uint64_t feeds = 0;
+#if defined(__SSE2__)
+  if (to - from >= 64) {
+    const __m128i feed = _mm_set1_epi8('\n');
+    for (int part = 0; part < 4; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part));
+      const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+      feeds |= static_cast<std::uint64_t>(found) << (16 * part);
+    }
+    return feeds;
+  }
+#endif
+  const std::ptrdiff_t size = std::min<std::ptrdiff_t>(64, to - from);
+  for (std::ptrdiff_t i = 0; i < size; ++i) {
+    if (from[i] == '\n') feeds |= std::uint64_t{1} << i;
+  }
+  return feeds;
+}
+
+// A code that line_has_code could match on the raw bytes of a line: three
+// characters with no lower-case letter (nothing raised equals one) and no
+// line-end character (which would end the line before it).
+bool plain_code(std::string_view code) {
+  return code.size() == 3 && std::none_of(code.begin(), code.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || c == '\n' || c == '\r';
+         });
+}
+
+char raised(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
 // Longer names exist on no platform the program runs on.
 constexpr std::size_t longest_file_name = 64 * 1024;
 
 class memory_file final : public byte_source {
  public:
-  memory_file(std::string_view bytes, std::size_t read_size) : rest_(bytes), read_size_(read_size) {}
+  memory_file(std::string_view bytes, std::size_t read_size)
+      : rest_(bytes), read_size_(read_size) {}
   std::size_t read(char* buffer, std::size_t size) override {
     std::size_t n = std::min({size, read_size_, rest_.size()});
     std::memcpy(buffer, rest_.data(), n);
@@ -129,6 +167,57 @@ bool names_line_reader::next(std::string_view& line) {
     begin_ = end_;
     line = std::string_view(start, available);
     return true;
+  }
+}
+
+bool names_line_reader::next_whole_line_with_code(std::string_view code, std::int64_t& skip,
+                                                  std::string_view& line) {
+  // Only lines that end in a line feed within the buffered bytes and within
+  // 101 bytes of their start, which next() would return whole. The line feeds
+  // are found 64 bytes at a time, at places that do not depend on where the
+  // lines start, so that one line's search need not wait for the one before.
+  // A line that carries the code has its three characters before the line
+  // feed, and none of them is a carriage return, so the test needs no length.
+  const char* start = block_.data() + begin_;
+  const char* const stop = block_.data() + end_;
+  const char* chunk = start;
+  std::uint64_t feeds = feeds_in_chunk(chunk, stop);
+  bool found = false;
+  for (;;) {
+    while (feeds == 0) {
+      chunk += 64;
+      if (chunk >= stop || chunk - start > static_cast<std::ptrdiff_t>(names_line_piece)) break;
+      feeds = feeds_in_chunk(chunk, stop);
+    }
+    if (feeds == 0) break;
+    const char* feed = chunk + std::countr_zero(feeds);
+    feeds &= feeds - 1;
+    if (feed - start > static_cast<std::ptrdiff_t>(names_line_piece)) break;
+    if (feed - start >= 3 && raised(start[0]) == code[0] && raised(start[1]) == code[1] &&
+        raised(start[2]) == code[2] && skip-- <= 0) {
+      std::size_t length = static_cast<std::size_t>(feed - start);
+      if (start[length - 1] == '\r') --length;
+      line = std::string_view(start, length);
+      start = feed + 1;
+      found = true;
+      break;
+    }
+    start = feed + 1;
+  }
+  const auto consumed = static_cast<std::size_t>(start - block_.data());
+  if (consumed != begin_) mid_line_ = false;
+  begin_ = consumed;
+  return found;
+}
+
+bool names_line_reader::next_with_code(std::string_view code, std::int64_t skip,
+                                       std::string_view& line) {
+  const bool fast = plain_code(code);
+  for (;;) {
+    if (fast && next_whole_line_with_code(code, skip, line)) return true;
+    // Refills, 100-character pieces and the last line.
+    if (!next(line)) return false;
+    if (line_has_code(line, code) && skip-- <= 0) return true;
   }
 }
 

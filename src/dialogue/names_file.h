@@ -1,8 +1,9 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,15 +62,20 @@ class names_line_reader {
   // The next line, valid until the next call; false at the end of the file.
   bool next(std::string_view& line);
 
+  // What next() and line_has_code() together find, faster: passes over
+  // `skip` lines that carry `code` and returns the next one that does.
+  bool next_with_code(std::string_view code, std::int64_t skip, std::string_view& line);
+
  private:
   bool fill();
+  bool next_whole_line_with_code(std::string_view code, std::int64_t& skip, std::string_view& line);
 
   byte_source& source_;
   std::array<char, 64 * 1024> block_;
   std::size_t begin_ = 0;  // unread bytes are block_[begin_, end_)
   std::size_t end_ = 0;
-  bool at_end_ = false;     // the source has no more bytes
-  bool mid_line_ = false;   // the last line returned was a 100-character piece
+  bool at_end_ = false;    // the source has no more bytes
+  bool mid_line_ = false;  // the last line returned was a 100-character piece
 };
 
 // True when `line` belongs to the category `code`: it has at least three

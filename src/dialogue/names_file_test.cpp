@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,9 @@ TEST(NamesLineReader, SplitsLinesAsTheProgramReadsThem) {
   };
   const line_case cases[] = {
       {"empty file", "", {}},
-      {"LF and CR LF line ends", "N_T One\nN_T Two\r\nA_T Three\n", {"N_T One", "N_T Two", "A_T Three"}},
+      {"LF and CR LF line ends",
+       "N_T One\nN_T Two\r\nA_T Three\n",
+       {"N_T One", "N_T Two", "A_T Three"}},
       {"last line without line feed", "N_T One\nN_T Two", {"N_T One", "N_T Two"}},
       {"empty lines are lines", "\n\r\nx\n", {"", "", "x"}},
       {"carriage return not before a line feed stays", "a\rb\nc\r", {"a\rb", "c\r"}},
@@ -44,7 +47,8 @@ TEST(NamesLineReader, SplitsLinesAsTheProgramReadsThem) {
       {"99 characters and CR LF", std::string(99, 'a') + "\r\n", {std::string(99, 'a')}},
       {"100 characters then CR not before LF", a100 + "\rz\n", {a100, "\rz"}},
       {"250 characters", a100 + a100 + b50, {a100, a100, b50}},
-      {"NUL and bytes above 127 kept", std::string("N_T \0\xff\xc3(", 8) + "\n",
+      {"NUL and bytes above 127 kept",
+       std::string("N_T \0\xff\xc3(", 8) + "\n",
        {std::string("N_T \0\xff\xc3(", 8)}},
   };
   for (const auto& c : cases) {
@@ -63,6 +67,115 @@ TEST(NamesLineReader, LongLineAcrossManyBlocks) {
   ASSERT_EQ(lines.size(), 3002u);
   EXPECT_EQ(lines[3000], "x");
   EXPECT_EQ(lines[3001], "N_T Last");
+}
+
+// What next_with_code must find: the lines next() gives that carry the code.
+std::vector<std::string> lines_with_code(const std::string& bytes, std::string_view code) {
+  std::vector<std::string> found;
+  for (const std::string& line : lines_of(bytes, bytes.size() + 1)) {
+    if (line_has_code(line, code)) found.push_back(line);
+  }
+  return found;
+}
+
+// Files made of pieces that the fast search must tell apart: codes in both
+// cases and near misses, CR LF, empty lines, lines around 100 characters and
+// lines of several pieces, and a last line with or without a line feed.
+std::string random_names_file(std::mt19937& random) {
+  const std::string pieces[] = {"N_T",
+                                "n_t",
+                                "N_t",
+                                "A_T",
+                                "N_",
+                                "N",
+                                "_T",
+                                "x",
+                                " Works",
+                                "\r",
+                                "\n",
+                                "\r\n",
+                                "\n\n",
+                                std::string(64, 'y'),
+                                std::string(97, 'z'),
+                                std::string(100, 'w')};
+  std::uniform_int_distribution<std::size_t> which(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<std::size_t> count(0, 400);
+  std::string bytes;
+  for (std::size_t n = count(random); n > 0; --n) bytes += pieces[which(random)];
+  return bytes;
+}
+
+TEST(NamesLineReader, NextWithCodeFindsWhatNextFinds) {
+  std::mt19937 random(20240611);
+  for (int file = 0; file < 300; ++file) {
+    const std::string bytes = random_names_file(random);
+    for (std::string_view code : {"N_T", "A_T", "n_t"}) {
+      const std::vector<std::string> all_lines = lines_of(bytes, bytes.size() + 1);
+      const std::vector<std::string> expected = lines_with_code(bytes, code);
+      for (std::size_t read_size :
+           {std::size_t{1}, std::size_t{7}, std::size_t{150}, std::size_t{64 * 1024}}) {
+        SCOPED_TRACE("file " + std::to_string(file) + ", code " + std::string(code) +
+                     ", reads of " + std::to_string(read_size));
+        memory_names_folder folder(read_size);
+        folder.files["f"] = bytes;
+        // On one reader, a search and then a plain next() in turn: each
+        // leaves the reader just after the line it gave.
+        {
+          auto source = folder.open("f");
+          names_line_reader reader(*source);
+          std::vector<std::string> found;
+          std::string_view line;
+          std::size_t at = 0;  // into all_lines, where the reader should be
+          for (;;) {
+            while (at < all_lines.size() && !line_has_code(all_lines[at], code)) ++at;
+            const bool searched = reader.next_with_code(code, 0, line);
+            ASSERT_EQ(searched, at < all_lines.size()) << "line " << at;
+            if (!searched) break;
+            EXPECT_EQ(line, all_lines[at++]);
+            const bool stepped = reader.next(line);
+            ASSERT_EQ(stepped, at < all_lines.size()) << "line " << at;
+            if (!stepped) break;
+            EXPECT_EQ(line, all_lines[at++]);
+          }
+        }
+        // ...and each from the start with a skip, as put fetches a name.
+        for (std::size_t skip = 0; skip <= expected.size(); skip += 1 + skip / 2) {
+          auto source = folder.open("f");
+          names_line_reader reader(*source);
+          std::string_view line;
+          const bool found = reader.next_with_code(code, static_cast<std::int64_t>(skip), line);
+          ASSERT_EQ(found, skip < expected.size()) << "skip " << skip;
+          if (found) {
+            EXPECT_EQ(line, expected[skip]) << "skip " << skip;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(NamesLineReader, NextWithCodeOverALongFile) {
+  // Many blocks of short lines, with the wanted lines in every block, and one
+  // long line that the search must take in 100-character pieces.
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) {
+    bytes += (i % 3 == 0 ? "n_T Team " : "A_T Team ") + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    if (i == 10000) bytes += std::string(1000, 'v') + "N_T Piece\n";
+  }
+  const std::vector<std::string> expected = lines_with_code(bytes, "N_T");
+  ASSERT_EQ(expected.size(), 6668u);
+  memory_names_folder folder(64 * 1024);
+  folder.files["f"] = bytes;
+  for (std::size_t skip : {std::size_t{0}, std::size_t{3333}, std::size_t{3334}, std::size_t{3335},
+                           std::size_t{6667}}) {
+    SCOPED_TRACE("skip " + std::to_string(skip));
+    auto source = folder.open("f");
+    names_line_reader reader(*source);
+    std::string_view line;
+    ASSERT_TRUE(reader.next_with_code("N_T", static_cast<std::int64_t>(skip), line));
+    EXPECT_EQ(line, expected[skip]);
+  }
+  EXPECT_EQ(expected[3334], "N_T Piece");
 }
 
 TEST(NamesLine, CodeIsComparedRaisedAndNameFollowsTheSeparator) {

@@ -69,13 +69,10 @@ void put(const team_record& team, std::ostream& team_file, const names_source& s
   }
   names_line_reader reader(*file);
   std::string_view line;
-  std::int64_t matching = 0;
-  while (reader.next(line)) {
-    if (line_has_code(line, code) && ++matching > source.used) {
-      const std::string row = row_line(team, name_of_line(line));
-      team_file.write(row.data(), static_cast<std::streamsize>(row.size()));
-      return;
-    }
+  if (reader.next_with_code(code, source.used, line)) {
+    const std::string row = row_line(team, name_of_line(line));
+    team_file.write(row.data(), static_cast<std::streamsize>(row.size()));
+    return;
   }
   throw failure("names file \"" + source.file_name + "\" now holds fewer " + std::string(code) +
                 " names than it did when they were counted");
