@@ -87,6 +87,7 @@ void whole_run(benchmark::State& state) {
   });
 
   double wall_s = 0;
+  double in_draws_s = 0;
   std::uint64_t draws_taken = 0;
   for (auto _ : state) {
     teamgen::request req;
@@ -107,6 +108,7 @@ void whole_run(benchmark::State& state) {
     teamgen::make_teams(req, source, console, team_file, draws, names, whole_lines);
     wall_s = std::chrono::duration<double>(steady::now() - start).count();
     draws_taken = draws.taken;
+    in_draws_s = std::chrono::duration<double>(draws.in_draws).count();
   }
   const double floor_s = static_cast<double>(draws_taken) * pause_us / 1e6;
   const double ratio = wall_s / floor_s;
@@ -117,6 +119,14 @@ void whole_run(benchmark::State& state) {
               " real draws",
           fixed(wall_s, 3) + " s", fixed(floor_s, 3) + " s", fixed(ratio, 4) + " x",
           "at most 1.03 x", ratio <= 1.03 ? verdict::met : verdict::missed});
+  report({"whole run, time in the draws", fixed(in_draws_s, 3) + " s", fixed(floor_s, 3) + " s",
+          fixed(in_draws_s / floor_s, 4) + " x",
+          "reported: mean draw " + fixed(in_draws_s * 1e6 / static_cast<double>(draws_taken), 1) +
+              " us",
+          verdict::reported});
+  report({"whole run, time outside the draws", fixed(wall_s - in_draws_s, 3) + " s", "0",
+          fixed((wall_s - in_draws_s) / floor_s, 4) + " of the floor", "reported",
+          verdict::reported});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // What the benchmark programs share: the size of the run, the table of
 // figures printed after it, scratch folders and generated names files.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -71,15 +72,19 @@ class null_buffer final : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-// Counts the draws taken from another source.
+// Counts the draws taken from another source, and the time spent in them.
 class counting_draws final : public teamgen::draw_source {
  public:
   explicit counting_draws(teamgen::draw_source& inner) : inner_(inner) {}
   std::int32_t next() override {
     ++taken;
-    return inner_.next();
+    const auto start = std::chrono::steady_clock::now();
+    const std::int32_t value = inner_.next();
+    in_draws += std::chrono::steady_clock::now() - start;
+    return value;
   }
   std::uint64_t taken = 0;
+  std::chrono::steady_clock::duration in_draws{};
 
  private:
   teamgen::draw_source& inner_;
