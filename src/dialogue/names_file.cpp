@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dialogue/records.h"
+#include "dialogue/typed_file_name.h"
 #include "model/failure.h"
 
 namespace teamgen {
@@ -38,7 +39,8 @@ constexpr std::size_t longest_file_name = 64 * 1024;
 
 class memory_file final : public byte_source {
  public:
-  memory_file(std::string_view bytes, std::size_t read_size) : rest_(bytes), read_size_(read_size) {}
+  memory_file(std::string_view bytes, std::size_t read_size)
+      : rest_(bytes), read_size_(read_size) {}
   std::size_t read(char* buffer, std::size_t size) override {
     std::size_t n = std::min({size, read_size_, rest_.size()});
     std::memcpy(buffer, rest_.data(), n);
@@ -66,8 +68,15 @@ std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
   if (name.empty() || name.size() > longest_file_name || name.find('\0') != std::string::npos) {
     return nullptr;
   }
+  // A name that is no text of the console names no file that could be typed.
+  const std::optional<std::filesystem::path> path = path_of_typed_name(name);
+  if (!path) return nullptr;
   errno = 0;
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+#ifdef _WIN32
+  std::FILE* file = _wfopen(path->c_str(), L"rb");
+#else
+  std::FILE* file = std::fopen(path->c_str(), "rb");
+#endif
   if (file == nullptr) {
     const int reason = errno;
     if (reason == ENOENT || reason == ENOTDIR || reason == ENAMETOOLONG || reason == EINVAL) {
