@@ -22,9 +22,10 @@ namespace {
 #endif
 
 // How long before the deadline the timer wait ends; the rest is a wait on the
-// performance counter. A high-resolution timer wakes some tens of
-// microseconds late, so a margin of 100 us keeps the pause close to its
-// deadline at the cost of margin/duration of a core (20 % for 500 us). A
+// performance counter. A high-resolution timer should wake within some tens
+// of microseconds, so a margin of 100 us keeps the pause close to its
+// deadline at the cost of margin/duration of a core (20 % for 500 us). Where
+// the timer wakes later (Wine: about 0.6 ms late) the wait costs nothing. A
 // quarter of the duration is the cap, so a short pause is never a wait from
 // start to end.
 constexpr std::chrono::microseconds wait_margin{100};
