@@ -2,7 +2,6 @@
 # (as root) or says which apt-get line to run.
 
 BUILD_PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
-BENCH_PACKAGES := libbenchmark-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_CONFIGURE = cmake -G Ninja -Wno-dev
 # The folder make was called from (PWD is inherited unchanged through make -C).
@@ -49,3 +48,34 @@ bench: build/teamgen
 
 clean:
 	rm -rf build build-release build-sanitize
+
+# ---- Windows: teamgen.exe cross-built with MinGW-w64, tested under Wine ----
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix
+WINE_PACKAGES := wine64
+
+.PHONY: windows test-windows package
+
+windows:
+	@sh tools/need-packages $(BUILD_PACKAGES) $(WINDOWS_PACKAGES)
+	$(CMAKE_CONFIGURE) -S . -B build-windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
+	cmake --build build-windows -j $(JOBS)
+
+# The unit tests and the end-to-end tests (built natively, run against the
+# .exe) under Wine, then the zip package unpacked and run.
+test-windows: windows build/teamgen
+	@sh tools/need-packages $(WINE_PACKAGES)
+	JOBS=$(JOBS) sh tools/with-wine sh tools/test-windows
+
+# dist/teamgen-<version>-windows-x64.zip and dist/teamgen-<version>-linux-x64.tar.gz
+package: windows deps
+	$(CMAKE_CONFIGURE) -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTEAMGEN_TESTS=OFF -DTEAMGEN_BENCH=OFF
+	cmake --build build-release -j $(JOBS)
+	cd build-windows && cpack
+	cd build-release && cpack
+	@ls dist/teamgen-*.zip dist/teamgen-*.tar.gz
+
+.PHONY: clean-windows
+clean: clean-windows
+clean-windows:
+	rm -rf build-windows dist

@@ -35,6 +35,21 @@ std::vector<std::string> command() {
 
 }  // namespace
 
+bool testing_windows_program() {
+  static const bool windows = command().back().ends_with(".exe");
+  return windows;
+}
+
+std::string console_text(const std::string& text) {
+  if (!testing_windows_program()) return text;
+  std::string converted;
+  for (char c : text) {
+    if (c == '\n') converted += '\r';
+    converted += c;
+  }
+  return converted;
+}
+
 scratch_folder::scratch_folder() {
   path_ = std::filesystem::temp_directory_path() /
           ("teamgen-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(folder_number++));
@@ -65,8 +80,8 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
   const std::filesystem::path io = folder.path().string() + "-io";
   std::filesystem::create_directories(io);
   const std::string in_path = (io / "stdin").string();
-  const std::string out_path = options.stdout_path.empty() ? (io / "stdout").string()
-                                                           : options.stdout_path;
+  const std::string out_path =
+      options.stdout_path.empty() ? (io / "stdout").string() : options.stdout_path;
   const std::string err_path = (io / "stderr").string();
   std::ofstream(in_path, std::ios::binary) << options.input;
 

@@ -10,10 +10,10 @@
 namespace teamgen_e2e {
 
 struct run_options {
-  std::string input{};             // standard input's bytes
-  bool close_stdin = false;        // start with standard input closed
-  std::string stdout_path{};       // write standard output here instead (e.g. /dev/full)
-  long file_size_limit = -1;       // RLIMIT_FSIZE for the child, in bytes
+  std::string input{};        // standard input's bytes
+  bool close_stdin = false;   // start with standard input closed
+  std::string stdout_path{};  // write standard output here instead (e.g. /dev/full)
+  long file_size_limit = -1;  // RLIMIT_FSIZE for the child, in bytes
   // Called about every 10 ms while the child runs, until it returns true.
   std::function<bool()> while_running{};
 };
@@ -43,5 +43,13 @@ class scratch_folder {
 
 // Runs teamgen with `folder` as its current folder.
 run_result run_teamgen(const scratch_folder& folder, const run_options& options);
+
+// True when the program under test is the Windows build (a .exe, run by
+// TEAMGEN_RUNNER such as Wine).
+bool testing_windows_program();
+
+// `text` as the program under test writes it to its console: a Windows
+// program's standard output and error are text streams, which end lines in CR LF.
+std::string console_text(const std::string& text);
 
 }  // namespace teamgen_e2e

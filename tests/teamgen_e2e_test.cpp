@@ -65,26 +65,37 @@ std::vector<std::vector<std::string>> check_team_file(const std::string& bytes) 
 }
 
 TEST(Teamgen, TypicalRun) {
-  scratch_folder folder;
-  folder.write("names.txt", sample_names());
-  run_result r = run_teamgen(folder, {.input = "ger\nnames.txt\n2\n0\n1\n0\n0\n0\n0\n0\n0\n0\n100\n"});
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out.substr(0, 62), std::string(25, '\n') + "Quorvin's Zeltor tech team-generator\n");
-  const std::string end =
-      "What is the first ID you want to use?: \n...\nDone!\n"
-      "Your tech teams are in the file called \"teams_GER.csv\"\n";
-  ASSERT_GE(r.out.size(), end.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
+  // Answers typed on Windows, or saved there and piped in, end in CR LF.
+  for (const char* line_end : {"\n", "\r\n"}) {
+    SCOPED_TRACE(line_end[0] == '\r' ? "answers ending in CR LF" : "answers ending in LF");
+    std::string input;
+    for (const char* answer :
+         {"ger", "names.txt", "2", "0", "1", "0", "0", "0", "0", "0", "0", "0", "100"}) {
+      input += std::string(answer) + line_end;
+    }
+    scratch_folder folder;
+    folder.write("names.txt", sample_names());
+    run_result r = run_teamgen(folder, {.input = input});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string start =
+        console_text(std::string(25, '\n') + "Quorvin's Zeltor tech team-generator\n");
+    EXPECT_EQ(r.out.substr(0, start.size()), start);
+    const std::string end = console_text(
+        "What is the first ID you want to use?: \n...\nDone!\n"
+        "Your tech teams are in the file called \"teams_GER.csv\"\n");
+    ASSERT_GE(r.out.size(), end.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
 
-  auto rows = check_team_file(folder.read("teams_GER.csv"));
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0][0], "100");
-  EXPECT_EQ(rows[0][1], "Harwick Naval Yards");
-  EXPECT_EQ(rows[1][0], "101");
-  EXPECT_EQ(rows[1][1], "Ostmere Shipbuilding");
-  EXPECT_EQ(rows[2][0], "102");
-  EXPECT_EQ(rows[2][1], "Greyholt Ordnance");
+    auto rows = check_team_file(folder.read("teams_GER.csv"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0], "100");
+    EXPECT_EQ(rows[0][1], "Harwick Naval Yards");
+    EXPECT_EQ(rows[1][0], "101");
+    EXPECT_EQ(rows[1][1], "Ostmere Shipbuilding");
+    EXPECT_EQ(rows[2][0], "102");
+    EXPECT_EQ(rows[2][1], "Greyholt Ordnance");
+  }
 }
 
 TEST(Teamgen, EveryCategoryAndASecondRunReplacesTheFirst) {
@@ -94,7 +105,8 @@ TEST(Teamgen, EveryCategoryAndASecondRunReplacesTheFirst) {
   ASSERT_EQ(first.exit_status, 0);
   auto rows = check_team_file(folder.read("teams_GER.csv"));
   ASSERT_EQ(rows.size(), 50u);
-  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][0], std::to_string(-3 + static_cast<int>(i)));
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(rows[i][0], std::to_string(-3 + static_cast<int>(i)));
   EXPECT_EQ(rows[49][1], "Admiral Okonkwo");
 
   run_result second = run_teamgen(folder, {.input = "GER\nnames.txt\n0 1 0 0 0 0 0 0 0 0\n7\n"});
@@ -108,11 +120,12 @@ TEST(Teamgen, EveryCategoryAndASecondRunReplacesTheFirst) {
 TEST(Teamgen, LastIdAboveTheRangeIsAskedAgain) {
   scratch_folder folder;
   folder.write("names.txt", sample_names());
-  run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n2 0 0 0 0 0 0 0 0 0\n2147483647\n2147483646\n"});
+  run_result r = run_teamgen(
+      folder, {.input = "GER\nnames.txt\n2 0 0 0 0 0 0 0 0 0\n2147483647\n2147483646\n"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_NE(r.out.find("What is the first ID you want to use?: \n"
-                       "The last team's ID would be above 2147483647, try again: \n\n"
-                       "What is the first ID you want to use?: \n..\nDone!"),
+  EXPECT_NE(r.out.find(console_text("What is the first ID you want to use?: \n"
+                                    "The last team's ID would be above 2147483647, try again: \n\n"
+                                    "What is the first ID you want to use?: \n..\nDone!")),
             std::string::npos);
   auto rows = check_team_file(folder.read("teams_GER.csv"));
   ASSERT_EQ(rows.size(), 2u);
@@ -123,6 +136,7 @@ struct stop_case {
   const char* what;
   std::string input;
   std::string diagnostic;
+  std::string windows_diagnostic = diagnostic;  // where Windows words it otherwise
 };
 
 TEST(Teamgen, StopsWithADiagnosticAndStatusOne) {
@@ -130,10 +144,14 @@ TEST(Teamgen, StopsWithADiagnosticAndStatusOne) {
       {"input ends at the tag", "", "standard input ended while waiting for the country tag"},
       {"input ends at a count", "GER\nnames.txt\n1\n",
        "standard input ended while waiting for a team count"},
+      // POSIX opens a folder for reading and fails on the first read;
+      // Windows refuses to open it.
       {"names file is a folder", "GER\nfolder\n",
-       "cannot read names file \"folder\": Is a directory"},
+       "cannot read names file \"folder\": Is a directory",
+       "cannot open names file \"folder\": Permission denied"},
       {"team file cannot be created", "TMS\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n",
-       "cannot create team file \"teams_TMS.csv\": Is a directory"},
+       "cannot create team file \"teams_TMS.csv\": Is a directory",
+       "cannot create team file \"teams_TMS.csv\": Permission denied"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,18 +161,66 @@ TEST(Teamgen, StopsWithADiagnosticAndStatusOne) {
     std::filesystem::create_directory(folder.path() / "teams_TMS.csv");
     run_result r = run_teamgen(folder, {.input = c.input});
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "\nteamgen: " + c.diagnostic + "\n");
+    const std::string& diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
+    EXPECT_EQ(r.err, console_text("\nteamgen: " + diagnostic + "\n"));
     EXPECT_EQ(r.out.find("Done!"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "teams_GER.csv"));
   }
 }
 
+// Ctrl-Z ends the input of a Windows console program, typed or piped; on
+// Linux it is a character like another, here one that is not a number.
+TEST(Teamgen, CtrlZAtTheStartOfAnAnswer) {
+  scratch_folder folder;
+  folder.write("names.txt", sample_names());
+  run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n\x1a\n0 0 0 0 0 0 0 0 0 0\n1\n"});
+  if (testing_windows_program()) {
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err,
+              console_text("\nteamgen: standard input ended while waiting for a team count\n"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "teams_GER.csv"));
+  } else {
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_NE(r.out.find("That's not a number, is it? Try again: "), std::string::npos);
+    EXPECT_EQ(check_team_file(folder.read("teams_GER.csv")).size(), 0u);
+  }
+}
+
+// A tag and a names-file name beyond ASCII, typed in Latin-1 (as Windows'
+// ANSI code page 1252 has them): the Windows program reads them in its code
+// page and so names the files as the user sees them (Wine keeps them in UTF-8
+// on the Linux side); on Linux the bytes are the names.
+TEST(Teamgen, NamesBeyondAsciiNameTheFilesAsTyped) {
+  const std::string typed_names_file = "n\xE4mes.txt";
+  const std::string typed_team_file = "teams_\xE4\xF6\xFC.csv";
+  const bool windows = testing_windows_program();
+  scratch_folder folder;
+  folder.write(windows ? "n\xC3\xA4mes.txt" : typed_names_file, sample_names());
+  run_result r = run_teamgen(
+      folder, {.input = "\xE4\xF6\xFC\n" + typed_names_file + "\n1 0 0 0 0 0 0 0 0 0\n1\n"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("\"" + typed_team_file + "\""), std::string::npos);
+  const std::string team_file =
+      folder.read(windows ? "teams_\xC3\xA4\xC3\xB6\xC3\xBC.csv" : typed_team_file);
+  EXPECT_EQ(team_file.substr(0, 9), "\xE4\xF6\xFC;Name;");
+  EXPECT_NE(team_file.find("\r\n1;Harwick Naval Yards;"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
 TEST(Teamgen, AFailedWriteKeepsTheWholeRowsAndSaysNoDone) {
+  if (testing_windows_program()) {
+    // Windows has no file-size limit; under Wine the limit given here stops
+    // Wine itself with SIGXFSZ.
+    GTEST_SKIP() << "a file-size limit cannot be set for a Windows program";
+  }
   scratch_folder folder;
   folder.write("names.txt", sample_names());
   // Room for the header and a few rows, not for all twenty.
-  run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n5 5 5 5 0 0 0 0 0 0\n1\n",
-                                      .file_size_limit = 1500});
+  run_result r = run_teamgen(
+      folder, {.input = "GER\nnames.txt\n5 5 5 5 0 0 0 0 0 0\n1\n", .file_size_limit = 1500});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "\nteamgen: cannot write team file \"teams_GER.csv\": File too large\n");
   EXPECT_EQ(r.out.find("Done!"), std::string::npos);
@@ -179,7 +245,8 @@ TEST(Teamgen, NamesFileRemovedDuringTheRun) {
                  return true;
                }});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err, "\nteamgen: names file \"names.txt\" is gone (it was removed or moved)\n");
+  EXPECT_EQ(r.err, console_text(
+                       "\nteamgen: names file \"names.txt\" is gone (it was removed or moved)\n"));
   EXPECT_EQ(r.out.find("Done!"), std::string::npos);
   auto rows = check_team_file(folder.read("teams_GER.csv"));
   EXPECT_GE(rows.size(), 2u);

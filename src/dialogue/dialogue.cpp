@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dialogue/number_reader.h"
+#include "dialogue/typed_file_name.h"
 #include "model/failure.h"
 
 #ifndef TEAMGEN_DISCUSSION_URL
@@ -117,6 +118,8 @@ void ask_tag(console& con, request& req) {
       con.discard_line("the rest of the country tag's line");
       bool usable = true;
       for (char c : answer) usable = usable && !unusable_in_file_name(c);
+      // The tag becomes part of the team file's name, so it must be text there.
+      usable = usable && path_of_typed_name(answer).has_value();
       if (usable) {
         for (std::size_t i = 0; i < req.tag.size(); ++i) req.tag[i] = answer[i];
         upper_case(req.tag.data(), req.tag.size());

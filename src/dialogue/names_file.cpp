@@ -11,6 +11,7 @@
 #endif
 
 #include "dialogue/records.h"
+#include "dialogue/typed_file_name.h"
 #include "model/failure.h"
 
 namespace teamgen {
@@ -104,8 +105,15 @@ std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
   if (name.empty() || name.size() > longest_file_name || name.find('\0') != std::string::npos) {
     return nullptr;
   }
+  // A name that is no text of the console names no file that could be typed.
+  const std::optional<std::filesystem::path> path = path_of_typed_name(name);
+  if (!path) return nullptr;
   errno = 0;
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+#ifdef _WIN32
+  std::FILE* file = _wfopen(path->c_str(), L"rb");
+#else
+  std::FILE* file = std::fopen(path->c_str(), "rb");
+#endif
   if (file == nullptr) {
     const int reason = errno;
     if (reason == ENOENT || reason == ENOTDIR || reason == ENAMETOOLONG || reason == EINVAL) {

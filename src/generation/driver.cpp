@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "dialogue/typed_file_name.h"
 #include "generation/first_speciality.h"
 #include "generation/selection.h"
 #include "generation/team_attributes.h"
@@ -64,8 +65,12 @@ void make_teams(request& req, names_source& source, std::ostream& console,
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
           names_folder& names) {
   const std::string file_name = team_file_name(req.tag);
+  const std::optional<std::filesystem::path> path = path_of_typed_name(file_name);
+  if (!path) {
+    throw failure("cannot create team file \"" + file_name + "\": the tag is not text");
+  }
   errno = 0;
-  std::ofstream team_file(file_name, std::ios::binary | std::ios::trunc);
+  std::ofstream team_file(*path, std::ios::binary | std::ios::trunc);
   if (!team_file.is_open()) {
     throw failure(with_reason("cannot create team file \"" + file_name + "\"", errno));
   }
@@ -82,8 +87,8 @@ void main(request& req, names_source& source, std::ostream& console, draw_source
     // left part of a row; cut the file back to the rows written whole.
     team_file.close();
     std::error_code ignored;
-    if (std::filesystem::file_size(file_name, ignored) > static_cast<std::uintmax_t>(whole_lines)) {
-      std::filesystem::resize_file(file_name, static_cast<std::uintmax_t>(whole_lines), ignored);
+    if (std::filesystem::file_size(*path, ignored) > static_cast<std::uintmax_t>(whole_lines)) {
+      std::filesystem::resize_file(*path, static_cast<std::uintmax_t>(whole_lines), ignored);
     }
     throw;
   }

@@ -1,0 +1,112 @@
+// The clock and the pause of the random draw, for Windows.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// windows.h first: timeapi.h needs its types.
+#include <timeapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+#include "model/platform.h"
+
+namespace teamgen::platform {
+
+namespace {
+
+// Windows 10 1803 and later; MinGW's headers do not have it yet.
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+// How long before the deadline the timer wait ends; the rest is a wait on the
+// performance counter. A high-resolution timer should wake within some tens
+// of microseconds, so a margin of 100 us keeps the pause close to its
+// deadline at the cost of margin/duration of a core (20 % for 500 us). Where
+// the timer wakes later (Wine: about 0.6 ms late) the wait costs nothing. A
+// quarter of the duration is the cap, so a short pause is never a wait from
+// start to end.
+constexpr std::chrono::microseconds wait_margin{100};
+
+// FILETIME counts 100 ns intervals since 1601-01-01 00:00 UTC.
+constexpr std::uint64_t filetime_ticks_at_1970 = 116'444'736'000'000'000;
+
+std::int64_t counter_now() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+std::int64_t counter_frequency() {
+  static const std::int64_t frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+  }();
+  return frequency;
+}
+
+// The waitable timer of the calling thread. A high-resolution one if this
+// Windows has them; otherwise a plain one, with the system timer raised to
+// 1 ms once for the process, since a plain timer only wakes on its ticks
+// (15.6 ms apart by default). Null if no timer could be made at all; the pause
+// is then a wait on the counter from start to end.
+class thread_timer {
+ public:
+  thread_timer() {
+    handle_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                     TIMER_ALL_ACCESS);
+    if (handle_ == nullptr) {
+      static const bool raised = timeBeginPeriod(1) == TIMERR_NOERROR;
+      static_cast<void>(raised);
+      handle_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    }
+  }
+  ~thread_timer() {
+    if (handle_ != nullptr) CloseHandle(handle_);
+  }
+  thread_timer(const thread_timer&) = delete;
+  thread_timer& operator=(const thread_timer&) = delete;
+
+  // Waits about `duration`; false if the timer could not be used.
+  bool wait(std::chrono::microseconds duration) {
+    if (handle_ == nullptr) return false;
+    LARGE_INTEGER due;
+    due.QuadPart = -static_cast<LONGLONG>(duration.count()) * 10;  // relative, in 100 ns
+    if (!SetWaitableTimer(handle_, &due, 0, nullptr, nullptr, FALSE)) return false;
+    return WaitForSingleObject(handle_, INFINITE) == WAIT_OBJECT_0;
+  }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+}  // namespace
+
+std::uint64_t wall_clock_microseconds() {
+  // The precise reading: the plain system time only moves on the timer tick.
+  FILETIME now;
+  GetSystemTimePreciseAsFileTime(&now);
+  const std::uint64_t ticks =
+      (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return (ticks - filetime_ticks_at_1970) / 10;
+}
+
+void pause_at_least(std::chrono::microseconds duration) {
+  const std::int64_t start = counter_now();
+  if (duration <= std::chrono::microseconds::zero()) return;
+  const std::int64_t frequency = counter_frequency();
+  // Rounded up, so that the wait never ends before the duration has passed.
+  const std::int64_t ticks = (duration.count() * frequency + 999'999) / 1'000'000;
+  const std::int64_t deadline = start + ticks + 1;
+
+  thread_local thread_timer timer;
+  const auto margin = std::min<std::chrono::microseconds>(wait_margin, duration / 4);
+  timer.wait(duration - margin);
+  while (counter_now() < deadline) {
+  }
+}
+
+}  // namespace teamgen::platform
