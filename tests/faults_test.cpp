@@ -164,6 +164,31 @@ TEST(Faults, ConsoleThatCannotBeUsed) {
   }
 }
 
+TEST(Faults, OutputReaderGoneDuringTheRun) {
+  scratch_folder folder;
+  folder.write("names.txt", navy_yards(400));
+  // The same dialogue with no teams shows how much comes before the dots.
+  const run_result no_teams =
+      run_teamgen(folder, {.input = "GER\nnames.txt\n" + ten_zero_counts + "1\n"});
+  const std::string closing = "\nDone!\nYour tech teams are in the file called \"teams_GER.csv\"\n";
+  ASSERT_TRUE(ends_with(no_teams.out, closing));
+  const std::size_t before_dots = no_teams.out.size() - closing.size();
+  // The reader leaves after 100 dots.
+  const run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n400 0 0 0 0 0 0 0 0 0\n1\n",
+                                            .pipe = stdout_pipe::read,
+                                            .stdout_read_limit = before_dots + 100});
+  EXPECT_EQ(r.out, no_teams.out.substr(0, before_dots) + std::string(100, '.'));
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "\nteamgen: cannot write to standard output: Broken pipe\n");
+  const std::vector<std::string> names = names_in_whole_rows(folder.read("teams_GER.csv"));
+  // Each dot that went out is followed by its row; the pipe may take a few
+  // more dots than the reader read.
+  EXPECT_GE(names.size(), 100u);
+  EXPECT_LT(names.size(), 400u);
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], "Yard " + std::to_string(i));
+}
+
 TEST(Faults, MissingNamesFileIsAskedAgain) {
   scratch_folder folder;
   folder.write("names.txt", "N_T Harwick Naval Yards\n");

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -126,12 +127,13 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
   }
 
   run_result result;
-  auto read_all = [](int from, std::string& into) {
-    return std::thread([from, &into] {
+  auto read_all = [](int from, std::string& into, std::size_t limit) {
+    return std::thread([from, &into, limit] {
       char block[4096];
-      for (ssize_t got; (got = ::read(from, block, sizeof block)) != 0;) {
+      while (into.size() < limit) {
+        const ssize_t got = ::read(from, block, std::min(sizeof block, limit - into.size()));
+        if (got == 0 || (got < 0 && errno != EINTR)) break;
         if (got > 0) into.append(block, static_cast<std::size_t>(got));
-        if (got < 0 && errno != EINTR) break;
       }
       ::close(from);
     });
@@ -139,13 +141,13 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
   std::thread err_reader;
   if (err_piped) {
     ::close(err_pipe[1]);
-    err_reader = read_all(err_pipe[0], result.err);
+    err_reader = read_all(err_pipe[0], result.err, static_cast<std::size_t>(-1));
   }
   std::thread out_reader;
   if (options.pipe != stdout_pipe::none) {
     ::close(out_pipe[1]);
     if (options.pipe == stdout_pipe::read) {
-      out_reader = read_all(out_pipe[0], result.out);
+      out_reader = read_all(out_pipe[0], result.out, options.stdout_read_limit);
     } else {
       ::close(out_pipe[0]);
     }
