@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -127,7 +128,9 @@ TEST(Faults, InputEndingAtEveryWait) {
     const run_result r = run_teamgen(folder, {.input = c.input});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err, "\nteamgen: standard input ended while waiting for " + c.awaited + "\n");
-    EXPECT_TRUE(ends_with(r.out, c.last_prompt)) << r.out.substr(r.out.size() - 200);
+    EXPECT_TRUE(ends_with(r.out, c.last_prompt))
+        << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 200));
+    EXPECT_EQ(r.out.find("Done!"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder.path() / "teams_GER.csv"));
   }
 }
