@@ -67,8 +67,7 @@ std::vector<std::vector<std::string>> check_team_file(const std::string& bytes) 
 TEST(Teamgen, TypicalRun) {
   scratch_folder folder;
   folder.write("names.txt", sample_names());
-  run_result r =
-      run_teamgen(folder, {.input = "ger\nnames.txt\n2\n0\n1\n0\n0\n0\n0\n0\n0\n0\n100\n"});
+  run_result r = run_teamgen(folder, {.input = "ger\nnames.txt\n2\n0\n1\n0\n0\n0\n0\n0\n0\n0\n100\n"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.substr(0, 62), std::string(25, '\n') + "Quorvin's Zeltor tech team-generator\n");
@@ -95,8 +94,7 @@ TEST(Teamgen, EveryCategoryAndASecondRunReplacesTheFirst) {
   ASSERT_EQ(first.exit_status, 0);
   auto rows = check_team_file(folder.read("teams_GER.csv"));
   ASSERT_EQ(rows.size(), 50u);
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    EXPECT_EQ(rows[i][0], std::to_string(-3 + static_cast<int>(i)));
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][0], std::to_string(-3 + static_cast<int>(i)));
   EXPECT_EQ(rows[49][1], "Admiral Okonkwo");
 
   run_result second = run_teamgen(folder, {.input = "GER\nnames.txt\n0 1 0 0 0 0 0 0 0 0\n7\n"});
@@ -110,8 +108,7 @@ TEST(Teamgen, EveryCategoryAndASecondRunReplacesTheFirst) {
 TEST(Teamgen, LastIdAboveTheRangeIsAskedAgain) {
   scratch_folder folder;
   folder.write("names.txt", sample_names());
-  run_result r = run_teamgen(
-      folder, {.input = "GER\nnames.txt\n2 0 0 0 0 0 0 0 0 0\n2147483647\n2147483646\n"});
+  run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n2 0 0 0 0 0 0 0 0 0\n2147483647\n2147483646\n"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_NE(r.out.find("What is the first ID you want to use?: \n"
                        "The last team's ID would be above 2147483647, try again: \n\n"
@@ -156,8 +153,8 @@ TEST(Teamgen, AFailedWriteKeepsTheWholeRowsAndSaysNoDone) {
   scratch_folder folder;
   folder.write("names.txt", sample_names());
   // Room for the header and a few rows, not for all twenty.
-  run_result r = run_teamgen(
-      folder, {.input = "GER\nnames.txt\n5 5 5 5 0 0 0 0 0 0\n1\n", .file_size_limit = 1500});
+  run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n5 5 5 5 0 0 0 0 0 0\n1\n",
+                                      .file_size_limit = 1500});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "\nteamgen: cannot write team file \"teams_GER.csv\": File too large\n");
   EXPECT_EQ(r.out.find("Done!"), std::string::npos);
