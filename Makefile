@@ -79,3 +79,34 @@ package: windows deps
 clean: clean-windows
 clean-windows:
 	rm -rf build-windows dist
+# Fuzzing with clang's libFuzzer: each target runs FUZZ_SECONDS from its seed
+# corpus in fuzz/corpus/<target>/; what it learns goes to a working corpus in
+# build-fuzz/corpus/, and any input that breaks a property or the sanitizers
+# is kept in build-fuzz/findings/ and fails the command.
+FUZZ_PACKAGES := clang libclang-rt-14-dev cmake ninja-build
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := number_reader_fuzz names_line_fuzz dialogue_fuzz
+
+.PHONY: fuzz fuzz-build clean-fuzz
+
+fuzz-build:
+	@sh tools/need-packages $(FUZZ_PACKAGES)
+	$(CMAKE_CONFIGURE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTEAMGEN_FUZZ=ON -DTEAMGEN_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	@set -e; for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$target build-fuzz/findings; \
+	  echo "fuzzing $$target for $(FUZZ_SECONDS) s"; \
+	  build-fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+	    -artifact_prefix=build-fuzz/findings/$$target- \
+	    build-fuzz/corpus/$$target fuzz/corpus/$$target 2>build-fuzz/$$target.log \
+	    || { tail -n 40 build-fuzz/$$target.log; exit 1; }; \
+	  grep -E '^stat::number_of_executed_units' build-fuzz/$$target.log; \
+	done
+
+clean-fuzz:
+	rm -rf build-fuzz
+
+clean: clean-fuzz

@@ -15,6 +15,10 @@ int main() {
   // program before it can keep the team file whole.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+#ifdef SIGPIPE
+  // Likewise when the reader of a piped standard output goes away.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   teamgen::disk_names_folder names;
   teamgen::clock_draws draws;
   try {

@@ -1,10 +1,12 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -82,10 +84,19 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
   const std::string in_path = (io / "stdin").string();
   const std::string out_path =
       options.stdout_path.empty() ? (io / "stdout").string() : options.stdout_path;
-  const std::string err_path = (io / "stderr").string();
   std::ofstream(in_path, std::ios::binary) << options.input;
 
   const std::vector<std::string> args = command();
+  // Under a file-size limit standard error goes through a pipe, so that the
+  // limit cannot swallow the diagnostic.
+  const bool err_piped = options.file_size_limit >= 0;
+  const std::string err_path = (io / "stderr").string();
+  int err_pipe[2] = {-1, -1};
+  int out_pipe[2] = {-1, -1};
+  if ((err_piped && ::pipe(err_pipe) != 0) ||
+      (options.pipe != stdout_pipe::none && ::pipe(out_pipe) != 0)) {
+    throw std::runtime_error("pipe failed");
+  }
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -97,12 +108,27 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
       ::dup2(in, 0);
       ::close(in);
     }
-    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::close(out);
-    ::close(err);
+    // A writer to a pipe nobody reads must meet the default action of SIGPIPE,
+    // whatever the test runner does with the signal.
+    ::signal(SIGPIPE, SIG_DFL);
+    if (out_pipe[1] >= 0) {
+      ::dup2(out_pipe[1], 1);
+      ::close(out_pipe[0]);
+      ::close(out_pipe[1]);
+    } else {
+      int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(out, 1);
+      ::close(out);
+    }
+    if (err_piped) {
+      ::dup2(err_pipe[1], 2);
+      ::close(err_pipe[0]);
+      ::close(err_pipe[1]);
+    } else {
+      int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(err, 2);
+      ::close(err);
+    }
     if (options.file_size_limit >= 0) {
       rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                    static_cast<rlim_t>(options.file_size_limit)};
@@ -115,19 +141,52 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
     ::_exit(127);
   }
 
+  run_result result;
+  auto read_all = [](int from, std::string& into, std::size_t limit) {
+    return std::thread([from, &into, limit] {
+      char block[4096];
+      while (into.size() < limit) {
+        const ssize_t got = ::read(from, block, std::min(sizeof block, limit - into.size()));
+        if (got == 0 || (got < 0 && errno != EINTR)) break;
+        if (got > 0) into.append(block, static_cast<std::size_t>(got));
+      }
+      ::close(from);
+    });
+  };
+  std::thread err_reader;
+  if (err_piped) {
+    ::close(err_pipe[1]);
+    err_reader = read_all(err_pipe[0], result.err, static_cast<std::size_t>(-1));
+  }
+  std::thread out_reader;
+  if (options.pipe != stdout_pipe::none) {
+    ::close(out_pipe[1]);
+    if (options.pipe == stdout_pipe::read) {
+      out_reader = read_all(out_pipe[0], result.out, options.stdout_read_limit);
+    } else {
+      ::close(out_pipe[0]);
+    }
+  }
+
   int status = 0;
   bool watching = static_cast<bool>(options.while_running);
   for (;;) {
     pid_t done = ::waitpid(child, &status, watching ? WNOHANG : 0);
     if (done == child) break;
-    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
+    if (done < 0 && errno != EINTR) {
+      ::kill(child, SIGKILL);
+      status = -1;
+      break;
+    }
     if (watching) {
       if (options.while_running()) watching = false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
+  if (err_reader.joinable()) err_reader.join();
+  if (out_reader.joinable()) out_reader.join();
+  if (status == -1) throw std::runtime_error("waitpid failed");
 
-  run_result result;
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   auto slurp = [](const std::string& path) {
@@ -136,8 +195,9 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
     bytes << in.rdbuf();
     return bytes.str();
   };
-  if (options.stdout_path.empty()) result.out = slurp(out_path);
-  result.err = slurp(err_path);
+  if (options.pipe == stdout_pipe::none && options.stdout_path.empty())
+    result.out = slurp(out_path);
+  if (!err_piped) result.err = slurp(err_path);
   std::filesystem::remove_all(io);
   return result;
 }

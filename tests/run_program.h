@@ -3,17 +3,28 @@
 // Runs the built teamgen as a child process in a folder of its own, with a
 // file as its standard input, and collects what it wrote.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 namespace teamgen_e2e {
 
+// Where standard output goes when it is not a file.
+enum class stdout_pipe {
+  none,    // a file (or stdout_path)
+  read,    // a pipe that the test reads to its end; not bound by file_size_limit
+  unread,  // a pipe whose reading end is closed before the program starts
+};
+
 struct run_options {
   std::string input{};        // standard input's bytes
   bool close_stdin = false;   // start with standard input closed
   std::string stdout_path{};  // write standard output here instead (e.g. /dev/full)
-  long file_size_limit = -1;  // RLIMIT_FSIZE for the child, in bytes
+  stdout_pipe pipe = stdout_pipe::none;
+  // With stdout_pipe::read, the test closes its end after this many bytes.
+  std::size_t stdout_read_limit = static_cast<std::size_t>(-1);
+  long file_size_limit = -1;  // RLIMIT_FSIZE for the child, in bytes; stderr is spared
   // Called about every 10 ms while the child runs, until it returns true.
   std::function<bool()> while_running{};
 };

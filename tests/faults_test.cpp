@@ -1,0 +1,410 @@
+// Faults from outside: input that ends anywhere, a console that cannot be
+// used, names files of awkward bytes and sizes, and a team file or names file
+// that fails during the run. The program must then either do its whole job
+// or stop with a one-line diagnostic and status 1, keeping every row it wrote
+// whole and never saying "Done!".
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace teamgen_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string navy_prompt = "Enter how many navy tech-teams you want: ";
+const std::string id_prompt = "What is the first ID you want to use?: ";
+const std::string ten_zero_counts = "0 0 0 0 0 0 0 0 0 0\n";
+
+std::string header_of_ger() {
+  std::string header = "GER;Name;Pic Name;Skill;Start Year;End Year";
+  for (int i = 1; i <= 32; ++i) header += ";Speciality" + std::to_string(i);
+  return header + ";x\r\n";
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Checks that a team file is the header and whole rows with IDs running on
+// from `first_id` (or empty, when even the header did not fit), and returns
+// the rows' names. Names must hold no ";" here.
+std::vector<std::string> names_in_whole_rows(const std::string& file, int first_id = 1) {
+  std::vector<std::string> names;
+  if (file.empty()) return names;
+  const std::string header = header_of_ger();
+  EXPECT_EQ(file.substr(0, header.size()), header);
+  EXPECT_TRUE(ends_with(file, "\r\n")) << "the file ends in part of a row";
+  for (std::size_t at = header.size(); at < file.size();) {
+    std::size_t end = file.find("\r\n", at);
+    if (end == std::string::npos) end = file.size();
+    const std::string row = file.substr(at, end - at);
+    SCOPED_TRACE(row);
+    std::vector<std::string> fields;
+    for (std::size_t from = 0;;) {
+      const std::size_t semicolon = row.find(';', from);
+      fields.push_back(row.substr(from, semicolon - from));
+      if (semicolon == std::string::npos) break;
+      from = semicolon + 1;
+    }
+    EXPECT_EQ(fields.size(), 40u);
+    EXPECT_EQ(fields.front(), std::to_string(first_id + static_cast<int>(names.size())));
+    EXPECT_EQ(fields.back(), "x");
+    if (fields.size() > 1) names.push_back(fields[1]);
+    at = end + 2;
+  }
+  return names;
+}
+
+// A names file of `total` lines "N_T Yard <i>".
+std::string navy_yards(int total) {
+  std::string names;
+  for (int i = 0; i < total; ++i) names += "N_T Yard " + std::to_string(i) + "\n";
+  return names;
+}
+
+struct input_end_case {
+  std::string what;
+  std::string input;
+  std::string awaited;      // as the diagnostic names it
+  std::string last_prompt;  // what stdout ends with: the wait was shown
+};
+
+TEST(Faults, InputEndingAtEveryWait) {
+  const std::string names_prompt = "NOTE: Filename is case sensitive!: ";
+  std::vector<input_end_case> cases = {
+      {"rest of the tag's line", "GERMANY", "the rest of the country tag's line",
+       "What is the tag of the country you want tech teams for?: "},
+      {"file name", "GER\n", "the names file's name", names_prompt},
+      {"file name after a refused one", "GER\nmissing.txt\n", "the names file's name",
+       "Invalid filename, try again: \n"
+       "What is the name of the file where tech team-names are found?\n" +
+           names_prompt},
+      {"count after a refusal", "GER\nnames.txt\n9\n", "a team count",
+       "You need 7 more names.\n" + navy_prompt},
+      {"rest of a count's line", "GER\nnames.txt\n1 abc", "the rest of a team count's line",
+       "Enter how many air tech-teams you want: "},
+      {"count after a non-number", "GER\nnames.txt\nabc\n", "a team count",
+       "That's not a number, is it? Try again: \n\n\n" + navy_prompt},
+      {"first ID", "GER\nnames.txt\n" + ten_zero_counts, "the first ID", id_prompt},
+      {"rest of the first ID's line", "GER\nnames.txt\n" + ten_zero_counts + "x",
+       "the rest of the first ID's line", id_prompt},
+      {"first ID after a non-number", "GER\nnames.txt\n" + ten_zero_counts + "x\n", "the first ID",
+       "That's not a number, is it? Try again: \n\n" + id_prompt},
+      {"rest of the line of a first ID too high",
+       "GER\nnames.txt\n2 0 0 0 0 0 0 0 0 0\n2147483647 ", "the rest of the first ID's line",
+       id_prompt},
+  };
+  const char* const prompts[] = {
+      "navy",         "air",          "land",    "computer/cryptography/radar",
+      "industry",     "rocketry",     "nuclear", "land doctrine",
+      "air doctrine", "navy doctrine"};
+  std::string given;
+  for (const char* category : prompts) {
+    cases.push_back({std::string("count: ") + category, "GER\nnames.txt\n" + given, "a team count",
+                     std::string("Enter how many ") + category + " tech-teams you want: "});
+    given += "0\n";
+  }
+
+  for (const input_end_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_folder folder;
+    folder.write("names.txt", "N_T Harwick Naval Yards\nN_T Ostmere Shipbuilding\n");
+    const run_result r = run_teamgen(folder, {.input = c.input});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "\nteamgen: standard input ended while waiting for " + c.awaited + "\n");
+    EXPECT_TRUE(ends_with(r.out, c.last_prompt))
+        << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 200));
+    EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.path() / "teams_GER.csv"));
+  }
+}
+
+TEST(Faults, ConsoleThatCannotBeUsed) {
+  struct console_case {
+    std::string what;
+    run_options options;
+    std::string diagnostic;
+  };
+  const std::string answers = "GER\nnames.txt\n1\n";
+  const console_case cases[] = {
+      {"output to a full device",
+       {.input = answers, .stdout_path = "/dev/full"},
+       "cannot write to standard output: No space left on device"},
+      // Killed by SIGPIPE, the program would leave without a word.
+      {"output to a pipe nobody reads",
+       {.input = answers, .pipe = stdout_pipe::unread},
+       "cannot write to standard output: Broken pipe"},
+      {"input closed",
+       {.close_stdin = true},
+       "standard input ended while waiting for the country tag"},
+  };
+  for (const console_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_folder folder;
+    folder.write("names.txt", "N_T Harwick Naval Yards\n");
+    const run_result r = run_teamgen(folder, c.options);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "\nteamgen: " + c.diagnostic + "\n");
+    EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.path() / "teams_GER.csv"));
+  }
+}
+
+TEST(Faults, OutputReaderGoneDuringTheRun) {
+  scratch_folder folder;
+  folder.write("names.txt", navy_yards(400));
+  // The same dialogue with no teams shows how much comes before the dots.
+  const run_result no_teams =
+      run_teamgen(folder, {.input = "GER\nnames.txt\n" + ten_zero_counts + "1\n"});
+  const std::string closing = "\nDone!\nYour tech teams are in the file called \"teams_GER.csv\"\n";
+  ASSERT_TRUE(ends_with(no_teams.out, closing));
+  const std::size_t before_dots = no_teams.out.size() - closing.size();
+  // The reader leaves after 100 dots.
+  const run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n400 0 0 0 0 0 0 0 0 0\n1\n",
+                                            .pipe = stdout_pipe::read,
+                                            .stdout_read_limit = before_dots + 100});
+  EXPECT_EQ(r.out, no_teams.out.substr(0, before_dots) + std::string(100, '.'));
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "\nteamgen: cannot write to standard output: Broken pipe\n");
+  const std::vector<std::string> names = names_in_whole_rows(folder.read("teams_GER.csv"));
+  // Each dot that went out is followed by its row; the pipe may take a few
+  // more dots than the reader read.
+  EXPECT_GE(names.size(), 100u);
+  EXPECT_LT(names.size(), 400u);
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], "Yard " + std::to_string(i));
+}
+
+TEST(Faults, MissingNamesFileIsAskedAgain) {
+  scratch_folder folder;
+  folder.write("names.txt", "N_T Harwick Naval Yards\n");
+  fs::create_directory(folder.path() / "sub");
+  const run_result r = run_teamgen(
+      folder, {.input = "GER\nmissing.txt\n\nsub/nothing\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n5\n"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(occurrences(r.out,
+                        "NOTE: Filename is case sensitive!: Invalid filename, try again: \n"
+                        "What is the name of the file where tech team-names are found?\n"),
+            3u);
+  EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv"), 5),
+            std::vector<std::string>{"Harwick Naval Yards"});
+}
+
+TEST(Faults, NamesOfAnyBytesAreCopiedUnchanged) {
+  using namespace std::string_literals;
+  const std::vector<std::string> names = {
+      "Nul\0Works"s,
+      "Caf\xc3\xa9 \xe2\x82\xac \xff\xfe\x80 Yards",        // above 127: UTF-8 and stray bytes
+      "Broken \xc3\x28 \xed\xa0\x80 \xf8\x88\x80\x80\x80",  // invalid UTF-8 sequences
+      "\x01\x1b[31m\x7f\t Control",
+  };
+  std::string file;
+  for (const std::string& name : names) file += "N_T " + name + "\n";
+  file += "\xe9_T Not navy: the code's bytes are compared as they are\n"s;
+  scratch_folder folder;
+  folder.write("names.txt", file);
+  const run_result r =
+      run_teamgen(folder, {.input = "GER\nnames.txt\n5\n4 0 0 0 0 0 0 0 0 0\n1\n"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.out.find("You need 1 more names."), std::string::npos);
+  EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv")), names);
+}
+
+TEST(Faults, OnlyCarriageReturnsMakeOneLine) {
+  scratch_folder folder;
+  folder.write("names.txt", "N_T Alpha\rN_T Beta\rL_T Gamma\r");
+  const run_result r =
+      run_teamgen(folder, {.input = "GER\nnames.txt\n2\n1 0 1\n0\n0 0 0 0 0 0 0\n1\n"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(occurrences(r.out, "You need 1 more names."), 2u);
+  EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv")),
+            std::vector<std::string>{"Alpha\rN_T Beta\rL_T Gamma\r"});
+}
+
+TEST(Faults, A50MegabyteLineIsReadInPiecesOf100) {
+  // 524288 pieces of 100 characters and no line end at all: every piece is a
+  // navy line but the last, which is a land line.
+  constexpr int pieces = 524288;
+  std::string file;
+  file.reserve(static_cast<std::size_t>(pieces) * 100);
+  for (int i = 0; i < pieces; ++i) {
+    std::string number = std::to_string(i);
+    std::string piece =
+        (i + 1 < pieces ? "N_T " : "L_T ") + std::string(8 - number.size(), '0') + number;
+    piece.resize(100, '.');
+    file += piece;
+  }
+  ASSERT_EQ(file.size(), 50u << 20);
+  scratch_folder folder;
+  folder.write("names.txt", file);
+  const run_result r =
+      run_teamgen(folder, {.input = "GER\nnames.txt\n524288\n2 0 2\n1 0 0 0 0 0 0 0\n1\n"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(occurrences(r.out, "You need 1 more names.\n"), 2u);  // navy, then land
+  const std::string dots(88, '.');
+  EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv")),
+            (std::vector<std::string>{"00000000" + dots, "00000001" + dots, "00524287" + dots}));
+}
+
+TEST(Faults, AMillionLines) {
+  std::string file;
+  for (int i = 0; i < 999999; ++i) file += "IND Works " + std::to_string(i) + "\r\n";
+  file += "N_T Last";
+  scratch_folder folder;
+  folder.write("names.txt", file);
+  const run_result r =
+      run_teamgen(folder, {.input = "GER\nnames.txt\n1 0 0 0 1000000\n2 0 0 0 0 0\n1\n"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.out.find("You need 1 more names.\n"), std::string::npos);
+  EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv")),
+            (std::vector<std::string>{"Last", "Works 0", "Works 1"}));
+}
+
+TEST(Faults, TeamFileWritesFailingAtAnyPoint) {
+  const std::size_t header = header_of_ger().size();
+  // A row of this run is far shorter than this.
+  constexpr std::size_t longest_row = 300;
+  const long limits[] = {0,
+                         100,
+                         static_cast<long>(header) - 1,
+                         static_cast<long>(header),
+                         static_cast<long>(header) + 120,
+                         4000};
+  for (long limit : limits) {
+    SCOPED_TRACE("file-size limit " + std::to_string(limit));
+    scratch_folder folder;
+    folder.write("names.txt", navy_yards(100));
+    // Standard output goes to a pipe, which the limit does not bind.
+    const run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n100 0 0 0 0 0 0 0 0 0\n1\n",
+                                              .pipe = stdout_pipe::read,
+                                              .file_size_limit = limit});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "\nteamgen: cannot write team file \"teams_GER.csv\": File too large\n");
+    EXPECT_NE(r.out.find(id_prompt), std::string::npos);
+    EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+    const std::string file = folder.read("teams_GER.csv");
+    EXPECT_LE(file.size(), static_cast<std::size_t>(limit));
+    const std::vector<std::string> names = names_in_whole_rows(file);
+    // What fits is kept: the header if it fits, and every row that fits whole.
+    EXPECT_EQ(file.empty(), static_cast<std::size_t>(limit) < header);
+    if (!file.empty()) {
+      EXPECT_GT(file.size() + longest_row, static_cast<std::size_t>(limit));
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], "Yard " + std::to_string(i));
+  }
+}
+
+// A small file system mounted over a folder for the length of a test.
+class small_file_system {
+ public:
+  explicit small_file_system(const fs::path& where) : where_(where) {
+    if (::mount("tmpfs", where.c_str(), "tmpfs", 0, "size=64k") == 0) {
+      mounted_ = true;
+    } else {
+      reason_ = std::strerror(errno);
+    }
+  }
+  ~small_file_system() {
+    if (mounted_) ::umount(where_.c_str());
+  }
+  small_file_system(const small_file_system&) = delete;
+  small_file_system& operator=(const small_file_system&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  fs::path where_;
+  bool mounted_ = false;
+  std::string reason_;
+};
+
+TEST(Faults, TeamFileOnAFullFileSystem) {
+  scratch_folder folder;
+  small_file_system disk(folder.path());
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << disk.reason();
+  folder.write("names.txt", navy_yards(900));
+  const run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n900 0 0 0 0 0 0 0 0 0\n1\n"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err,
+            "\nteamgen: cannot write team file \"teams_GER.csv\": No space left on device\n");
+  EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+  const std::vector<std::string> names = names_in_whole_rows(folder.read("teams_GER.csv"));
+  EXPECT_GE(names.size(), 100u);
+  EXPECT_LT(names.size(), 900u);
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], "Yard " + std::to_string(i));
+}
+
+TEST(Faults, NamesFileChangedDuringTheRun) {
+  struct change_case {
+    std::string what;
+    // Changes the names file when `rows` rows are written; returns how many
+    // rows the run can write in all.
+    std::function<std::size_t(const fs::path& names, std::size_t rows)> change;
+    std::string diagnostic;
+    bool exactly;  // the run writes exactly that many rows
+  };
+  const change_case cases[] = {
+      {"shortened to a few lines more than are used",
+       [](const fs::path& names, std::size_t rows) {
+         const std::size_t kept = rows + 20;
+         fs::resize_file(names, navy_yards(static_cast<int>(kept)).size());
+         return kept;
+       },
+       "names file \"names.txt\" now holds fewer N_T names than it did when they were counted",
+       true},
+      {"replaced by a folder",
+       [](const fs::path& names, std::size_t) {
+         fs::remove(names);
+         fs::create_directory(names);
+         return std::size_t{600};
+       },
+       "cannot read names file \"names.txt\": Is a directory", false},
+  };
+  for (const change_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_folder folder;
+    folder.write("names.txt", navy_yards(600));
+    std::size_t rows_then = 0;
+    std::size_t most_rows = 0;
+    const run_result r = run_teamgen(
+        folder, {.input = "GER\nnames.txt\n600 0 0 0 0 0 0 0 0 0\n1\n", .while_running = [&] {
+                   rows_then = occurrences(folder.read("teams_GER.csv"), "\r\n");
+                   if (rows_then < 10) return false;  // the header and a few rows
+                   most_rows = c.change(folder.path() / "names.txt", rows_then - 1);
+                   return true;
+                 }});
+    ASSERT_GT(most_rows, 0u) << "the run ended before the change";
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "\nteamgen: " + c.diagnostic + "\n");
+    EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+    const std::vector<std::string> names = names_in_whole_rows(folder.read("teams_GER.csv"));
+    EXPECT_GE(names.size(), rows_then - 1);
+    EXPECT_LE(names.size(), most_rows);
+    if (c.exactly) {
+      EXPECT_EQ(names.size(), most_rows);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], "Yard " + std::to_string(i));
+  }
+}
+
+}  // namespace
+}  // namespace teamgen_e2e
