@@ -26,7 +26,9 @@ class console {
  public:
   console(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
-  void write(std::string_view text) { out_.write(text.data(), static_cast<std::streamsize>(text.size())); }
+  void write(std::string_view text) {
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
   void line(std::string_view text) {
     write(text);
     out_.put('\n');
@@ -58,6 +60,13 @@ class console {
       answer.push_back(static_cast<char>(c));
     }
     return false;
+  }
+
+  // Reads the whole current line and its line end, keeping at most `keep`
+  // characters of it in `answer`.
+  void whole_line_answer(std::string& answer, std::size_t keep, std::string_view awaited) {
+    if (line_answer(answer, keep, awaited)) return;
+    discard_line(awaited);
   }
 
   // Reads and drops characters up to and including the next line end.
@@ -136,9 +145,12 @@ std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
   for (;;) {
     con.line("What is the name of the file where tech team-names are found?");
     con.write("NOTE: Filename is case sensitive!: ");
-    con.line_answer(source.file_name, std::numeric_limits<std::size_t>::max(),
-                    "the names file's name");
-    if (auto file = names.open(source.file_name)) return file;
+    // A longer name than any file can have is kept only as far as needed to
+    // refuse it, so a huge typed line costs no memory.
+    con.whole_line_answer(source.file_name, longest_file_name + 1, "the names file's name");
+    if (source.file_name.size() <= longest_file_name) {
+      if (auto file = names.open(source.file_name)) return file;
+    }
     con.line("Invalid filename, try again: ");
   }
 }

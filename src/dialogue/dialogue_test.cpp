@@ -10,20 +10,19 @@
 namespace teamgen {
 namespace {
 
-const std::string banner =
-    std::string(25, '\n') +
-    "Quorvin's Zeltor tech team-generator\n"
-    "beta 0.2\n"
-    "\n\n"
-    "Leave any comments or questions here:\n"
-    "https://forum.example.org/teamgen\n"
-    "\n\n"
-    "      ------------------------------------------------------------\n"
-    "      |The default filename for the output-file is teams_XXX.csv,|\n"
-    "NOTE: |where XXX is the country tag.                             |\n"
-    "      |Any existing file with this name will be overwritten      |\n"
-    "      ------------------------------------------------------------\n"
-    "\n\n";
+const std::string banner = std::string(25, '\n') +
+                           "Quorvin's Zeltor tech team-generator\n"
+                           "beta 0.2\n"
+                           "\n\n"
+                           "Leave any comments or questions here:\n"
+                           "https://forum.example.org/teamgen\n"
+                           "\n\n"
+                           "      ------------------------------------------------------------\n"
+                           "      |The default filename for the output-file is teams_XXX.csv,|\n"
+                           "NOTE: |where XXX is the country tag.                             |\n"
+                           "      |Any existing file with this name will be overwritten      |\n"
+                           "      ------------------------------------------------------------\n"
+                           "\n\n";
 const std::string tag_prompt = "What is the tag of the country you want tech teams for?: ";
 const std::string file_prompt =
     "What is the name of the file where tech team-names are found?\n"
@@ -104,7 +103,7 @@ TEST(Dialogue, TagAnswers) {
       {"sweden\n", "SWE", 0},
       {"s_1\n", "S_1", 0},
       {"a b\n", "A B", 0},
-      {"GE\nGER\n", "GER", 1},      // a short answer takes nothing of the next line
+      {"GE\nGER\n", "GER", 1},  // a short answer takes nothing of the next line
       {"\nGER\n", "GER", 1},
       {"GE\r\nGER\r\n", "GER", 1},  // CR LF is a line end
       {"a/b\nab\\\nc:d\nGER\n", "GER", 3},
@@ -137,6 +136,16 @@ TEST(Dialogue, NamesFileIsAskedUntilOneOpens) {
   EXPECT_EQ(d.source.file_name, "a names file with a long name.txt");
 }
 
+TEST(Dialogue, ANameLongerThanAnyFileNameIsRefused) {
+  dialogue_run d;
+  // Only as much of the line is kept as it takes to refuse it.
+  d.folder.files[std::string(longest_file_name + 1, 'a')] = "";
+  d.folder.files["n"] = "";
+  d.run("GER\n" + std::string(longest_file_name + 5000, 'a') + "\nn\n" + ten_zeros + "1\n");
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "Invalid filename, try again: \n" +
+                          file_prompt + all_count_prompts() + id_prompt + closing("GER"));
+}
+
 TEST(Dialogue, CountsAreCheckedAgainstTheNamesInTheFile) {
   dialogue_run d;
   const std::string line150 = "A_T" + std::string(97, 'x') + "N_D" + std::string(47, 'y');
@@ -146,9 +155,9 @@ TEST(Dialogue, CountsAreCheckedAgainstTheNamesInTheFile) {
   const std::string expected =
       banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] + "\nYou need 1 more names.\n" +
       count_prompts[0] + count_prompts[1] + "\nYou need 1 more names.\n" + count_prompts[1] +
-      count_prompts[2] + count_prompts[3] + count_prompts[4] + count_prompts[5] +
-      count_prompts[6] + count_prompts[7] + count_prompts[8] + count_prompts[9] +
-      "\nYou need 1 more names.\n" + count_prompts[9] + "\n\n" + id_prompt + closing("GER");
+      count_prompts[2] + count_prompts[3] + count_prompts[4] + count_prompts[5] + count_prompts[6] +
+      count_prompts[7] + count_prompts[8] + count_prompts[9] + "\nYou need 1 more names.\n" +
+      count_prompts[9] + "\n\n" + id_prompt + closing("GER");
   EXPECT_EQ(d.output, expected);
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{2, 1, 0, 1, 0, 0, 0, 0, 0, 1}));
 }

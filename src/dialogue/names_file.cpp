@@ -71,9 +71,6 @@ bool plain_code(std::string_view code) {
 
 char raised(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
-// Longer names exist on no platform the program runs on.
-constexpr std::size_t longest_file_name = 64 * 1024;
-
 class memory_file final : public byte_source {
  public:
   memory_file(std::string_view bytes, std::size_t read_size)

@@ -28,6 +28,9 @@ class names_folder {
   virtual std::unique_ptr<byte_source> open(const std::string& name) = 0;
 };
 
+// No platform the program runs on has a file name longer than this.
+inline constexpr std::size_t longest_file_name = 64 * 1024;
+
 // The names files of the real file system, named relative to the current folder.
 class disk_names_folder final : public names_folder {
  public:
