@@ -127,8 +127,9 @@ TEST(Faults, InputEndingAtEveryWait) {
     folder.write("names.txt", "N_T Harwick Naval Yards\nN_T Ostmere Shipbuilding\n");
     const run_result r = run_teamgen(folder, {.input = c.input});
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "\nteamgen: standard input ended while waiting for " + c.awaited + "\n");
-    EXPECT_TRUE(ends_with(r.out, c.last_prompt))
+    EXPECT_EQ(r.err, console_text("\nteamgen: standard input ended while waiting for " + c.awaited +
+                                  "\n"));
+    EXPECT_TRUE(ends_with(r.out, console_text(c.last_prompt)))
         << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 200));
     EXPECT_EQ(r.out.find("Done!"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder.path() / "teams_GER.csv"));
@@ -140,16 +141,20 @@ TEST(Faults, ConsoleThatCannotBeUsed) {
     std::string what;
     run_options options;
     std::string diagnostic;
+    std::string windows_diagnostic = diagnostic;  // where Windows words it otherwise
   };
   const std::string answers = "GER\nnames.txt\n1\n";
   const console_case cases[] = {
       {"output to a full device",
        {.input = answers, .stdout_path = "/dev/full"},
        "cannot write to standard output: No space left on device"},
-      // Killed by SIGPIPE, the program would leave without a word.
+      // Killed by SIGPIPE, the program would leave without a word. Windows has
+      // no such signal; its C runtime gives the failed pipe write (the pipe is
+      // no longer connected) the errno EINVAL.
       {"output to a pipe nobody reads",
        {.input = answers, .pipe = stdout_pipe::unread},
-       "cannot write to standard output: Broken pipe"},
+       "cannot write to standard output: Broken pipe",
+       "cannot write to standard output: Invalid argument"},
       {"input closed",
        {.close_stdin = true},
        "standard input ended while waiting for the country tag"},
@@ -161,7 +166,8 @@ TEST(Faults, ConsoleThatCannotBeUsed) {
     const run_result r = run_teamgen(folder, c.options);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "\nteamgen: " + c.diagnostic + "\n");
+    const std::string& diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
+    EXPECT_EQ(r.err, console_text("\nteamgen: " + diagnostic + "\n"));
     EXPECT_EQ(r.out.find("Done!"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder.path() / "teams_GER.csv"));
   }
@@ -173,7 +179,8 @@ TEST(Faults, OutputReaderGoneDuringTheRun) {
   // The same dialogue with no teams shows how much comes before the dots.
   const run_result no_teams =
       run_teamgen(folder, {.input = "GER\nnames.txt\n" + ten_zero_counts + "1\n"});
-  const std::string closing = "\nDone!\nYour tech teams are in the file called \"teams_GER.csv\"\n";
+  const std::string closing =
+      console_text("\nDone!\nYour tech teams are in the file called \"teams_GER.csv\"\n");
   ASSERT_TRUE(ends_with(no_teams.out, closing));
   const std::size_t before_dots = no_teams.out.size() - closing.size();
   // The reader leaves after 100 dots.
@@ -183,7 +190,11 @@ TEST(Faults, OutputReaderGoneDuringTheRun) {
   EXPECT_EQ(r.out, no_teams.out.substr(0, before_dots) + std::string(100, '.'));
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err, "\nteamgen: cannot write to standard output: Broken pipe\n");
+  // Windows has no SIGPIPE; its C runtime gives the failed pipe write EINVAL.
+  EXPECT_EQ(r.err,
+            console_text(testing_windows_program()
+                             ? "\nteamgen: cannot write to standard output: Invalid argument\n"
+                             : "\nteamgen: cannot write to standard output: Broken pipe\n"));
   const std::vector<std::string> names = names_in_whole_rows(folder.read("teams_GER.csv"));
   // Each dot that went out is followed by its row; the pipe may take a few
   // more dots than the reader read.
@@ -200,10 +211,11 @@ TEST(Faults, MissingNamesFileIsAskedAgain) {
       folder, {.input = "GER\nmissing.txt\n\nsub/nothing\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n5\n"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(occurrences(r.out,
-                        "NOTE: Filename is case sensitive!: Invalid filename, try again: \n"
-                        "What is the name of the file where tech team-names are found?\n"),
-            3u);
+  EXPECT_EQ(
+      occurrences(r.out,
+                  console_text("NOTE: Filename is case sensitive!: Invalid filename, try again: \n"
+                               "What is the name of the file where tech team-names are found?\n")),
+      3u);
   EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv"), 5),
             std::vector<std::string>{"Harwick Naval Yards"});
 }
@@ -258,7 +270,7 @@ TEST(Faults, A50MegabyteLineIsReadInPiecesOf100) {
   const run_result r =
       run_teamgen(folder, {.input = "GER\nnames.txt\n524288\n2 0 2\n1 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(occurrences(r.out, "You need 1 more names.\n"), 2u);  // navy, then land
+  EXPECT_EQ(occurrences(r.out, console_text("You need 1 more names.\n")), 2u);  // navy, then land
   const std::string dots(88, '.');
   EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv")),
             (std::vector<std::string>{"00000000" + dots, "00000001" + dots, "00524287" + dots}));
@@ -273,12 +285,17 @@ TEST(Faults, AMillionLines) {
   const run_result r =
       run_teamgen(folder, {.input = "GER\nnames.txt\n1 0 0 0 1000000\n2 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_NE(r.out.find("You need 1 more names.\n"), std::string::npos);
+  EXPECT_NE(r.out.find(console_text("You need 1 more names.\n")), std::string::npos);
   EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv")),
             (std::vector<std::string>{"Last", "Works 0", "Works 1"}));
 }
 
 TEST(Faults, TeamFileWritesFailingAtAnyPoint) {
+  if (testing_windows_program()) {
+    // Windows has no file-size limit; under Wine the limit given here stops
+    // Wine itself with SIGXFSZ.
+    GTEST_SKIP() << "a file-size limit cannot be set for a Windows program";
+  }
   const std::size_t header = header_of_ger().size();
   // A row of this run is far shorter than this.
   constexpr std::size_t longest_row = 300;
@@ -344,8 +361,19 @@ TEST(Faults, TeamFileOnAFullFileSystem) {
   folder.write("names.txt", navy_yards(900));
   const run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n900 0 0 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err,
-            "\nteamgen: cannot write team file \"teams_GER.csv\": No space left on device\n");
+  const std::string no_space =
+      "\nteamgen: cannot write team file \"teams_GER.csv\": No space left on device\n";
+  if (testing_windows_program()) {
+    // A row that fits only in part is written in part. Windows' C runtime
+    // returns the short count and meets ENOSPC at the write of the rest;
+    // Wine's fails the short write itself with EINVAL, and gives ENOSPC only
+    // when no byte of the row fits.
+    const std::string short_write =
+        "\nteamgen: cannot write team file \"teams_GER.csv\": Invalid argument\n";
+    EXPECT_TRUE(r.err == console_text(no_space) || r.err == console_text(short_write)) << r.err;
+  } else {
+    EXPECT_EQ(r.err, no_space);
+  }
   EXPECT_EQ(r.out.find("Done!"), std::string::npos);
   const std::vector<std::string> names = names_in_whole_rows(folder.read("teams_GER.csv"));
   EXPECT_GE(names.size(), 100u);
@@ -360,6 +388,7 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
     // rows the run can write in all.
     std::function<std::size_t(const fs::path& names, std::size_t rows)> change;
     std::string diagnostic;
+    std::string windows_diagnostic;
     bool exactly;  // the run writes exactly that many rows
   };
   const change_case cases[] = {
@@ -370,6 +399,7 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
          return kept;
        },
        "names file \"names.txt\" now holds fewer N_T names than it did when they were counted",
+       "names file \"names.txt\" now holds fewer N_T names than it did when they were counted",
        true},
       {"replaced by a folder",
        [](const fs::path& names, std::size_t) {
@@ -377,7 +407,10 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
          fs::create_directory(names);
          return std::size_t{600};
        },
-       "cannot read names file \"names.txt\": Is a directory", false},
+       // POSIX opens a folder for reading and fails on the first read;
+       // Windows refuses to open it.
+       "cannot read names file \"names.txt\": Is a directory",
+       "cannot open names file \"names.txt\": Permission denied", false},
   };
   for (const change_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -394,7 +427,8 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
                  }});
     ASSERT_GT(most_rows, 0u) << "the run ended before the change";
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "\nteamgen: " + c.diagnostic + "\n");
+    const std::string& diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
+    EXPECT_EQ(r.err, console_text("\nteamgen: " + diagnostic + "\n"));
     EXPECT_EQ(r.out.find("Done!"), std::string::npos);
     const std::vector<std::string> names = names_in_whole_rows(folder.read("teams_GER.csv"));
     EXPECT_GE(names.size(), rows_then - 1);

@@ -27,20 +27,19 @@ class console {
   console(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
   void write(std::string_view text) {
-    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    output_step([&] { out_.write(text.data(), static_cast<std::streamsize>(text.size())); });
   }
   void line(std::string_view text) {
     write(text);
-    out_.put('\n');
+    line_ends(1);
   }
   void line_ends(int count) {
-    for (int i = 0; i < count; ++i) out_.put('\n');
+    for (int i = 0; i < count; ++i) output_step([&] { out_.put('\n'); });
   }
 
   void flush() {
-    errno = 0;
-    out_.flush();
-    if (!out_) throw failure(with_reason("cannot write to standard output", errno));
+    output_step([&] { out_.flush(); });
+    if (!out_) throw failure(with_reason("cannot write to standard output", write_error_));
   }
 
   // Reads the rest of the current line up to `limit` characters. Returns true
@@ -86,12 +85,26 @@ class console {
   }
 
  private:
+  // Runs one write or flush on a stream that has not failed yet and keeps the
+  // system's reason if it fails now. A buffered stream fails only when it is
+  // flushed, but the Windows C runtime often passes a write straight to the
+  // system, so there the write itself fails, and its reason must outlive the
+  // steps up to the flush that reports it.
+  template <typename Step>
+  void output_step(Step step) {
+    if (!out_) return;
+    errno = 0;
+    step();
+    if (!out_) write_error_ = errno;
+  }
+
   static failure input_ended(std::string_view awaited) {
     return failure("standard input ended while waiting for " + std::string(awaited));
   }
 
   std::istream& in_;
   std::ostream& out_;
+  int write_error_ = 0;  // errno of the write or flush that failed
 };
 
 void write_banner(console& con) {

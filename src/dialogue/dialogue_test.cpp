@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -292,6 +294,72 @@ TEST(Dialogue, OutputThatCannotBeWrittenStops) {
         << stop.what();
   }
   EXPECT_FALSE(generated);
+}
+
+// A console that takes `room` bytes and refuses the rest, leaving `reason` in
+// errno: an unbuffered one refuses in the write itself, a buffered one takes
+// every byte and refuses when it is flushed.
+class refusing_console : public std::streambuf {
+ public:
+  refusing_console(std::size_t room, int reason, bool buffered)
+      : room_(room), reason_(reason), buffered_(buffered) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!buffered_ && taken_ >= room_) {
+      errno = reason_;
+      return traits_type::eof();
+    }
+    ++taken_;
+    return c;
+  }
+  int sync() override {
+    if (buffered_ && taken_ > room_) {
+      errno = reason_;
+      return -1;
+    }
+    return 0;
+  }
+
+ private:
+  std::size_t room_;
+  int reason_;
+  bool buffered_;
+  std::size_t taken_ = 0;
+};
+
+TEST(Dialogue, AFailedConsoleWriteIsReportedWithTheSystemsReason) {
+  struct refusal_case {
+    const char* what;
+    std::size_t room;
+    int reason;
+    bool buffered;
+  };
+  const refusal_case cases[] = {
+      {"unbuffered, the first byte", 0, ENOSPC, false},
+      {"unbuffered, within the banner", 200, EPIPE, false},
+      {"unbuffered, at the names file's prompt", banner.size() + tag_prompt.size() + 10, EIO,
+       false},
+      {"buffered, the first flush", 0, ENOSPC, true},
+      {"buffered, at the names file's prompt", banner.size() + tag_prompt.size() + 10, EPIPE, true},
+  };
+  for (const refusal_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    refusing_console device(c.room, c.reason, c.buffered);
+    std::ostream out(&device);
+    std::istringstream in("GER\nn\n" + ten_zeros + "1\n");
+    memory_names_folder folder;
+    folder.files["n"] = "";
+    bool generated = false;
+    try {
+      run_dialogue(in, out, folder, [&](request&, names_source&) { generated = true; });
+      ADD_FAILURE() << "no stop";
+    } catch (const failure& stop) {
+      EXPECT_EQ(std::string(stop.what()),
+                std::string("cannot write to standard output: ") + std::strerror(c.reason));
+    }
+    EXPECT_FALSE(generated);
+  }
 }
 
 TEST(Dialogue, AFailureOfGenerationIsNotFollowedByDone) {

@@ -23,6 +23,17 @@ void flush_or_stop(std::ostream& stream, const std::string& what) {
   if (!stream) throw failure(with_reason("cannot write " + what, errno));
 }
 
+// Writes one character to the console and shows it at once, stopping the run
+// if that failed. errno is cleared before the write, not only before the
+// flush: the Windows C runtime often passes a write straight to the system,
+// and then the write itself fails.
+void show_or_stop(std::ostream& console, char c) {
+  errno = 0;
+  console.put(c);
+  if (console) console.flush();
+  if (!console) throw failure(with_reason("cannot write to standard output", errno));
+}
+
 }  // namespace
 
 void make_teams(request& req, names_source& source, std::ostream& console,
@@ -33,8 +44,7 @@ void make_teams(request& req, names_source& source, std::ostream& console,
   team_file.write(header.data(), static_cast<std::streamsize>(header.size()));
   flush_or_stop(team_file, team_file_text);
   whole_lines = team_file.tellp();
-  console.put('\n');
-  flush_or_stop(console, "to standard output");
+  show_or_stop(console, '\n');
 
   team_record team;
   std::int32_t written = 0;
@@ -44,8 +54,7 @@ void make_teams(request& req, names_source& source, std::ostream& console,
     }
     source.used = 0;
     while (req.counts[c] > 0) {
-      console.put('.');
-      flush_or_stop(console, "to standard output");
+      show_or_stop(console, '.');
       // The dialogue has made sure that the last ID fits.
       make_new(team, req.first_id + written, draws);
       const std::int32_t draw = draws.next();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -178,6 +180,48 @@ TEST(Driver, AFailedNameFetchLeavesTheWholeRowsBeforeIt) {
   EXPECT_EQ(lines.size(), 3u);
   EXPECT_EQ(d.whole_lines, static_cast<std::streamoff>(d.team_file.str().size()));
   EXPECT_EQ(d.console.str(), "\n...");
+}
+
+// A console that takes `room` bytes and then refuses each one in the write
+// itself (it has no buffer), leaving EPIPE in errno.
+class unbuffered_refusing_console : public std::streambuf {
+ public:
+  explicit unbuffered_refusing_console(std::size_t room) : room_(room) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (taken_ >= room_) {
+      errno = EPIPE;
+      return traits_type::eof();
+    }
+    ++taken_;
+    return c;
+  }
+
+ private:
+  std::size_t room_;
+  std::size_t taken_ = 0;
+};
+
+TEST(Driver, AConsoleRefusingAWriteStopsTheRunWithTheSystemsReason) {
+  // 0: the line end before the dots; 1 and 3: the first and the third dot.
+  for (std::size_t room : {0u, 1u, 3u}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+    driver_run d;
+    d.folder.files["names.txt"] = "N_T a\nN_T b\nN_T c\nN_T d\n";
+    d.req.counts[0] = 4;
+    unbuffered_refusing_console device(room);
+    std::ostream console(&device);
+    try {
+      make_teams(d.req, d.source, console, d.team_file, d.draws, d.folder, d.whole_lines);
+      ADD_FAILURE() << "no stop";
+    } catch (const failure& stop) {
+      EXPECT_EQ(std::string(stop.what()),
+                std::string("cannot write to standard output: ") + std::strerror(EPIPE));
+    }
+    // Each dot that went out was followed by its row, and no row came without one.
+    EXPECT_EQ(d.lines().size(), room == 0 ? 1u : room);
+  }
 }
 
 }  // namespace
