@@ -53,6 +53,10 @@ class memory_names_folder final : public names_folder {
 // Longest piece of a names-file line that is read as one line.
 inline constexpr std::size_t names_line_piece = 100;
 
+// The vectors next_with_code compares bytes with: the widest the processor
+// has, or the narrower ones other processors fall back to (tests choose them).
+enum class names_search { fastest, sse2, plain };
+
 // Splits a names file into lines as the program reads them: a line ends at a
 // line feed (a carriage return just before it belongs to the line end), a
 // last line without a line feed counts, and a line longer than 100
@@ -60,7 +64,8 @@ inline constexpr std::size_t names_line_piece = 100;
 // buffer whatever the length of a line or of the file.
 class names_line_reader {
  public:
-  explicit names_line_reader(byte_source& source) : source_(source) {}
+  explicit names_line_reader(byte_source& source, names_search search = names_search::fastest)
+      : source_(source), search_(search) {}
 
   // The next line, valid until the next call; false at the end of the file.
   bool next(std::string_view& line);
@@ -71,9 +76,11 @@ class names_line_reader {
 
  private:
   bool fill();
-  bool next_whole_line_with_code(std::string_view code, std::int64_t& skip, std::string_view& line);
+  // Fills the block at least half; false when the source had already ended.
+  bool refill();
 
   byte_source& source_;
+  names_search search_;
   std::array<char, 64 * 1024> block_;
   std::size_t begin_ = 0;  // unread bytes are block_[begin_, end_)
   std::size_t end_ = 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/failure.h"
@@ -80,9 +81,13 @@ std::vector<std::string> lines_with_code(const std::string& bytes, std::string_v
 
 // Files made of pieces that the fast search must tell apart: codes in both
 // cases and near misses, CR LF, empty lines, lines around 100 characters and
-// lines of several pieces, and a last line with or without a line feed.
+// lines of several pieces, codes where a long line's pieces start, and a last
+// line with or without a line feed. Codes fall on every place of the search's
+// 64-byte chunks and across block boundaries.
 std::string random_names_file(std::mt19937& random) {
   const std::string pieces[] = {"N_T",
+                                "\nN_T x\n",
+                                "\ncOm\n",
                                 "n_t",
                                 "N_t",
                                 "A_T",
@@ -97,7 +102,20 @@ std::string random_names_file(std::mt19937& random) {
                                 "\n\n",
                                 std::string(64, 'y'),
                                 std::string(97, 'z'),
-                                std::string(100, 'w')};
+                                std::string(100, 'w'),
+                                "\n" + std::string(99, 'a') + "\n",
+                                "\n" + std::string(99, 'a') + "\r\n",
+                                "\n" + std::string(100, 'b') + "\n",
+                                "\n" + std::string(100, 'b') + "\r\n",
+                                "\n" + std::string(101, 'c') + "\n",
+                                "\n" + std::string(101, 'c') + "\r\n",
+                                "\n" + std::string(102, 'd') + "\n",
+                                "\nN_T" + std::string(97, 'e') + "\r\n",
+                                "\nN_T" + std::string(98, 'e') + "\r\n",
+                                "\n" + std::string(100, 'f') + "N_T g",
+                                "\n" + std::string(100, 'f') + "N_T\n",
+                                "\n" + std::string(200, 'h') + "n_T i\r\n",
+                                "\n" + std::string(100, 'j') + "\rN_T k\n"};
   std::uniform_int_distribution<std::size_t> which(0, std::size(pieces) - 1);
   std::uniform_int_distribution<std::size_t> count(0, 400);
   std::string bytes;
@@ -105,24 +123,44 @@ std::string random_names_file(std::mt19937& random) {
   return bytes;
 }
 
+const char* search_name(names_search search) {
+  switch (search) {
+    case names_search::fastest:
+      return "fastest";
+    case names_search::sse2:
+      return "SSE2";
+    case names_search::plain:
+      return "plain";
+  }
+  return "?";
+}
+
+// Each search (the narrower ones are what machines without the wider vectors
+// use), with reads that split lines anywhere and with whole blocks.
+const std::pair<names_search, std::size_t> searches_and_reads[] = {
+    {names_search::fastest, 1},   {names_search::fastest, 7},
+    {names_search::fastest, 150}, {names_search::fastest, 64 * 1024},
+    {names_search::sse2, 7},      {names_search::sse2, 64 * 1024},
+    {names_search::plain, 150},   {names_search::plain, 64 * 1024},
+};
+
 TEST(NamesLineReader, NextWithCodeFindsWhatNextFinds) {
   std::mt19937 random(20240611);
   for (int file = 0; file < 300; ++file) {
     const std::string bytes = random_names_file(random);
-    for (std::string_view code : {"N_T", "A_T", "n_t"}) {
-      const std::vector<std::string> all_lines = lines_of(bytes, bytes.size() + 1);
+    const std::vector<std::string> all_lines = lines_of(bytes, bytes.size() + 1);
+    for (std::string_view code : {"N_T", "A_T", "n_t", "COM"}) {
       const std::vector<std::string> expected = lines_with_code(bytes, code);
-      for (std::size_t read_size :
-           {std::size_t{1}, std::size_t{7}, std::size_t{150}, std::size_t{64 * 1024}}) {
-        SCOPED_TRACE("file " + std::to_string(file) + ", code " + std::string(code) +
-                     ", reads of " + std::to_string(read_size));
+      for (const auto& [search, read_size] : searches_and_reads) {
+        SCOPED_TRACE("file " + std::to_string(file) + ", code " + std::string(code) + ", " +
+                     search_name(search) + " search, reads of " + std::to_string(read_size));
         memory_names_folder folder(read_size);
         folder.files["f"] = bytes;
         // On one reader, a search and then a plain next() in turn: each
         // leaves the reader just after the line it gave.
         {
           auto source = folder.open("f");
-          names_line_reader reader(*source);
+          names_line_reader reader(*source, search);
           std::vector<std::string> found;
           std::string_view line;
           std::size_t at = 0;  // into all_lines, where the reader should be
@@ -141,7 +179,7 @@ TEST(NamesLineReader, NextWithCodeFindsWhatNextFinds) {
         // ...and each from the start with a skip, as put fetches a name.
         for (std::size_t skip = 0; skip <= expected.size(); skip += 1 + skip / 2) {
           auto source = folder.open("f");
-          names_line_reader reader(*source);
+          names_line_reader reader(*source, search);
           std::string_view line;
           const bool found = reader.next_with_code(code, static_cast<std::int64_t>(skip), line);
           ASSERT_EQ(found, skip < expected.size()) << "skip " << skip;
@@ -166,14 +204,16 @@ TEST(NamesLineReader, NextWithCodeOverALongFile) {
   ASSERT_EQ(expected.size(), 6668u);
   memory_names_folder folder(64 * 1024);
   folder.files["f"] = bytes;
-  for (std::size_t skip : {std::size_t{0}, std::size_t{3333}, std::size_t{3334}, std::size_t{3335},
-                           std::size_t{6667}}) {
-    SCOPED_TRACE("skip " + std::to_string(skip));
-    auto source = folder.open("f");
-    names_line_reader reader(*source);
-    std::string_view line;
-    ASSERT_TRUE(reader.next_with_code("N_T", static_cast<std::int64_t>(skip), line));
-    EXPECT_EQ(line, expected[skip]);
+  for (names_search search : {names_search::fastest, names_search::sse2, names_search::plain}) {
+    for (std::size_t skip : {std::size_t{0}, std::size_t{3333}, std::size_t{3334},
+                             std::size_t{3335}, std::size_t{6667}}) {
+      SCOPED_TRACE(std::string(search_name(search)) + " search, skip " + std::to_string(skip));
+      auto source = folder.open("f");
+      names_line_reader reader(*source, search);
+      std::string_view line;
+      ASSERT_TRUE(reader.next_with_code("N_T", static_cast<std::int64_t>(skip), line));
+      EXPECT_EQ(line, expected[skip]);
+    }
   }
   EXPECT_EQ(expected[3334], "N_T Piece");
 }
