@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/failure.h"
+#include "model/holding_buffer.h"
 
 namespace teamgen {
 namespace {
@@ -278,6 +279,47 @@ class full_device : public std::streambuf {
  private:
   int written_ = 0;
 };
+
+// Standard input that hands out one character at a time and checks, at
+// every read, that nothing written to the console is held back.
+class watching_input : public std::streambuf {
+ public:
+  watching_input(std::string text, const holding_buffer& console)
+      : text_(std::move(text)), console_(console) {}
+
+ protected:
+  int_type underflow() override {
+    EXPECT_EQ(console_.held(), 0u) << "waiting with text not on the screen, after \""
+                                   << console_.shown().substr(console_.shown().size() - 40) << "\"";
+    if (next_ == text_.size()) return traits_type::eof();
+    setg(&text_[next_], &text_[next_], &text_[next_] + 1);
+    ++next_;
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string text_;
+  std::size_t next_ = 0;
+  const holding_buffer& console_;
+};
+
+TEST(Dialogue, EveryPromptIsOnTheScreenBeforeAnAnswerIsRead) {
+  holding_buffer console_buffer;
+  std::ostream out(&console_buffer);
+  // Every kind of prompt and refusal: a short tag, a missing file, a count
+  // above the names, a non-number count and first ID, a too-high first ID.
+  watching_input input("GE\nGER\nmissing\nn\n3\n1 abc\n1 1 0 0 0 0 0 0 0 0\nx\n2147483647\n5\n",
+                       console_buffer);
+  std::istream in(&input);
+  memory_names_folder folder;
+  folder.files["n"] = "N_T one\nA_T two\n";
+  bool generated = false;
+  run_dialogue(in, out, folder, [&](request&, names_source&) { generated = true; });
+  EXPECT_TRUE(generated);
+  EXPECT_EQ(console_buffer.held(), 0u);
+  EXPECT_NE(console_buffer.shown().find("You need 2 more names."), std::string::npos);
+  EXPECT_NE(console_buffer.shown().find("The last team's ID would be above"), std::string::npos);
+}
 
 TEST(Dialogue, OutputThatCannotBeWrittenStops) {
   full_device device;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "dialogue/typed_file_name.h"
 #include "generation/first_speciality.h"
@@ -16,35 +17,26 @@ namespace teamgen {
 
 namespace {
 
-// Puts the buffered bytes on disk and stops the run if that failed.
-void flush_or_stop(std::ostream& stream, const std::string& what) {
-  errno = 0;
-  stream.flush();
-  if (!stream) throw failure(with_reason("cannot write " + what, errno));
-}
-
-// Writes one character to the console and shows it at once, stopping the run
-// if that failed. errno is cleared before the write, not only before the
+// Writes `text` (which may be empty) and puts it out at once, stopping the
+// run if that failed. errno is cleared before the write, not only before the
 // flush: the Windows C runtime often passes a write straight to the system,
 // and then the write itself fails.
-void show_or_stop(std::ostream& console, char c) {
+void write_or_stop(std::ostream& stream, std::string_view text, const std::string& what) {
   errno = 0;
-  console.put(c);
-  if (console) console.flush();
-  if (!console) throw failure(with_reason("cannot write to standard output", errno));
+  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (stream) stream.flush();
+  if (!stream) throw failure(with_reason("cannot write " + what, errno));
 }
 
 }  // namespace
 
-void make_teams(request& req, names_source& source, std::ostream& console,
-                std::ostream& team_file, draw_source& draws, names_folder& names,
-                std::streamoff& whole_lines) {
+void make_teams(request& req, names_source& source, std::ostream& console, std::ostream& team_file,
+                draw_source& draws, names_folder& names, std::streamoff& whole_lines) {
   const std::string team_file_text = "team file \"" + team_file_name(req.tag) + "\"";
-  const std::string header = header_line(req.tag);
-  team_file.write(header.data(), static_cast<std::streamsize>(header.size()));
-  flush_or_stop(team_file, team_file_text);
+  const std::string console_text = "to standard output";
+  write_or_stop(team_file, header_line(req.tag), team_file_text);
   whole_lines = team_file.tellp();
-  show_or_stop(console, '\n');
+  write_or_stop(console, "\n", console_text);
 
   team_record team;
   std::int32_t written = 0;
@@ -54,7 +46,7 @@ void make_teams(request& req, names_source& source, std::ostream& console,
     }
     source.used = 0;
     while (req.counts[c] > 0) {
-      show_or_stop(console, '.');
+      write_or_stop(console, ".", console_text);
       // The dialogue has made sure that the last ID fits.
       make_new(team, req.first_id + written, draws);
       const std::int32_t draw = draws.next();
@@ -62,7 +54,7 @@ void make_teams(request& req, names_source& source, std::ostream& console,
       team.specialities[0] = pick(first_speciality_table(c), draw);
       for (std::int32_t k = 1; k < team.speciality_count; ++k) get_spec(team, draws);
       put(team, team_file, source, names);
-      flush_or_stop(team_file, team_file_text);
+      write_or_stop(team_file, {}, team_file_text);
       whole_lines = team_file.tellp();
       ++source.used;
       ++written;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -12,6 +14,7 @@
 #include "generation/compatibility.h"
 #include "model/category.h"
 #include "model/failure.h"
+#include "model/holding_buffer.h"
 #include "model/pseudo_random_draws.h"
 #include "output/team_file.h"
 
@@ -62,7 +65,8 @@ TEST(Driver, TypicalRun) {
   const std::vector<std::string> lines = d.lines();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0] + "\r\n", header_line(d.req.tag));
-  const char* expected[][2] = {{"100", "First Yard"}, {"101", "Second Yard"}, {"102", "Land Works"}};
+  const char* expected[][2] = {
+      {"100", "First Yard"}, {"101", "Second Yard"}, {"102", "Land Works"}};
   const std::set<std::string> navy = {"naval_artillery", "naval_engineering"};
   const std::set<std::string> land = {"general_equipment", "mechanics"};
   for (std::size_t i = 0; i < 3; ++i) {
@@ -162,7 +166,8 @@ TEST(Driver, EveryTeamKeepsTheRules) {
     EXPECT_TRUE(first_in_set);
     for (std::size_t i = 0; i < held.size(); ++i) {
       for (std::size_t j = i + 1; j < held.size(); ++j) {
-        EXPECT_EQ(relation_table[static_cast<std::size_t>(held[i])][static_cast<std::size_t>(held[j])], 1)
+        EXPECT_EQ(
+            relation_table[static_cast<std::size_t>(held[i])][static_cast<std::size_t>(held[j])], 1)
             << held[i] << " with " << held[j];
       }
     }
@@ -222,6 +227,37 @@ TEST(Driver, AConsoleRefusingAWriteStopsTheRunWithTheSystemsReason) {
     // Each dot that went out was followed by its row, and no row came without one.
     EXPECT_EQ(d.lines().size(), room == 0 ? 1u : room);
   }
+}
+
+// Draws that check, at every draw, that nothing written so far is held back.
+class watching_draws final : public draw_source {
+ public:
+  watching_draws(const holding_buffer& console, const holding_buffer& team_file)
+      : console_(console), team_file_(team_file) {}
+  std::int32_t next() override {
+    EXPECT_EQ(console_.held(), 0u) << "a dot is not on the screen yet";
+    EXPECT_EQ(team_file_.held(), 0u) << "a row is not in the file yet";
+    return draws_.next();
+  }
+
+ private:
+  const holding_buffer& console_;
+  const holding_buffer& team_file_;
+  pseudo_random_draws draws_;
+};
+
+TEST(Driver, EveryDotAndEveryRowIsPutOutAsItIsWritten) {
+  driver_run d;
+  d.folder.files["names.txt"] = "N_T a\nN_T b\nA_T c\n";
+  d.req.counts = {2, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  holding_buffer console_buffer, file_buffer;
+  std::ostream console(&console_buffer), team_file(&file_buffer);
+  watching_draws draws(console_buffer, file_buffer);
+  make_teams(d.req, d.source, console, team_file, draws, d.folder, d.whole_lines);
+  EXPECT_EQ(console_buffer.held(), 0u);
+  EXPECT_EQ(file_buffer.held(), 0u);
+  EXPECT_EQ(console_buffer.shown(), "\n...");
+  EXPECT_EQ(std::count(file_buffer.shown().begin(), file_buffer.shown().end(), '\n'), 4);
 }
 
 }  // namespace
