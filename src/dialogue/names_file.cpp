@@ -437,4 +437,8 @@ std::string_view name_of_line(std::string_view line) {
   return line.size() > 4 ? line.substr(4) : std::string_view();
 }
 
+bool is_utf16_text(std::string_view start) {
+  return start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
+}
+
 }  // namespace teamgen

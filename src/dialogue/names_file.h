@@ -92,6 +92,11 @@ class names_line_reader {
 // characters and the first three, with a to z raised, equal the code.
 bool line_has_code(std::string_view line, std::string_view code);
 
+// True when a file that begins with `start` (its first bytes, two or more
+// when the file has them) is UTF-16 text: it begins with the byte-order mark
+// FF FE or FE FF, as Windows tools save "Unicode" text.
+bool is_utf16_text(std::string_view start);
+
 // The name on a names-file line: everything after the code and the one
 // separator character (empty for a line of four characters or fewer).
 std::string_view name_of_line(std::string_view line);
