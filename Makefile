@@ -6,6 +6,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_CONFIGURE = cmake -G Ninja -Wno-dev
 # The folder make was called from (PWD is inherited unchanged through make -C).
 CALLER_DIR := $(or $(PWD),$(CURDIR))
+# The project's version, as CMakeLists.txt gives it.
+VERSION := $(shell sed -n 's/^project.teamgen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 .PHONY: all run test test-unit test-sanitize bench deps clean
 
@@ -73,6 +75,9 @@ package: windows deps
 	cmake --build build-release -j $(JOBS)
 	cd build-windows && cpack
 	cd build-release && cpack
+	$(MAKE) web
+	cd build-web && cmake -E tar cf $(CURDIR)/dist/teamgen-$(VERSION)-web.zip --format=zip \
+	  index.html page.js style.css teamgen.js
 	@ls dist/teamgen-*.zip dist/teamgen-*.tar.gz
 
 .PHONY: clean-windows
@@ -110,3 +115,31 @@ clean-fuzz:
 	rm -rf build-fuzz
 
 clean: clean-fuzz
+
+# ---- The web page: the library compiled to WebAssembly with emscripten ----
+# build-web/ holds static files (index.html, page.js, style.css and teamgen.js
+# with the WebAssembly inside) that work opened from disk or from any server.
+WEB_PACKAGES := emscripten cmake ninja-build
+WEB_TEST_PACKAGES := chromium
+# Debian's emscripten finds its JavaScript tools among Debian's Node.js modules.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+.PHONY: web test-web clean-web
+
+web:
+	@sh tools/need-packages $(WEB_PACKAGES)
+	$(WEB_ENV) emcmake $(CMAKE_CONFIGURE) -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTEAMGEN_WEB=ON
+	$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
+# The page in headless Chromium (Debian's, never one a tool downloads), driven
+# by playwright-core, against the console program with the same seed.
+test-web: web build/teamgen
+	@sh tools/need-packages $(WEB_TEST_PACKAGES)
+	cd tests/web && npm ci --no-audit --no-fund
+	TEAMGEN_WEB_DIR=$(CURDIR)/build-web TEAMGEN_SEEDED=$(CURDIR)/build/teamgen_seeded \
+	  TEAMGEN_EXAMPLES=$(CURDIR)/examples node --test tests/web/page_test.mjs
+
+clean-web:
+	rm -rf build-web tests/web/node_modules
+
+clean: clean-web

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -138,13 +139,8 @@ void ask_tag(console& con, request& req) {
     bool line_ended = con.line_answer(answer, req.tag.size(), "the country tag");
     if (!line_ended) {
       con.discard_line("the rest of the country tag's line");
-      bool usable = true;
-      for (char c : answer) usable = usable && !unusable_in_file_name(c);
-      // The tag becomes part of the team file's name, so it must be text there.
-      usable = usable && path_of_typed_name(answer).has_value();
-      if (usable) {
-        for (std::size_t i = 0; i < req.tag.size(); ++i) req.tag[i] = answer[i];
-        upper_case(req.tag.data(), req.tag.size());
+      if (std::optional<std::array<char, 3>> tag = tag_of_answer(answer)) {
+        req.tag = *tag;
         return;
       }
     }
@@ -166,23 +162,6 @@ std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
     }
     con.line("Invalid filename, try again: ");
   }
-}
-
-using available_names = std::array<std::int64_t, category_total>;
-
-available_names count_names(byte_source& file) {
-  available_names available{};
-  names_line_reader reader(file);
-  std::string_view line;
-  while (reader.next(line)) {
-    for (std::size_t i = 0; i < categories.size(); ++i) {
-      if (line_has_code(line, categories[i].code)) {
-        ++available[i];
-        break;
-      }
-    }
-  }
-  return available;
 }
 
 // One pass over the ten counts; false when an answer was not a number.
@@ -217,8 +196,6 @@ void ask_counts(console& con, const available_names& available, request& req) {
 }
 
 void ask_first_id(console& con, request& req) {
-  std::int64_t teams = 0;
-  for (std::int32_t count : req.counts) teams += count > 0 ? count : 0;
   for (;;) {
     con.write("What is the first ID you want to use?: ");
     if (con.number(req.first_id, "the first ID") == number_status::not_a_number) {
@@ -228,8 +205,7 @@ void ask_first_id(console& con, request& req) {
       con.line_ends(1);
       continue;
     }
-    // IDs run from first_id to first_id + teams - 1 and must not wrap around.
-    if (teams > 0 && req.first_id + teams - 1 > std::numeric_limits<std::int32_t>::max()) {
+    if (!last_id_fits(req.first_id, req.counts)) {
       con.discard_line("the rest of the first ID's line");
       con.line_ends(1);
       con.line("The last team's ID would be above 2147483647, try again: ");
@@ -241,6 +217,41 @@ void ask_first_id(console& con, request& req) {
 }
 
 }  // namespace
+
+std::optional<std::array<char, 3>> tag_of_answer(std::string_view answer) {
+  std::array<char, 3> tag{};
+  if (answer.size() != tag.size()) return std::nullopt;
+  bool usable = true;
+  for (char c : answer) usable = usable && !unusable_in_file_name(c);
+  // The tag becomes part of the team file's name, so it must be text there.
+  usable = usable && path_of_typed_name(answer).has_value();
+  if (!usable) return std::nullopt;
+  for (std::size_t i = 0; i < tag.size(); ++i) tag[i] = answer[i];
+  upper_case(tag.data(), tag.size());
+  return tag;
+}
+
+available_names count_names(byte_source& file) {
+  available_names available{};
+  names_line_reader reader(file);
+  std::string_view line;
+  while (reader.next(line)) {
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+      if (line_has_code(line, categories[i].code)) {
+        ++available[i];
+        break;
+      }
+    }
+  }
+  return available;
+}
+
+bool last_id_fits(std::int32_t first_id, const std::array<std::int32_t, category_total>& counts) {
+  std::int64_t teams = 0;
+  for (std::int32_t count : counts) teams += count > 0 ? count : 0;
+  // IDs run from first_id to first_id + teams - 1 and must not wrap around.
+  return teams == 0 || first_id + teams - 1 <= std::numeric_limits<std::int32_t>::max();
+}
 
 void run_dialogue(std::istream& in, std::ostream& out, names_folder& names,
                   const generation_step& generate) {

@@ -1,0 +1,237 @@
+// The page's form: the console dialogue's questions and checks, answered all
+// at once. The checks, the counting and the generation are the program's own
+// library (teamgen.js); this file only wires the form to it.
+'use strict';
+
+const notANumber = "That's not a number, is it?";
+const largestSeed = (1n << 64n) - 1n;
+
+const form = document.getElementById('answers');
+const tagInput = document.getElementById('tag');
+const namesInput = document.getElementById('names');
+const countsBox = document.getElementById('counts');
+const firstIdInput = document.getElementById('first-id');
+const generateButton = document.getElementById('generate');
+const statusLine = document.getElementById('status');
+
+let lib = null;
+let available = null;  // names in the picked file per category, or null
+let countInputs = [];
+let downloadUrl = null;
+
+// The seed fixed by the page's address (index.html?seed=42), as a decimal
+// string; undefined when none is given, null when the one given is unusable.
+const fixedSeed = (() => {
+  const given = new URLSearchParams(location.search).get('seed');
+  if (given === null) return undefined;
+  return /^[0-9]{1,20}$/.test(given) && BigInt(given) <= largestSeed ? BigInt(given).toString() : null;
+})();
+
+function newSeed() {
+  if (fixedSeed) return fixedSeed;
+  return crypto.getRandomValues(new BigUint64Array(1))[0].toString();
+}
+
+// Shows `message` beside `input` (or clears it with ''); returns whether the field is good.
+function mark(input, message) {
+  document.getElementById(input.id + '-error').textContent = message;
+  if (message) input.setAttribute('aria-invalid', 'true');
+  else input.removeAttribute('aria-invalid');
+  return !message;
+}
+
+function checkTag() {
+  return mark(tagInput, lib.tagOf(tagInput.value) ? '' : 'Invalid tag, try again.');
+}
+
+function checkNames() {
+  if (available) return true;
+  if (document.getElementById('names-error').textContent) return false;
+  return mark(namesInput, 'Pick a names file.');
+}
+
+// The counts as numbers, or null where a field is not a number.
+function countValues() {
+  return countInputs.map((input) => {
+    const read = lib.numberOf(input.value);
+    return read.ok ? read.value : null;
+  });
+}
+
+function checkCount(i) {
+  const input = countInputs[i];
+  const read = lib.numberOf(input.value);
+  if (!read.ok) return mark(input, notANumber);
+  if (read.value > available[i]) return mark(input, `You need ${read.value - available[i]} more names.`);
+  return mark(input, '');
+}
+
+function checkCounts() {
+  let good = true;
+  for (let i = 0; i < countInputs.length; ++i) good = checkCount(i) && good;
+  return good;
+}
+
+function checkFirstId() {
+  const read = lib.numberOf(firstIdInput.value);
+  if (!read.ok) return mark(firstIdInput, notANumber);
+  const counts = countValues();
+  if (!counts.includes(null) && !lib.lastIdFits(read.value, counts)) {
+    return mark(firstIdInput, "The last team's ID would be above 2147483647, try again.");
+  }
+  return mark(firstIdInput, '');
+}
+
+function plural(n, word) {
+  return `${n} ${word}${n === 1 ? '' : 's'}`;
+}
+
+async function readNamesFile(file) {
+  available = null;
+  countsBox.hidden = true;
+  mark(namesInput, '');
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const read = lib.readNames(bytes);
+  if (read.utf16) {
+    mark(namesInput, 'That file is UTF-16 text: save it as UTF-8 or ANSI, and try again.');
+    return;
+  }
+  available = read.available;
+  available.forEach((n, i) => {
+    document.getElementById(`count-${i}-note`).textContent = `${plural(n, 'name')} in the file`;
+  });
+  countsBox.hidden = false;
+  checkCounts();
+  if (firstIdInput.value) checkFirstId();
+}
+
+function buildCountFields() {
+  const box = document.getElementById('count-fields');
+  countInputs = lib.categories().map((category, i) => {
+    const field = document.createElement('div');
+    field.className = 'field count';
+    field.innerHTML = `<label for="count-${i}"></label>
+      <input id="count-${i}" inputmode="numeric" autocomplete="off" value="0"
+             aria-describedby="count-${i}-note count-${i}-error">
+      <p class="note" id="count-${i}-note"></p>
+      <p class="error" id="count-${i}-error" aria-live="polite"></p>`;
+    // A long label may break after a slash, as in computer/cryptography/radar.
+    const label = field.querySelector('label');
+    category.words.split('/').forEach((word, k) => {
+      if (k > 0) label.append('/', document.createElement('wbr'));
+      label.append(word);
+    });
+    box.appendChild(field);
+    const input = field.querySelector('input');
+    input.addEventListener('input', () => {
+      checkCount(i);
+      if (firstIdInput.value) checkFirstId();
+    });
+    return input;
+  });
+}
+
+// The fields of one row: the name is everything between the ID and the 38
+// fixed fields that end a row, since a name may hold ";" itself.
+function rowFields(line) {
+  const fields = line.split(';');
+  const n = fields.length;
+  return {
+    id: fields[0],
+    name: fields.slice(1, n - 38).join(';'),
+    skill: fields[n - 37],
+    start: fields[n - 36],
+    end: fields[n - 35],
+    specialities: fields.slice(n - 34, n - 29).filter((key) => key !== '').join(', '),
+  };
+}
+
+// Names are the file's own bytes: UTF-8 where they are, else Windows-1252.
+function decode(bytes) {
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch {
+    return new TextDecoder('windows-1252').decode(bytes);
+  }
+}
+
+const columns = [['id', 'ID'], ['name', 'Name'], ['skill', 'Skill'], ['start', 'Start year'],
+  ['end', 'End year'], ['specialities', 'Specialities']];
+
+function showResult(made, seed) {
+  document.getElementById('seed').textContent = `Seed: ${seed}`;
+  const link = document.getElementById('download');
+  if (downloadUrl) URL.revokeObjectURL(downloadUrl);
+  downloadUrl = URL.createObjectURL(new Blob([made.bytes], { type: 'text/csv' }));
+  link.href = downloadUrl;
+  link.download = made.name;
+  link.textContent = `Download ${made.name}`;
+
+  const body = document.querySelector('#preview tbody');
+  body.replaceChildren();
+  const lines = decode(made.bytes).split('\r\n').slice(1, -1);
+  for (const line of lines) {
+    const row = rowFields(line);
+    const tr = document.createElement('tr');
+    for (const [key, label] of columns) {
+      const td = document.createElement('td');
+      td.dataset.label = label;
+      td.textContent = row[key];
+      tr.appendChild(td);
+    }
+    body.appendChild(tr);
+  }
+  statusLine.textContent = `${plural(lines.length, 'team')} made.`;
+  const result = document.getElementById('result');
+  result.hidden = false;
+  document.getElementById('result-heading').focus();
+}
+
+function generate(event) {
+  event.preventDefault();
+  const good = [checkTag(), checkNames(), available ? checkCounts() : true, checkFirstId()];
+  if (good.includes(false)) {
+    statusLine.textContent = 'Some answers need mending: see the messages beside them.';
+    form.querySelector('[aria-invalid="true"]').focus();
+    return;
+  }
+  const seed = newSeed();
+  const made = lib.makeTeamFile(tagInput.value, countValues(), lib.numberOf(firstIdInput.value).value, seed);
+  if (!made.ok) {
+    statusLine.textContent = `The teams could not be made: ${made.error}.`;
+    return;
+  }
+  showResult(made, seed);
+}
+
+function pickDroppedFile(event) {
+  event.preventDefault();
+  document.body.classList.remove('dropping');
+  const files = event.dataTransfer.files;
+  if (files.length === 0) return;
+  namesInput.files = files;
+  readNamesFile(files[0]);
+}
+
+createTeamgen().then((loaded) => {
+  lib = loaded;
+  buildCountFields();
+  tagInput.addEventListener('change', checkTag);
+  firstIdInput.addEventListener('change', checkFirstId);
+  namesInput.addEventListener('change', () => {
+    if (namesInput.files.length > 0) readNamesFile(namesInput.files[0]);
+  });
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+  document.addEventListener('drop', pickDroppedFile);
+  form.addEventListener('submit', generate);
+  if (fixedSeed === null) {
+    statusLine.textContent = `The seed in the page's address must be a number from 0 to ${largestSeed}.`;
+    return;
+  }
+  statusLine.textContent = fixedSeed ? `Every run uses the seed ${fixedSeed} from the page's address.` : '';
+  generateButton.disabled = false;
+});
