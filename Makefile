@@ -136,8 +136,9 @@ web:
 test-web: web build/teamgen
 	@sh tools/need-packages $(WEB_TEST_PACKAGES)
 	cd tests/web && npm ci --no-audit --no-fund
-	TEAMGEN_WEB_DIR=$(CURDIR)/build-web TEAMGEN_SEEDED=$(CURDIR)/build/teamgen_seeded \
-	  TEAMGEN_EXAMPLES=$(CURDIR)/examples node --test tests/web/page_test.mjs
+	TEAMGEN_WEB_DIR=$(CURDIR)/build-web TEAMGEN_EXAMPLES=$(CURDIR)/examples \
+	  TEAMGEN_EXE=$(CURDIR)/build/teamgen TEAMGEN_SEEDED=$(CURDIR)/build/teamgen_seeded \
+	  node --test tests/web/page_test.mjs
 
 clean-web:
 	rm -rf build-web tests/web/node_modules

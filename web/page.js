@@ -90,7 +90,13 @@ async function readNamesFile(file) {
   available = null;
   countsBox.hidden = true;
   mark(namesInput, '');
-  const bytes = new Uint8Array(await file.arrayBuffer());
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch {
+    mark(namesInput, 'That file cannot be read: pick it again.');
+    return;
+  }
   const read = lib.readNames(bytes);
   if (read.utf16) {
     mark(namesInput, 'That file is UTF-16 text: save it as UTF-8 or ANSI, and try again.');

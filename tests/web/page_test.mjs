@@ -18,7 +18,9 @@ const examplesDir = process.env.TEAMGEN_EXAMPLES;
 const sampleNames = join(examplesDir, 'names.txt');
 const pageUrl = pathToFileURL(join(webDir, 'index.html')).href;
 
-// The console program that writes the team file for a seed, as [program, arguments].
+// The console program that writes the team file for a seed, as [program,
+// arguments]: the dialogue with seeded draws, as `teamgen --seed N` runs it
+// ([process.env.TEAMGEN_EXE, ['--seed', String(seed)]] once it has the option).
 const consoleCommand = (seed) => [process.env.TEAMGEN_SEEDED, [String(seed)]];
 
 // Chromium from the setting CHROMIUM, else the first chromium on PATH; never
@@ -328,7 +330,8 @@ describe('the refusals', () => {
     await close();
   });
 
-  // Passes once the names-file line reader skips a UTF-8 byte-order mark.
+  // Needs the names-file line reader's skip of a UTF-8 byte-order mark: the
+  // page counts and fetches names through that reader.
   test('a UTF-8 byte-order mark is skipped, as by the console program', async () => {
     const names = file('bom.txt', Buffer.from('\ufeffN_T Alpha\nN_T Beta\nL_T Gamma\n', 'utf8'));
     const answers = { tag: 'GER', names, counts: [2, 0, 1, 0, 0, 0, 0, 0, 0, 0], firstId: 1 };
