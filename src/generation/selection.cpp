@@ -349,38 +349,41 @@ constexpr weighted_row submarine_tactics_rows[] = {
     {570, 810, seamanship},
     {811, 1000, small_taskforce_tactics},
 };
+
+// Each first speciality with its table, in category order. Exactly the
+// specialities that lead a category have a table (a test checks it).
 struct selection_entry {
   speciality first;
   weighted_table rows;
 };
 
 constexpr selection_entry selection_tables[] = {
-    {22, naval_artillery_rows},
-    {23, naval_engineering_rows},
-    {1, aeronautics_rows},
-    {12, general_equipment_rows},
-    {21, mechanics_rows},
-    {10, electronics_rows},
-    {20, mathematics_rows},
-    {14, industrial_engineering_rows},
-    {19, management_rows},
-    {28, rocketry_rows},
-    {25, nuclear_engineering_rows},
-    {26, nuclear_physics_rows},
-    {13, individual_courage_rows},
-    {15, infantry_focus_rows},
-    {18, large_unit_tactics_rows},
-    {31, small_unit_tactics_rows},
-    {2, aircraft_testing_rows},
-    {4, bomber_tactics_rows},
-    {11, fighter_tactics_rows},
-    {27, piloting_rows},
-    {5, carrier_tactics_rows},
-    {16, large_taskforce_tactics_rows},
-    {24, naval_training_rows},
-    {29, seamanship_rows},
-    {30, small_taskforce_tactics_rows},
-    {32, submarine_tactics_rows},
+    {naval_artillery, naval_artillery_rows},
+    {naval_engineering, naval_engineering_rows},
+    {aeronautics, aeronautics_rows},
+    {general_equipment, general_equipment_rows},
+    {mechanics, mechanics_rows},
+    {electronics, electronics_rows},
+    {mathematics, mathematics_rows},
+    {industrial_engineering, industrial_engineering_rows},
+    {management, management_rows},
+    {rocketry, rocketry_rows},
+    {nuclear_engineering, nuclear_engineering_rows},
+    {nuclear_physics, nuclear_physics_rows},
+    {individual_courage, individual_courage_rows},
+    {infantry_focus, infantry_focus_rows},
+    {large_unit_tactics, large_unit_tactics_rows},
+    {small_unit_tactics, small_unit_tactics_rows},
+    {aircraft_testing, aircraft_testing_rows},
+    {bomber_tactics, bomber_tactics_rows},
+    {fighter_tactics, fighter_tactics_rows},
+    {piloting, piloting_rows},
+    {carrier_tactics, carrier_tactics_rows},
+    {large_taskforce_tactics, large_taskforce_tactics_rows},
+    {naval_training, naval_training_rows},
+    {seamanship, seamanship_rows},
+    {small_taskforce_tactics, small_taskforce_tactics_rows},
+    {submarine_tactics, submarine_tactics_rows},
 };
 
 }  // namespace
