@@ -368,6 +368,13 @@ bool names_line_reader::next(std::string_view& line) {
     std::size_t available = end_ - begin_;
     while (available < window && fill()) available = end_ - begin_;
     const char* start = block_.data() + begin_;
+    if (at_start_) {
+      at_start_ = false;
+      if (std::string_view(start, available).starts_with("\xEF\xBB\xBF")) {
+        begin_ += 3;
+        continue;
+      }
+    }
     const std::size_t scan = available < window ? available : window;
     const char* feed = static_cast<const char*>(std::memchr(start, '\n', scan));
     if (feed != nullptr) {
@@ -398,6 +405,11 @@ bool names_line_reader::next(std::string_view& line) {
 
 bool names_line_reader::next_with_code(std::string_view code, std::int64_t skip,
                                        std::string_view& line) {
+  // The first line goes through next(), which passes over a byte-order mark.
+  if (at_start_) {
+    if (!next(line)) return false;
+    if (line_has_code(line, code) && skip-- <= 0) return true;
+  }
   if (plain_code(code)) {
     static const scan_function fastest = scan_for(names_search::fastest);
     const scan_function scan = search_ == names_search::fastest ? fastest : scan_for(search_);

@@ -57,11 +57,12 @@ inline constexpr std::size_t names_line_piece = 100;
 // has, or the narrower ones other processors fall back to (tests choose them).
 enum class names_search { fastest, sse2, plain };
 
-// Splits a names file into lines as the program reads them: a line ends at a
-// line feed (a carriage return just before it belongs to the line end), a
-// last line without a line feed counts, and a line longer than 100
-// characters is taken as several lines of at most 100. Memory is one block
-// buffer whatever the length of a line or of the file.
+// Splits a names file into lines as the program reads them: the UTF-8
+// byte-order mark EF BB BF at the very start of the file is not part of the
+// first line; a line ends at a line feed (a carriage return just before it
+// belongs to the line end), a last line without a line feed counts, and a
+// line longer than 100 characters is taken as several lines of at most 100.
+// Memory is one block buffer whatever the length of a line or of the file.
 class names_line_reader {
  public:
   explicit names_line_reader(byte_source& source, names_search search = names_search::fastest)
@@ -85,6 +86,7 @@ class names_line_reader {
   std::size_t begin_ = 0;  // unread bytes are block_[begin_, end_)
   std::size_t end_ = 0;
   bool at_end_ = false;    // the source has no more bytes
+  bool at_start_ = true;   // nothing is read yet of the file
   bool mid_line_ = false;  // the last line returned was a 100-character piece
 };
 

@@ -48,6 +48,13 @@ TEST(NamesLineReader, SplitsLinesAsTheProgramReadsThem) {
       {"99 characters and CR LF", std::string(99, 'a') + "\r\n", {std::string(99, 'a')}},
       {"100 characters then CR not before LF", a100 + "\rz\n", {a100, "\rz"}},
       {"250 characters", a100 + a100 + b50, {a100, a100, b50}},
+      {"byte-order mark before the first line", "\xEF\xBB\xBFN_T One\r\nN_T Two", {"N_T One", "N_T Two"}},
+      {"byte-order mark alone", "\xEF\xBB\xBF", {}},
+      {"byte-order mark and an empty line", "\xEF\xBB\xBF\nx", {"", "x"}},
+      {"byte-order mark and 101 characters", "\xEF\xBB\xBF" + a100 + "b", {a100, "b"}},
+      {"only the first of two marks goes", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", {"\xEF\xBB\xBF" "a"}},
+      {"a mark after the start is part of its line", "x\n\xEF\xBB\xBFN_T\n", {"x", "\xEF\xBB\xBFN_T"}},
+      {"two bytes of a mark are a line", "\xEF\xBB\nx", {"\xEF\xBB", "x"}},
       {"NUL and bytes above 127 kept",
        std::string("N_T \0\xff\xc3(", 8) + "\n",
        {std::string("N_T \0\xff\xc3(", 8)}},
@@ -118,7 +125,7 @@ std::string random_names_file(std::mt19937& random) {
                                 "\n" + std::string(100, 'j') + "\rN_T k\n"};
   std::uniform_int_distribution<std::size_t> which(0, std::size(pieces) - 1);
   std::uniform_int_distribution<std::size_t> count(0, 400);
-  std::string bytes;
+  std::string bytes = random() % 2 ? "\xEF\xBB\xBF" : "";
   for (std::size_t n = count(random); n > 0; --n) bytes += pieces[which(random)];
   return bytes;
 }
