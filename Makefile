@@ -76,8 +76,7 @@ package: windows deps
 	cd build-windows && cpack
 	cd build-release && cpack
 	$(MAKE) web
-	cd build-web && cmake -E tar cf $(CURDIR)/dist/teamgen-$(VERSION)-web.zip --format=zip \
-	  index.html page.js style.css teamgen.js
+	cd build-web && cmake -E tar cf $(CURDIR)/dist/teamgen-$(VERSION)-web.zip --format=zip index.html teamgen.js
 	@ls dist/teamgen-*.zip dist/teamgen-*.tar.gz
 
 .PHONY: clean-windows
@@ -117,28 +116,32 @@ clean-fuzz:
 clean: clean-fuzz
 
 # ---- The web page: the library compiled to WebAssembly with emscripten ----
-# build-web/ holds static files (index.html, page.js, style.css and teamgen.js
-# with the WebAssembly inside) that work opened from disk or from any server.
+# build-web/ holds two static files, index.html and teamgen.js with the
+# WebAssembly inside, that work opened from disk or from any server.
 WEB_PACKAGES := emscripten cmake ninja-build
 WEB_TEST_PACKAGES := chromium
 # Debian's emscripten finds its JavaScript tools among Debian's Node.js modules.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
+# Warnings stop the web build only where the tests run it (make test-web).
+WEB_WERROR ?= OFF
 
 .PHONY: web test-web clean-web
 
 web:
 	@sh tools/need-packages $(WEB_PACKAGES)
-	$(WEB_ENV) emcmake $(CMAKE_CONFIGURE) -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTEAMGEN_WEB=ON
+	$(WEB_ENV) emcmake $(CMAKE_CONFIGURE) -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTEAMGEN_WEB=ON \
+	  -DTEAMGEN_WERROR=$(WEB_WERROR)
 	$(WEB_ENV) cmake --build build-web -j $(JOBS)
 
-# The page in headless Chromium (Debian's, never one a tool downloads), driven
-# by playwright-core, against the console program with the same seed.
-test-web: web build/teamgen
+# The page in headless Chromium (Debian's, never one a tool downloads; set
+# CHROMIUM to use another than the one on PATH), driven by playwright-core,
+# against the console program run with --seed and the same answers.
+test-web: build/teamgen
+	$(MAKE) web WEB_WERROR=ON
 	@sh tools/need-packages $(WEB_TEST_PACKAGES)
 	cd tests/web && npm ci --no-audit --no-fund
 	TEAMGEN_WEB_DIR=$(CURDIR)/build-web TEAMGEN_EXAMPLES=$(CURDIR)/examples \
-	  TEAMGEN_EXE=$(CURDIR)/build/teamgen TEAMGEN_SEEDED=$(CURDIR)/build/teamgen_seeded \
-	  node --test tests/web/page_test.mjs
+	  TEAMGEN_EXE=$(CURDIR)/build/teamgen node --test tests/web/page_test.mjs
 
 clean-web:
 	rm -rf build-web tests/web/node_modules

@@ -190,7 +190,9 @@ function showResult(made, seed) {
   statusLine.textContent = `${plural(lines.length, 'team')} made.`;
   const result = document.getElementById('result');
   result.hidden = false;
-  document.getElementById('result-heading').focus();
+  // The teams at the top of the window, even on a small screen.
+  document.getElementById('result-heading').focus({ preventScroll: true });
+  result.scrollIntoView({ block: 'start' });
 }
 
 function generate(event) {

@@ -18,10 +18,9 @@ const examplesDir = process.env.TEAMGEN_EXAMPLES;
 const sampleNames = join(examplesDir, 'names.txt');
 const pageUrl = pathToFileURL(join(webDir, 'index.html')).href;
 
-// The console program that writes the team file for a seed, as [program,
-// arguments]: the dialogue with seeded draws, as `teamgen --seed N` runs it
-// ([process.env.TEAMGEN_EXE, ['--seed', String(seed)]] once it has the option).
-const consoleCommand = (seed) => [process.env.TEAMGEN_SEEDED, [String(seed)]];
+// The console program, which writes the same team file for the same answers
+// when run with --seed and the seed the page shows.
+const consoleProgram = process.env.TEAMGEN_EXE;
 
 // Chromium from the setting CHROMIUM, else the first chromium on PATH; never
 // a browser of Playwright's own.
@@ -47,8 +46,7 @@ function consoleTeamFile({ tag, names, counts, firstId }, seed) {
   try {
     copyFileSync(names, join(folder, 'names.txt'));
     const answers = `${tag}\nnames.txt\n${counts.join(' ')}\n${firstId}\n`;
-    const [program, args] = consoleCommand(seed);
-    const run = spawnSync(program, args, { cwd: folder, input: answers });
+    const run = spawnSync(consoleProgram, ['--seed', String(seed)], { cwd: folder, input: answers });
     assert.equal(run.status, 0, `console program failed: ${run.stderr}`);
     const upper = tag.slice(0, 3).toUpperCase();
     return readFileSync(join(folder, `teams_${upper}.csv`));
@@ -62,6 +60,8 @@ before(async () => {
   browser = await chromium.launch({
     executablePath: findChromium(),
     headless: true,
+    // Chromium's sandbox cannot start as root, the way CI containers run.
+    chromiumSandbox: process.getuid?.() !== 0,
     // Chromium's own background traffic would be refused by a closed network.
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
@@ -77,11 +77,21 @@ async function openPage(url, viewport = { width: 1280, height: 900 }) {
   const requests = [];
   context.on('request', (request) => requests.push(request.url()));
   const page = await context.newPage();
+  // Script errors, and what the browser reports as errors, such as anything
+  // the page's content security policy refused.
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
   await page.goto(url);
-  await page.waitForSelector('#generate:not([disabled])');
-  return { page, requests, errors, close: () => context.close() };
+  await page.waitForSelector('#generate:not([disabled])', { timeout: 10000 })
+    .catch((timeout) => assert.fail(`the page did not load: ${errors.join('; ') || timeout}`));
+  const close = async () => {
+    await context.close();
+    assert.deepEqual(errors, [], 'errors in the page');
+  };
+  return { page, requests, errors, close };
 }
 
 // Every request a page made is for its own files (under `origin`) or for the
@@ -131,7 +141,7 @@ const everyCategory = { tag: 'ger', names: sampleNames, counts: [2, 1, 3, 0, 5, 
 
 describe('the team file', () => {
   test('is the console program\'s for the seed in the address, with its preview', async () => {
-    const { page, requests, errors, close } = await openPage(`${pageUrl}?seed=42`);
+    const { page, requests, close } = await openPage(`${pageUrl}?seed=42`);
     await fill(page, everyCategory);
     const made = await generate(page);
     assert.equal(made.seed, '42');
@@ -142,7 +152,6 @@ describe('the team file', () => {
     assert.deepEqual(made.rows, previewOf(expected));
     assert.equal(made.rows.length, 19);
     await page.screenshot({ path: join(webDir, 'screenshot.png'), fullPage: true });
-    assert.deepEqual(errors, []);
     assertOnlyLocal(requests, 'file://');
     await close();
   });
@@ -154,6 +163,9 @@ describe('the team file', () => {
     const first = await generate(page);
     assert.match(first.seed, /^[0-9]+$/);
     assert.ok(first.bytes.equals(consoleTeamFile(answers, first.seed)));
+    // The teams come into view at the top of the window, not below its edge.
+    const resultTop = await page.evaluate(() => document.getElementById('result').getBoundingClientRect().top);
+    assert.ok(Math.abs(resultTop) < 1, `the teams start ${resultTop} px from the window's top`);
     // Readable at 320 px: nothing but the table's own frame scrolls sideways.
     const width = await page.evaluate(() => document.documentElement.scrollWidth);
     assert.ok(width <= 320, `the page is ${width} px wide`);
@@ -167,8 +179,10 @@ describe('the team file', () => {
 
   test('is the same from a static server as from disk', async () => {
     const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+    const served = [];  // every path asked of the server
     const server = createServer((request, response) => {
       const name = new URL(request.url, 'http://localhost').pathname.replace(/^\//, '') || 'index.html';
+      served.push(name);
       if (!/^[a-z0-9-]+\.(html|js|css)$/.test(name)) {
         response.writeHead(404).end();
         return;
@@ -183,11 +197,19 @@ describe('the team file', () => {
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     const origin = `http://127.0.0.1:${server.address().port}/`;
     try {
-      const { page, requests, close } = await openPage(`${origin}index.html?seed=7`);
+      const { page, requests, errors, close } = await openPage(`${origin}index.html?seed=7`);
       await fill(page, everyCategory);
       const made = await generate(page);
       assert.ok(made.bytes.equals(consoleTeamFile(everyCategory, 7)));
       assertOnlyLocal(requests, origin);
+      // The page and its one script, and nothing after them.
+      assert.deepEqual(served, ['index.html', 'teamgen.js']);
+      // Even a script that tried could send nothing: the page's policy refuses it.
+      const sent = await page.evaluate((url) => fetch(url).then(() => 'sent', () => 'refused'), `${origin}probe`);
+      assert.equal(sent, 'refused');
+      assert.deepEqual(served, ['index.html', 'teamgen.js']);
+      assert.ok(errors.length > 0 && errors.every((error) => error.includes('Content Security Policy')), errors.join('; '));
+      errors.length = 0;
       await close();
     } finally {
       server.close();
