@@ -17,6 +17,7 @@
 #include "dialogue/records.h"
 #include "dialogue/typed_file_name.h"
 #include "model/failure.h"
+#include "model/platform.h"
 
 namespace teamgen {
 
@@ -319,11 +320,10 @@ std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
   const std::optional<std::filesystem::path> path = path_of_typed_name(name);
   if (!path) return nullptr;
   errno = 0;
-#ifdef _WIN32
-  std::FILE* file = _wfopen(path->c_str(), L"rb");
-#else
-  std::FILE* file = std::fopen(path->c_str(), "rb");
-#endif
+  bool not_regular = false;
+  std::FILE* file = platform::open_for_reading(*path, not_regular);
+  // A pipe, a device or a socket could wait forever for its bytes, or never end.
+  if (not_regular) throw failure("cannot read names file \"" + name + "\": not a regular file");
   if (file == nullptr) {
     const int reason = errno;
     if (reason == ENOENT || reason == ENOTDIR || reason == ENAMETOOLONG || reason == EINVAL) {

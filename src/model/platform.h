@@ -2,9 +2,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 
-// The two places where the draw touches the operating system. Each platform
-// has its own implementation file (platform_posix.cpp, platform_windows.cpp).
+// Where the program touches the operating system beyond the standard library:
+// the clock and the pause of the draw, and the opening of the names file and
+// the team file. Each platform has its own implementation file
+// (platform_posix.cpp, platform_windows.cpp).
 namespace teamgen::platform {
 
 // The calendar date and time of day as one precise wall-clock reading:
@@ -15,5 +19,22 @@ std::uint64_t wall_clock_microseconds();
 // Returns no sooner than `duration` after it was called, and as close to it
 // as the platform allows, without keeping a core busy for the whole interval.
 void pause_at_least(std::chrono::microseconds duration);
+
+// Opens the file at `path` for reading without ever waiting on the opening
+// (a named pipe with no writer, a terminal). Returns null with errno set when
+// it cannot be opened, and null with `not_regular` set when what is there is
+// a pipe, a device or a socket, which are not read at all. A folder opens on
+// POSIX systems (its first read fails) and fails to open on Windows.
+std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular);
+
+// Opens the file at `path` for writing, creating it where there is none, and
+// holds it for this program until it is closed; only then empties it. Returns
+// null with `in_use` set, having changed nothing, when another program holds
+// the file (another run, or on Windows any program that has it open for
+// writing), and null with errno set when it cannot be opened for another reason.
+std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use);
+
+// Cuts the open `file` back to its first `size` bytes; false when that failed.
+bool cut_back(std::FILE* file, std::uint64_t size);
 
 }  // namespace teamgen::platform

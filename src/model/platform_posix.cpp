@@ -1,6 +1,10 @@
-// The clock and the pause of the random draw, for Linux and other POSIX systems.
+// The clock and the pause of the random draw, and the opening of files, for
+// Linux and other POSIX systems.
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -64,6 +68,68 @@ void pause_at_least(std::chrono::microseconds duration) {
   sleep_until(deadline - margin);
   while (steady::now() < deadline) {
   }
+}
+
+namespace {
+
+// Closes `fd` and returns null, keeping the errno of the step that failed.
+std::FILE* give_up(int fd) {
+  const int reason = errno;
+  ::close(fd);
+  errno = reason;
+  return nullptr;
+}
+
+}  // namespace
+
+std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular) {
+  not_regular = false;
+  // Without O_NONBLOCK, opening a named pipe waits for a writer; O_NOCTTY
+  // keeps a terminal from becoming the program's controlling one.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    // A socket cannot be opened, nor a device whose driver is missing.
+    not_regular = errno == ENXIO;
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return give_up(fd);
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    not_regular = true;
+    ::close(fd);
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return give_up(fd);
+  std::FILE* file = ::fdopen(fd, "rb");
+  return file != nullptr ? file : give_up(fd);
+}
+
+std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
+  in_use = false;
+  // Not truncated on opening: a file that another run holds is left as it is.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  // A POSIX record lock (fcntl) rather than flock: it is the lock POSIX
+  // defines, and network file systems carry it between machines. That closing
+  // any descriptor of the file gives it up does not matter here: the program
+  // opens the team file once. A file system that keeps no locks (ENOLCK,
+  // EINVAL and the like) leaves the file unheld rather than the run undone.
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;  // l_start and l_len 0: the whole file, however long
+  if (::fcntl(fd, F_SETLK, &lock) != 0 && (errno == EACCES || errno == EAGAIN)) {
+    in_use = true;
+    ::close(fd);
+    return nullptr;
+  }
+  if (::ftruncate(fd, 0) != 0) return give_up(fd);
+  std::FILE* file = ::fdopen(fd, "wb");
+  return file != nullptr ? file : give_up(fd);
+}
+
+bool cut_back(std::FILE* file, std::uint64_t size) {
+  return ::ftruncate(::fileno(file), static_cast<off_t>(size)) == 0;
 }
 
 }  // namespace teamgen::platform

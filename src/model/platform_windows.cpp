@@ -1,10 +1,18 @@
-// The clock and the pause of the random draw, for Windows.
+// The clock and the pause of the random draw, and the opening of files, for
+// Windows.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
 // windows.h first: timeapi.h needs its types.
 #include <timeapi.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
@@ -107,6 +115,58 @@ void pause_at_least(std::chrono::microseconds duration) {
   timer.wait(duration - margin);
   while (counter_now() < deadline) {
   }
+}
+
+std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular) {
+  not_regular = false;
+  std::FILE* file = _wfopen(path.c_str(), L"rb");
+  if (file == nullptr) return nullptr;
+  // A console (CON), a device (NUL, COM1) or a pipe opens at once, but reading
+  // it would wait for input or never end.
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    not_regular = true;
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
+  in_use = false;
+  // CreateFileW through the C runtime, which keeps its errno for every other
+  // failure: _O_CREAT without _O_TRUNC opens the file as it is or creates it
+  // (OPEN_ALWAYS), and _SH_DENYWR shares only read access (FILE_SHARE_READ),
+  // so no other program can write it while this one has it open. A program
+  // that already has it open for writing, such as a spreadsheet, makes the
+  // opening fail with a sharing violation.
+  int fd = -1;
+  const errno_t reason = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                                   _SH_DENYWR, _S_IREAD | _S_IWRITE);
+  if (reason != 0) {
+    const unsigned long system_reason = _doserrno;
+    in_use = system_reason == ERROR_SHARING_VIOLATION || system_reason == ERROR_LOCK_VIOLATION;
+    errno = reason;
+    return nullptr;
+  }
+  // Emptied only now that it is held (SetEndOfFile at 0).
+  if (_chsize_s(fd, 0) != 0) {
+    const int failed = errno;
+    _close(fd);
+    errno = failed;
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int failed = errno;
+    _close(fd);
+    errno = failed;
+  }
+  return file;
+}
+
+bool cut_back(std::FILE* file, std::uint64_t size) {
+  return _chsize_s(_fileno(file), static_cast<long long>(size)) == 0;
 }
 
 }  // namespace teamgen::platform
