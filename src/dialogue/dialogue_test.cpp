@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/failure.h"
 #include "model/holding_buffer.h"
@@ -113,6 +114,15 @@ TEST(Dialogue, TagAnswers) {
       {"x?z\na\"b\nq*r\n<a>\n|ab\nGER\n", "GER", 5},
       {"A\tB\nGER\n", "GER", 1},  // a control character
       {"12.\n", "12.", 0},
+#ifndef _WIN32
+      // On POSIX systems the tag must be whole UTF-8; a character of several
+      // bytes may stand in it whole.
+      {"\xC3\x84g\n", "\xC3\x84G", 0},
+      {"\xE2\x82\xAC\n", "\xE2\x82\xAC", 0},
+      {"\xC3\x84\xC3\x96\xC3\x9C\nGER\n", "GER", 1},  // the third byte is half of a character
+      {"\xE4\xF6\xFC\nGER\n", "GER", 1},                 // Latin-1 bytes
+      {"A\x80" "B\nGER\n", "GER", 1},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -137,6 +147,61 @@ TEST(Dialogue, NamesFileIsAskedUntilOneOpens) {
                           file_prompt + invalid + file_prompt + all_count_prompts() + id_prompt +
                           closing("GER"));
   EXPECT_EQ(d.source.file_name, "a names file with a long name.txt");
+}
+
+TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
+  const std::string invalid = "Invalid filename, try again: \n";
+  const std::string utf16 = "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: \n";
+  struct answer_case {
+    const char* what;
+    std::string answers;                // file-name answers, one a line
+    std::vector<std::string> refusals;  // in order, before the file that opens
+    std::string opened;                 // the names file used from then on
+  };
+  const answer_case cases[] = {
+      {"UTF-16, little-endian", "utf16le.txt\nyards.txt\n", {utf16}, "yards.txt"},
+      {"UTF-16, big-endian", "utf16be.txt\nyards.txt\n", {utf16}, "yards.txt"},
+      {"the byte-order mark alone", "bom-only.txt\nyards.txt\n", {utf16}, "yards.txt"},
+      {"a dragged-in path in quotes", "\"my yards.txt\"\n", {}, "my yards.txt"},
+      {"quotes as typed name a file", "\"q\"\n", {}, "\"q\""},
+      {"quotes around a missing name", "\"missing\"\nyards.txt\n", {invalid}, "yards.txt"},
+      {"quotes with nothing between", "\"\"\nyards.txt\n", {invalid}, "yards.txt"},
+      {"one quote", "\"my yards.txt\nyards.txt\n", {invalid}, "yards.txt"},
+      {"a quoted UTF-16 file", "\"utf16le.txt\"\nmissing\n\"my yards.txt\"\n",
+       {utf16, invalid}, "my yards.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogue_run d;
+    // Two navy names in each usable file, to show that they are counted
+    // from its first byte on.
+    d.folder.files["yards.txt"] = "N_T Harwick\nN_T Ostmere\n";
+    d.folder.files["my yards.txt"] = "N_T Harwick\nN_T Ostmere\n";
+    d.folder.files["\"q\""] = "N_T Harwick\nN_T Ostmere\n";
+    d.folder.files["q"] = "";
+    d.folder.files[""] = "";
+    d.folder.files["utf16le.txt"] = std::string("\xFF\xFEN\0_\0T\0 \0A\0\n\0", 14);
+    d.folder.files["utf16be.txt"] = std::string("\xFE\xFF\0N\0_\0T\0 \0A\0\n", 14);
+    d.folder.files["bom-only.txt"] = "\xFF\xFE";
+    d.run("GER\n" + c.answers + "2\n" + std::string("0\n0\n0\n0\n0\n0\n0\n0\n0\n") + "1\n");
+    std::string expected = banner + tag_prompt;
+    for (const std::string& refusal : c.refusals) expected += file_prompt + refusal;
+    expected += file_prompt + all_count_prompts() + id_prompt + closing("GER");
+    EXPECT_EQ(d.output, expected);
+    EXPECT_EQ(d.source.file_name, c.opened);
+  }
+}
+
+TEST(Dialogue, FilesThatAreNotUtf16TextAreRead) {
+  // One byte of a mark, or the marks' bytes further in, are names like others.
+  for (const std::string start : {"\xFF", "\xFE", "N_T \xFF\xFE", "\xFF\xFF"}) {
+    SCOPED_TRACE(start);
+    dialogue_run d;
+    d.folder.files["n"] = start + "\nN_T Yard\n";
+    d.run("GER\nn\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n");
+    EXPECT_EQ(d.output,
+              banner + tag_prompt + file_prompt + all_count_prompts() + id_prompt + closing("GER"));
+  }
 }
 
 TEST(Dialogue, ANameLongerThanAnyFileNameIsRefused) {
