@@ -5,6 +5,7 @@
 // whole and never saying "Done!".
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -411,6 +412,14 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
        // Windows refuses to open it.
        "cannot read names file \"names.txt\": Is a directory",
        "cannot open names file \"names.txt\": Permission denied", false},
+      {"replaced by a named pipe, which no row may wait on",
+       [](const fs::path& names, std::size_t) {
+         fs::remove(names);
+         ::mkfifo(names.c_str(), 0644);
+         return std::size_t{600};
+       },
+       "cannot read names file \"names.txt\": not a regular file",
+       "cannot read names file \"names.txt\": not a regular file", false},
   };
   for (const change_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -419,13 +428,17 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
     std::size_t rows_then = 0;
     std::size_t most_rows = 0;
     const run_result r = run_teamgen(
-        folder, {.input = "GER\nnames.txt\n600 0 0 0 0 0 0 0 0 0\n1\n", .while_running = [&] {
-                   rows_then = occurrences(folder.read("teams_GER.csv"), "\r\n");
-                   if (rows_then < 10) return false;  // the header and a few rows
-                   most_rows = c.change(folder.path() / "names.txt", rows_then - 1);
-                   return true;
-                 }});
+        folder, {.input = "GER\nnames.txt\n600 0 0 0 0 0 0 0 0 0\n1\n",
+                 .while_running =
+                     [&] {
+                       rows_then = occurrences(folder.read("teams_GER.csv"), "\r\n");
+                       if (rows_then < 10) return false;  // the header and a few rows
+                       most_rows = c.change(folder.path() / "names.txt", rows_then - 1);
+                       return true;
+                     },
+                 .time_limit = std::chrono::seconds(60)});
     ASSERT_GT(most_rows, 0u) << "the run ended before the change";
+    EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 1);
     const std::string& diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
     EXPECT_EQ(r.err, console_text("\nteamgen: " + diagnostic + "\n"));
