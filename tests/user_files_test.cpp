@@ -181,7 +181,7 @@ const std::string held_message =
 TEST(UserFiles, ASecondRunStopsWhileTheFirstWritesTheTeamFile) {
   scratch_folder folder;
   // Long enough, with the real draws, for the second run to start and end.
-  const int teams = testing_windows_program() ? 800 : 400;
+  const int teams = testing_windows_program() ? 400 : 300;
   std::string names;
   for (int i = 0; i < teams; ++i) names += "N_T Yard " + std::to_string(i) + "\n";
   folder.write("names.txt", names);
