@@ -5,8 +5,10 @@
 #include <iostream>
 
 #include "dialogue/dialogue.h"
+#include "dialogue/hold_window.h"
 #include "generation/driver.h"
 #include "model/failure.h"
+#include "model/platform.h"
 #include "model/random.h"
 
 int main() {
@@ -30,7 +32,10 @@ int main() {
     std::cout.clear();
     std::cout.flush();
     std::cerr << '\n' << "teamgen: " << stop.what() << std::endl;
+    // Beside the diagnostic: standard output may be what failed.
+    teamgen::hold_window(teamgen::platform::console_is_ours_alone(), std::cin, std::cerr);
     return 1;
   }
+  teamgen::hold_window(teamgen::platform::console_is_ours_alone(), std::cin, std::cout);
   return 0;
 }

@@ -67,3 +67,10 @@ void pause_at_least(std::chrono::microseconds duration) {
 }
 
 }  // namespace teamgen::platform
+
+namespace teamgen::platform {
+
+// A terminal outlives the programs started in it.
+bool console_is_ours_alone() { return false; }
+
+}  // namespace teamgen::platform

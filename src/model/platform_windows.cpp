@@ -110,3 +110,18 @@ void pause_at_least(std::chrono::microseconds duration) {
 }
 
 }  // namespace teamgen::platform
+
+namespace teamgen::platform {
+
+bool console_is_ours_alone() {
+  DWORD mode = 0;
+  if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) == 0 ||
+      GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) == 0) {
+    return false;
+  }
+  // Room for two: all that matters is whether a second process is attached.
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+}  // namespace teamgen::platform
