@@ -33,9 +33,11 @@ int main() {
     std::cout.flush();
     std::cerr << '\n' << "teamgen: " << stop.what() << std::endl;
     // Beside the diagnostic: standard output may be what failed.
-    teamgen::hold_window(teamgen::platform::console_is_ours_alone(), std::cin, std::cerr);
+    teamgen::hold_window(teamgen::platform::console_is_ours_alone(), std::cerr,
+                         teamgen::platform::wait_for_enter);
     return 1;
   }
-  teamgen::hold_window(teamgen::platform::console_is_ours_alone(), std::cin, std::cout);
+  teamgen::hold_window(teamgen::platform::console_is_ours_alone(), std::cout,
+                       teamgen::platform::wait_for_enter);
   return 0;
 }

@@ -1,19 +1,13 @@
 #include "dialogue/hold_window.h"
 
-#include <istream>
 #include <ostream>
-#include <string>
 
 namespace teamgen {
 
-void hold_window(bool alone, std::istream& in, std::ostream& out) {
+void hold_window(bool alone, std::ostream& out, void (*wait_for_line)()) {
   if (!alone) return;
   out << '\n' << hold_window_prompt << std::flush;
-  // A run that stopped because the input ended (Ctrl-Z on a console) still
-  // waits: a console can be read again after an end of input.
-  in.clear();
-  std::string line;
-  std::getline(in, line);
+  wait_for_line();
 }
 
 }  // namespace teamgen

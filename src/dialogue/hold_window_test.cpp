@@ -2,46 +2,54 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace teamgen {
 namespace {
 
-std::string rest_of(std::istream& in) {
-  in.clear();
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// A console's output: what is written reaches the screen when it is flushed.
+class screen_buffer : public std::stringbuf {
+ public:
+  std::string on_screen;
 
-TEST(HoldWindow, WaitsForOneLineOnlyWhenTheWindowIsTheProgramsAlone) {
+ protected:
+  int sync() override {
+    on_screen = str();
+    return 0;
+  }
+};
+
+screen_buffer* screen = nullptr;
+std::vector<std::string> screens_at_waits;  // what the screen showed at each wait
+
+void record_wait() { screens_at_waits.push_back(screen->on_screen); }
+
+TEST(HoldWindow, WaitsAfterThePromptIsOnTheScreenOnlyWhenTheWindowIsTheProgramsAlone) {
+  const std::string last_line = "Your tech teams are in the file called \"teams_GER.csv\"\n";
+  const std::string held = last_line + "\nPress Enter to close this window.";
   struct holding_case {
     const char* name;
     bool alone;
-    std::string input;
-    bool input_ended_before;  // the run stopped because its input ended
     std::string written;
-    std::string left_unread;
+    std::vector<std::string> screens_at_waits;
   };
-  const std::string prompt = "\nPress Enter to close this window.";
   const holding_case cases[] = {
-      {"a console shared with its starter", false, "more\nlines\n", false, "", "more\nlines\n"},
-      {"a shared console after the input ended", false, "", true, "", ""},
-      {"alone: one line read", true, "\nnext\n", false, prompt, "next\n"},
-      {"alone: a line with text is read whole", true, "close it\r\nnext\n", false, prompt,
-       "next\n"},
-      {"alone: the input ends", true, "", false, prompt, ""},
-      {"alone: a last line without a line end", true, "last", false, prompt, ""},
-      {"alone: the run stopped at the end of the input", true, "", true, prompt, ""},
+      {"a console shared with its starter, or none", false, last_line, {}},
+      {"a console of its own", true, held, {held}},
   };
   for (const holding_case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::istringstream in(c.input);
-    if (c.input_ended_before) in.setstate(std::ios::eofbit | std::ios::failbit);
-    std::ostringstream out;
-    hold_window(c.alone, in, out);
-    EXPECT_EQ(out.str(), c.written);
-    EXPECT_EQ(rest_of(in), c.left_unread);
+    screen_buffer buffer;
+    screen = &buffer;
+    screens_at_waits.clear();
+    std::ostream out(&buffer);
+    out << last_line;
+    hold_window(c.alone, out, record_wait);
+    EXPECT_EQ(buffer.str(), c.written);
+    EXPECT_EQ(screens_at_waits, c.screens_at_waits);
   }
 }
 

@@ -23,4 +23,8 @@ void pause_at_least(std::chrono::microseconds duration);
 // pipes. That is a program started from Explorer. Always false on POSIX.
 bool console_is_ours_alone();
 
+// Waits until the user ends a line on the console (presses Enter), or until
+// the console's input ends; keys typed before the call do not count.
+void wait_for_enter();
+
 }  // namespace teamgen::platform

@@ -1,6 +1,9 @@
-// The clock and the pause of the random draw, for Linux and other POSIX systems.
+// The clock and the pause of the random draw, and the console window, for Linux
+// and other POSIX systems.
 #include <sys/prctl.h>
+#include <termios.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -72,5 +75,14 @@ namespace teamgen::platform {
 
 // A terminal outlives the programs started in it.
 bool console_is_ours_alone() { return false; }
+
+void wait_for_enter() {
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  char c = 0;
+  ssize_t got = 0;
+  while ((got = read(STDIN_FILENO, &c, 1)) > 0 || (got < 0 && errno == EINTR)) {
+    if (got > 0 && c == '\n') return;
+  }
+}
 
 }  // namespace teamgen::platform

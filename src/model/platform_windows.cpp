@@ -1,4 +1,4 @@
-// The clock and the pause of the random draw, for Windows.
+// The clock and the pause of the random draw, and the console window, for Windows.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -122,6 +122,19 @@ bool console_is_ours_alone() {
   // Room for two: all that matters is whether a second process is attached.
   DWORD processes[2];
   return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void wait_for_enter() {
+  // Read from the console itself: the C runtime's buffer of standard input
+  // may still hold the rest of the last answer's line, and keys pressed while
+  // the teams were made are dropped, so that only a new Enter ends the wait.
+  const HANDLE console = GetStdHandle(STD_INPUT_HANDLE);
+  FlushConsoleInputBuffer(console);
+  wchar_t typed[64];
+  DWORD count = 0;
+  while (ReadConsoleW(console, typed, 64, &count, nullptr) != 0 && count > 0) {
+    if (std::find(typed, typed + count, L'\n') != typed + count) return;
+  }
 }
 
 }  // namespace teamgen::platform
