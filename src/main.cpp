@@ -38,6 +38,15 @@ int main(int argc, char* argv[]) {
   std::optional<teamgen::seeded_draws> seeded;
   if (command.seed) seeded.emplace(*command.seed);
   teamgen::draw_source& draws = seeded ? static_cast<teamgen::draw_source&>(*seeded) : clock;
+  // Started from Explorer, the window would close with the program before its
+  // last line, or what went wrong, could be read. --help and --version never
+  // hold it: a double-click passes no arguments, so they are typed into a
+  // console that stays.
+  const auto hold_window = [&](std::ostream& out) {
+    if (command.action != teamgen::command_action::run) return;
+    teamgen::hold_window(teamgen::window_closes_with_program(teamgen::platform::current_console()),
+                         out, teamgen::platform::wait_for_enter);
+  };
   try {
     if (command.action == teamgen::command_action::show_help) {
       teamgen::write_to_standard_output(std::cout, teamgen::usage_text());
@@ -56,11 +65,9 @@ int main(int argc, char* argv[]) {
     std::cout.flush();
     std::cerr << '\n' << "teamgen: " << stop.what() << std::endl;
     // Beside the diagnostic: standard output may be what failed.
-    teamgen::hold_window(teamgen::platform::console_is_ours_alone(), std::cerr,
-                         teamgen::platform::wait_for_enter);
+    hold_window(std::cerr);
     return 1;
   }
-  teamgen::hold_window(teamgen::platform::console_is_ours_alone(), std::cout,
-                       teamgen::platform::wait_for_enter);
+  hold_window(std::cout);
   return 0;
 }

@@ -27,6 +27,27 @@ std::vector<std::string> screens_at_waits;  // what the screen showed at each wa
 
 void record_wait() { screens_at_waits.push_back(screen->on_screen); }
 
+TEST(HoldWindow, HoldsOnlyAConsoleOfItsOwnThatIsBothInputAndOutput) {
+  struct console_case {
+    const char* name;
+    platform::console_attachment console;
+    bool closes_with_program;
+  };
+  const console_case cases[] = {
+      {"started from Explorer", {true, true, 1}, true},
+      {"typed into a console's shell", {true, true, 2}, false},
+      {"a console shared by a batch file and the shell", {true, true, 3}, false},
+      {"input piped in, on a console of its own", {false, true, 1}, false},
+      {"output sent to a file, on a console of its own", {true, false, 1}, false},
+      {"both redirected", {false, false, 1}, false},
+      {"no count of the console's processes (a terminal, or a failed count)", {true, true, 0}, false},
+  };
+  for (const console_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(window_closes_with_program(c.console), c.closes_with_program);
+  }
+}
+
 TEST(HoldWindow, WaitsAfterThePromptIsOnTheScreenOnlyWhenTheWindowIsTheProgramsAlone) {
   const std::string last_line = "Your tech teams are in the file called \"teams_GER.csv\"\n";
   const std::string held = last_line + "\nPress Enter to close this window.";

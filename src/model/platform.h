@@ -17,11 +17,18 @@ std::uint64_t wall_clock_microseconds();
 // as the platform allows, without keeping a core busy for the whole interval.
 void pause_at_least(std::chrono::microseconds duration);
 
-// True when the program's console window is its own and closes as the program
-// ends: no other process (such as the shell it was typed into) shares the
-// console, and standard input and output are that console, not files or
-// pipes. That is a program started from Explorer. Always false on POSIX.
-bool console_is_ours_alone();
+// What the console the program runs in is, as far as it decides whether the
+// window closes with the program.
+struct console_attachment {
+  bool input_is_console = false;   // standard input is a console, not a file or pipe
+  bool output_is_console = false;  // likewise standard output
+  // The processes attached to the console, this one included, as Windows'
+  // GetConsoleProcessList counts them; 0 where there is no such count (POSIX,
+  // where a terminal outlives the programs started in it) or it failed.
+  unsigned long processes = 0;
+};
+
+console_attachment current_console();
 
 // Waits until the user ends a line on the console (presses Enter), or until
 // the console's input ends; keys typed before the call do not count.

@@ -73,8 +73,13 @@ void pause_at_least(std::chrono::microseconds duration) {
 
 namespace teamgen::platform {
 
-// A terminal outlives the programs started in it.
-bool console_is_ours_alone() { return false; }
+// A terminal outlives the programs started in it: there is no count of the
+// processes it serves, and no window closes with the program.
+console_attachment current_console() {
+  return {.input_is_console = isatty(STDIN_FILENO) == 1,
+          .output_is_console = isatty(STDOUT_FILENO) == 1,
+          .processes = 0};
+}
 
 void wait_for_enter() {
   tcflush(STDIN_FILENO, TCIFLUSH);

@@ -113,15 +113,15 @@ void pause_at_least(std::chrono::microseconds duration) {
 
 namespace teamgen::platform {
 
-bool console_is_ours_alone() {
+console_attachment current_console() {
   DWORD mode = 0;
-  if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) == 0 ||
-      GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) == 0) {
-    return false;
-  }
+  console_attachment console;
+  console.input_is_console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+  console.output_is_console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
   // Room for two: all that matters is whether a second process is attached.
   DWORD processes[2];
-  return GetConsoleProcessList(processes, 2) == 1;
+  console.processes = GetConsoleProcessList(processes, 2);
+  return console;
 }
 
 void wait_for_enter() {
