@@ -65,6 +65,9 @@ windows:
 # .exe) under Wine, then the zip package unpacked and run.
 test-windows: windows build/teamgen
 	@sh tools/need-packages $(WINE_PACKAGES)
+	@# Configured again: Wine may have been installed just now, after the
+	@# build was configured without it to run the tests under.
+	@cmake -S . -B build-windows >/dev/null
 	JOBS=$(JOBS) sh tools/with-wine sh tools/test-windows
 
 # dist/teamgen-<version>-windows-x64.zip and dist/teamgen-<version>-linux-x64.tar.gz

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 // Where the program touches the operating system beyond the standard library:
-// the clock and the pause of the draw, and the opening of the names file and
-// the team file. Each platform has its own implementation file
-// (platform_posix.cpp, platform_windows.cpp).
+// the clock and the pause of the draw, the opening of the names file and the
+// team file, and the console window. Each platform has its own implementation
+// file (platform_posix.cpp, platform_windows.cpp).
 namespace teamgen::platform {
 
 // The calendar date and time of day as one precise wall-clock reading:
@@ -36,5 +36,21 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use);
 
 // Cuts the open `file` back to its first `size` bytes; false when that failed.
 bool cut_back(std::FILE* file, std::uint64_t size);
+// What the console the program runs in is, as far as it decides whether the
+// window closes with the program.
+struct console_attachment {
+  bool input_is_console = false;   // standard input is a console, not a file or pipe
+  bool output_is_console = false;  // likewise standard output
+  // The processes attached to the console, this one included, as Windows'
+  // GetConsoleProcessList counts them; 0 where there is no such count (POSIX,
+  // where a terminal outlives the programs started in it) or it failed.
+  unsigned long processes = 0;
+};
+
+console_attachment current_console();
+
+// Waits until the user ends a line on the console (presses Enter), or until
+// the console's input ends; keys typed before the call do not count.
+void wait_for_enter();
 
 }  // namespace teamgen::platform

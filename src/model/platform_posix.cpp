@@ -1,8 +1,9 @@
-// The clock and the pause of the random draw, and the opening of files, for
-// Linux and other POSIX systems.
+// The clock and the pause of the random draw, the opening of files, and the
+// console window, for Linux and other POSIX systems.
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -130,6 +131,27 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
 
 bool cut_back(std::FILE* file, std::uint64_t size) {
   return ::ftruncate(::fileno(file), static_cast<off_t>(size)) == 0;
+}
+
+}  // namespace teamgen::platform
+
+namespace teamgen::platform {
+
+// A terminal outlives the programs started in it: there is no count of the
+// processes it serves, and no window closes with the program.
+console_attachment current_console() {
+  return {.input_is_console = isatty(STDIN_FILENO) == 1,
+          .output_is_console = isatty(STDOUT_FILENO) == 1,
+          .processes = 0};
+}
+
+void wait_for_enter() {
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  char c = 0;
+  ssize_t got = 0;
+  while ((got = read(STDIN_FILENO, &c, 1)) > 0 || (got < 0 && errno == EINTR)) {
+    if (got > 0 && c == '\n') return;
+  }
 }
 
 }  // namespace teamgen::platform

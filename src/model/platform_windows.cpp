@@ -1,5 +1,5 @@
-// The clock and the pause of the random draw, and the opening of files, for
-// Windows.
+// The clock and the pause of the random draw, the opening of files, and the
+// console window, for Windows.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -167,6 +167,34 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
 
 bool cut_back(std::FILE* file, std::uint64_t size) {
   return _chsize_s(_fileno(file), static_cast<long long>(size)) == 0;
+}
+
+}  // namespace teamgen::platform
+
+namespace teamgen::platform {
+
+console_attachment current_console() {
+  DWORD mode = 0;
+  console_attachment console;
+  console.input_is_console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+  console.output_is_console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+  // Room for two: all that matters is whether a second process is attached.
+  DWORD processes[2];
+  console.processes = GetConsoleProcessList(processes, 2);
+  return console;
+}
+
+void wait_for_enter() {
+  // Read from the console itself: the C runtime's buffer of standard input
+  // may still hold the rest of the last answer's line, and keys pressed while
+  // the teams were made are dropped, so that only a new Enter ends the wait.
+  const HANDLE console = GetStdHandle(STD_INPUT_HANDLE);
+  FlushConsoleInputBuffer(console);
+  wchar_t typed[64];
+  DWORD count = 0;
+  while (ReadConsoleW(console, typed, 64, &count, nullptr) != 0 && count > 0) {
+    if (std::find(typed, typed + count, L'\n') != typed + count) return;
+  }
 }
 
 }  // namespace teamgen::platform
