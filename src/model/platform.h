@@ -17,7 +17,9 @@ namespace teamgen::platform {
 std::uint64_t wall_clock_microseconds();
 
 // Returns no sooner than `duration` after it was called, and as close to it
-// as the platform allows, without keeping a core busy for the whole interval.
+// as the platform allows: it sleeps on the system timer for the part of the
+// interval that the timer, as measured so far, can serve without passing the
+// end, and waits on a precise clock for the rest.
 void pause_at_least(std::chrono::microseconds duration);
 
 // Opens the file at `path` for reading without ever waiting on the opening

@@ -7,12 +7,12 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 
 #include "model/platform.h"
+#include "model/sleep_planner.h"
 
 namespace teamgen::platform {
 
@@ -20,14 +20,16 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-// How long before the deadline the sleep ends; the rest of the pause is a wait
-// on the steady clock. With the timer slack at 1 ns, a sleep on this kind of
-// machine wakes 8-50 us late (median ~20 us, 99th percentile ~50 us). A margin
-// of 80 us covers that with room for a busier machine, so the pause nearly
-// always ends within a microsecond of its deadline; the wait costs at most margin/duration of a
-// core (16 % for 500 us, measured ~14 %). A quarter of the duration is the cap,
-// so a short pause is never a wait from start to end.
-constexpr std::chrono::microseconds wait_margin{80};
+// How the pause shares its time between a sleep and a wait on the steady
+// clock. With the timer slack at 1 ns, a sleep on this kind of machine wakes
+// 10-55 us late (median ~25 us, 99th percentile ~55 us), and a virtual
+// machine now and then wakes it a millisecond or more late, which no margin
+// can cover. The sleep keeps four mean deviations beyond the mean lateness
+// clear of the deadline (a margin of 45-65 us), so the wait on the clock is
+// some 20-35 us of a 500 us pause (the draws' CPU stays near 5 % of their
+// wall time) and the pause nearly always ends within a microsecond of its
+// deadline. A sleep of less than 50 us is not worth its wake-up.
+constexpr sleep_planner::tuning timer_tuning{std::chrono::microseconds{50}, 4.0, 512};
 
 // The kernel lets a sleep end up to the thread's timer slack (50 us by
 // default) late so that wake-ups can be grouped. A slack of 1 ns asks for the
@@ -65,8 +67,13 @@ void pause_at_least(std::chrono::microseconds duration) {
   const auto deadline = steady::now() + duration;
   if (duration <= std::chrono::microseconds::zero()) return;
   lower_timer_slack_once();
-  const auto margin = std::min<std::chrono::microseconds>(wait_margin, duration / 4);
-  sleep_until(deadline - margin);
+  thread_local sleep_planner planner(timer_tuning);
+  const auto sleep = planner.sleep_for(deadline - steady::now());
+  if (sleep > std::chrono::nanoseconds::zero()) {
+    const auto wake_at = steady::now() + sleep;
+    sleep_until(wake_at);
+    planner.woke_late_by(steady::now() - wake_at);
+  }
   while (steady::now() < deadline) {
   }
 }
