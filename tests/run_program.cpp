@@ -185,7 +185,16 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
       status = -1;
       break;
     }
-    if (watching && options.while_running()) watching = false;
+    if (watching) {
+      // The child is stopped while the test looks and changes its files, so
+      // that a change made in several steps (a file removed, then a folder
+      // made in its place) reaches it as one.
+      ::kill(child, SIGSTOP);
+      done = ::waitpid(child, &status, WUNTRACED);
+      if (done == child && !WIFSTOPPED(status)) break;  // it ended first
+      if (options.while_running()) watching = false;
+      ::kill(child, SIGCONT);
+    }
     if (timing && std::chrono::steady_clock::now() >= deadline) {
       ::kill(child, SIGKILL);
       result.timed_out = true;

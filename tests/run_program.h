@@ -31,7 +31,8 @@ struct run_options {
   // With stdout_pipe::read, the test closes its end after this many bytes.
   std::size_t stdout_read_limit = static_cast<std::size_t>(-1);
   long file_size_limit = -1;  // RLIMIT_FSIZE for the child, in bytes; stderr is spared
-  // Called about every 10 ms while the child runs, until it returns true.
+  // Called about every 10 ms while the child runs, until it returns true;
+  // the child is stopped during each call.
   std::function<bool()> while_running{};
   // When above zero, the child is killed once it has run this long.
   std::chrono::milliseconds time_limit{0};
