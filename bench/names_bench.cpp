@@ -158,11 +158,16 @@ void real_run(benchmark::State& state) {
   state.counters["draws"] = static_cast<double>(figures.draws);
   state.counters["ratio"] = ratio;
   const double megabytes = static_cast<double>(lines) * 45 / 1e6;
-  report({with_commas(static_cast<std::int64_t>(teams)) + " navy teams, lines last of " +
-              with_commas(static_cast<std::int64_t>(lines)) + " (" + fixed(megabytes, 1) +
-              " MB), " + std::to_string(figures.draws) + " real draws",
+  const std::string shape = with_commas(static_cast<std::int64_t>(teams)) +
+                            " navy teams, lines last of " +
+                            with_commas(static_cast<std::int64_t>(lines)) + " (" +
+                            fixed(megabytes, 1) + " MB)";
+  report({shape + ", " + std::to_string(figures.draws) + " real draws",
           fixed(figures.generation_s, 3) + " s", fixed(floor_s, 3) + " s", fixed(ratio, 4) + " x",
           "at most 1.03 x", ratio <= 1.03 ? verdict::met : verdict::missed});
+  const double outside_s = figures.generation_s - figures.in_draws_s;
+  report({shape + ", time outside the draws", fixed(outside_s, 3) + " s", "0",
+          fixed(outside_s / floor_s, 4) + " of the floor", "reported", verdict::reported});
 }
 
 }  // namespace
