@@ -98,6 +98,7 @@ run_figures dialogue_and_generation(const scratch_folder& folder, std::size_t te
 }
 
 std::map<std::int64_t, double> per_row_us;
+std::size_t row_sizes = 0;  // how many sizes row_cost runs at
 
 // What a row costs besides its draws: an instant draw, 400 navy teams whose
 // lines stand at the end of the file.
@@ -129,7 +130,7 @@ void row_cost(benchmark::State& state) {
           us <= 20 ? verdict::met : verdict::missed});
   report({"counting " + shape + ", once per run (dialogue)",
           fixed(figures.counting_s * 1e3, 1) + " ms", "", "", "reported", verdict::reported});
-  if (per_row_us.size() > 1) {
+  if (per_row_us.size() == row_sizes) {
     const auto [least, most] = std::minmax_element(
         per_row_us.begin(), per_row_us.end(),
         [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -180,6 +181,7 @@ void register_names_benchmarks() {
   auto* real = benchmark::RegisterBenchmark("real_run_navy_last", real_run)
                    ->Iterations(1)
                    ->Unit(benchmark::kMillisecond);
+  row_sizes = quick ? 2 : 3;
   if (quick) {
     rows->Arg(1000)->Arg(10000)->Iterations(2);
     real->Args({40, 10000});
