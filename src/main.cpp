@@ -3,13 +3,18 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <optional>
+#include <string_view>
+#include <vector>
 
+#include "dialogue/command_line.h"
 #include "dialogue/dialogue.h"
 #include "generation/driver.h"
 #include "model/failure.h"
 #include "model/random.h"
+#include "model/seeded_draws.h"
 
-int main() {
+int main(int argc, char* argv[]) {
 #ifdef SIGXFSZ
   // Past a file-size limit a write should fail and be reported, not kill the
   // program before it can keep the team file whole.
@@ -19,9 +24,27 @@ int main() {
   // Likewise when the reader of a piped standard output goes away.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const teamgen::command_line command = teamgen::parse_command_line(arguments);
+  if (command.action == teamgen::command_action::usage_error) {
+    std::cerr << command.error << '\n' << teamgen::try_help_line << std::endl;
+    return teamgen::usage_error_status;
+  }
   teamgen::disk_names_folder names;
-  teamgen::clock_draws draws;
+  teamgen::clock_draws clock;
+  // A run with --seed takes every draw from one seeded generator, with no pause.
+  std::optional<teamgen::seeded_draws> seeded;
+  if (command.seed) seeded.emplace(*command.seed);
+  teamgen::draw_source& draws = seeded ? static_cast<teamgen::draw_source&>(*seeded) : clock;
   try {
+    if (command.action == teamgen::command_action::show_help) {
+      teamgen::write_to_standard_output(std::cout, teamgen::usage_text());
+      return 0;
+    }
+    if (command.action == teamgen::command_action::show_version) {
+      teamgen::write_to_standard_output(std::cout, teamgen::version_line());
+      return 0;
+    }
     teamgen::run_dialogue(std::cin, std::cout, names,
                           [&](teamgen::request& req, teamgen::names_source& source) {
                             teamgen::main(req, source, std::cout, draws, names);

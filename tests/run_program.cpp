@@ -25,7 +25,8 @@ std::atomic<int> folder_number{0};
 
 // The program under test: TEAMGEN_EXE overrides the one this build made, and
 // TEAMGEN_RUNNER, when set, is a program that runs it (such as an emulator).
-std::vector<std::string> command() {
+std::vector<std::string> command(bool this_build = false) {
+  if (this_build) return {TEAMGEN_EXE};
   std::vector<std::string> argv;
   if (const char* runner = std::getenv("TEAMGEN_RUNNER"); runner != nullptr && *runner != '\0') {
     argv.emplace_back(runner);
@@ -86,7 +87,8 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
       options.stdout_path.empty() ? (io / "stdout").string() : options.stdout_path;
   std::ofstream(in_path, std::ios::binary) << options.input;
 
-  const std::vector<std::string> args = command();
+  std::vector<std::string> args = command(options.this_build);
+  args.insert(args.end(), options.arguments.begin(), options.arguments.end());
   // Under a file-size limit standard error goes through a pipe, so that the
   // limit cannot swallow the diagnostic.
   const bool err_piped = options.file_size_limit >= 0;

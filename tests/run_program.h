@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace teamgen_e2e {
 
@@ -19,6 +20,10 @@ enum class stdout_pipe {
 
 struct run_options {
   std::string input{};        // standard input's bytes
+  std::vector<std::string> arguments{};  // the program's arguments, after its name
+  // Run this build's own program (the Linux one), whatever TEAMGEN_EXE and
+  // TEAMGEN_RUNNER say.
+  bool this_build = false;
   bool close_stdin = false;   // start with standard input closed
   std::string stdout_path{};  // write standard output here instead (e.g. /dev/full)
   stdout_pipe pipe = stdout_pipe::none;

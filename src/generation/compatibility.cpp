@@ -9,8 +9,8 @@ namespace teamgen {
 
 namespace {
 
-// Which specialities may stand together in one team: for each speciality, the
-// numbers of those it goes with, in ascending order; fixed data, like the draw
+// Which specialities may stand together in one team: for each speciality,
+// those it goes with, in ascending order of number; fixed data, like the draw
 // tables. Every pair is listed in both of its rows, so the matrix built below
 // is symmetric; no speciality lists itself (a test checks both, and that
 // there are 218 pairs).
@@ -21,44 +21,203 @@ struct partner_list {
   speciality partners[most_partners];  // the unused tail holds 0
 };
 
-// clang-format off
 constexpr partner_list partner_lists[] = {
-    {1, {2, 3, 4, 6, 7, 8, 10, 11, 12, 14, 19, 21, 22, 23, 27, 28, 33}},  // aeronautics, 17 partners
-    {2, {1, 4, 6, 8, 9, 10, 11, 12, 13, 18, 27, 31, 33, 34}},  // aircraft_testing, 14 partners
-    {3, {1, 6, 7, 8, 10, 12, 14, 15, 19, 21, 22, 23, 28, 31, 33, 34}},  // artillery, 16 partners
-    {4, {1, 2, 6, 8, 9, 11, 13, 18, 27, 31}},  // bomber_tactics, 10 partners
-    {5, {6, 16, 24, 29, 32}},  // carrier_tactics, 5 partners
-    {6, {1, 2, 3, 4, 5, 8, 9, 11, 13, 15, 16, 18, 19, 24, 27, 29, 30, 31, 32, 34}},  // centralized_execution, 20 partners
-    {7, {1, 3, 9, 10, 12, 14, 19, 20, 21, 22, 23, 24, 25, 26, 28, 31, 33, 34}},  // chemistry, 18 partners
-    {8, {1, 2, 3, 4, 6, 9, 11, 12, 13, 15, 18, 19, 27, 31, 34}},  // combined_arms_focus, 15 partners
-    {9, {2, 4, 6, 7, 8, 11, 13, 15, 16, 18, 19, 21, 24, 27, 29, 30, 31, 34}},  // decentralized_execution, 18 partners
-    {10, {1, 2, 3, 7, 12, 14, 19, 20, 21, 22, 23, 24, 25, 27, 28, 33, 34}},  // electronics, 17 partners
-    {11, {1, 2, 4, 6, 8, 9, 12, 27, 34}},  // fighter_tactics, 9 partners
-    {12, {1, 2, 3, 7, 8, 10, 11, 13, 14, 15, 18, 19, 20, 21, 22, 23, 27, 28, 31, 33, 34}},  // general_equipment, 21 partners
-    {13, {2, 4, 6, 8, 9, 12, 15, 18, 19, 31, 34}},  // individual_courage, 11 partners
-    {14, {1, 3, 7, 10, 12, 19, 20, 21, 22, 23, 27, 33, 34}},  // industrial_engineering, 13 partners
-    {15, {3, 6, 8, 9, 12, 13, 18, 31, 34}},  // infantry_focus, 9 partners
-    {16, {5, 6, 9, 22, 24, 29, 30, 32}},  // large_taskforce_tactics, 8 partners
-    {17, {}},  // large_unit_focus, no partner: goes with nothing
-    {18, {2, 4, 6, 8, 9, 12, 13, 15, 19, 31, 34}},  // large_unit_tactics, 11 partners
-    {19, {1, 3, 6, 7, 8, 9, 10, 12, 13, 14, 18, 20, 21, 22, 23, 24, 28, 29, 31, 33, 34}},  // management, 21 partners
-    {20, {7, 10, 12, 14, 19, 21, 25, 26, 27, 28, 33, 34}},  // mathematics, 12 partners
-    {21, {1, 3, 7, 9, 10, 12, 14, 19, 20, 22, 23, 24, 28, 29, 31, 33, 34}},  // mechanics, 17 partners
-    {22, {1, 3, 7, 10, 12, 14, 16, 19, 21, 23, 24, 25, 30, 32, 33}},  // naval_artillery, 15 partners
-    {23, {1, 3, 7, 10, 12, 14, 19, 21, 22, 24, 25, 29, 33, 34}},  // naval_engineering, 14 partners
-    {24, {5, 6, 7, 9, 10, 16, 19, 21, 22, 23, 25, 29, 30, 32}},  // naval_training, 14 partners
-    {25, {7, 10, 20, 22, 23, 24, 26, 33}},  // nuclear_engineering, 8 partners
-    {26, {7, 20, 25, 33}},  // nuclear_physics, 4 partners
-    {27, {1, 2, 4, 6, 8, 9, 10, 11, 12, 14, 20, 28, 33, 34}},  // piloting, 14 partners
-    {28, {1, 3, 7, 10, 12, 19, 20, 21, 27, 33}},  // rocketry, 10 partners
-    {29, {5, 6, 9, 16, 19, 21, 23, 24, 30, 32}},  // seamanship, 10 partners
-    {30, {6, 9, 16, 22, 24, 29, 32}},  // small_taskforce_tactics, 7 partners
-    {31, {2, 3, 4, 6, 7, 8, 9, 12, 13, 15, 18, 19, 21, 34}},  // small_unit_tactics, 14 partners
-    {32, {5, 6, 16, 22, 24, 29, 30}},  // submarine_tactics, 7 partners
-    {33, {1, 2, 3, 7, 10, 12, 14, 19, 20, 21, 22, 23, 25, 26, 27, 28, 34}},  // technical_efficiency, 17 partners
-    {34, {2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 23, 27, 31, 33}},  // training, 20 partners
+    {aeronautics,
+     {aircraft_testing, artillery, bomber_tactics, centralized_execution, chemistry,
+      combined_arms_focus, electronics, fighter_tactics, general_equipment, industrial_engineering,
+      management, mechanics, naval_artillery, naval_engineering, piloting, rocketry,
+      technical_efficiency}},
+    {aircraft_testing,
+     {aeronautics, bomber_tactics, centralized_execution, combined_arms_focus,
+      decentralized_execution, electronics, fighter_tactics, general_equipment, individual_courage,
+      large_unit_tactics, piloting, small_unit_tactics, technical_efficiency, training}},
+    {artillery,
+     {aeronautics, centralized_execution, chemistry, combined_arms_focus, electronics,
+      general_equipment, industrial_engineering, infantry_focus, management, mechanics,
+      naval_artillery, naval_engineering, rocketry, small_unit_tactics, technical_efficiency,
+      training}},
+    {bomber_tactics,
+     {aeronautics, aircraft_testing, centralized_execution, combined_arms_focus,
+      decentralized_execution, fighter_tactics, individual_courage, large_unit_tactics, piloting,
+      small_unit_tactics}},
+    {carrier_tactics,
+     {centralized_execution, large_taskforce_tactics, naval_training, seamanship,
+      submarine_tactics}},
+    {centralized_execution,
+     {aeronautics,
+      aircraft_testing,
+      artillery,
+      bomber_tactics,
+      carrier_tactics,
+      combined_arms_focus,
+      decentralized_execution,
+      fighter_tactics,
+      individual_courage,
+      infantry_focus,
+      large_taskforce_tactics,
+      large_unit_tactics,
+      management,
+      naval_training,
+      piloting,
+      seamanship,
+      small_taskforce_tactics,
+      small_unit_tactics,
+      submarine_tactics,
+      training}},
+    {chemistry,
+     {aeronautics, artillery, decentralized_execution, electronics, general_equipment,
+      industrial_engineering, management, mathematics, mechanics, naval_artillery,
+      naval_engineering, naval_training, nuclear_engineering, nuclear_physics, rocketry,
+      small_unit_tactics, technical_efficiency, training}},
+    {combined_arms_focus,
+     {aeronautics, aircraft_testing, artillery, bomber_tactics, centralized_execution,
+      decentralized_execution, fighter_tactics, general_equipment, individual_courage,
+      infantry_focus, large_unit_tactics, management, piloting, small_unit_tactics, training}},
+    {decentralized_execution,
+     {aircraft_testing, bomber_tactics, centralized_execution, chemistry, combined_arms_focus,
+      fighter_tactics, individual_courage, infantry_focus, large_taskforce_tactics,
+      large_unit_tactics, management, mechanics, naval_training, piloting, seamanship,
+      small_taskforce_tactics, small_unit_tactics, training}},
+    {electronics,
+     {aeronautics, aircraft_testing, artillery, chemistry, general_equipment,
+      industrial_engineering, management, mathematics, mechanics, naval_artillery,
+      naval_engineering, naval_training, nuclear_engineering, piloting, rocketry,
+      technical_efficiency, training}},
+    {fighter_tactics,
+     {aeronautics, aircraft_testing, bomber_tactics, centralized_execution, combined_arms_focus,
+      decentralized_execution, general_equipment, piloting, training}},
+    {general_equipment,
+     {aeronautics,
+      aircraft_testing,
+      artillery,
+      chemistry,
+      combined_arms_focus,
+      electronics,
+      fighter_tactics,
+      individual_courage,
+      industrial_engineering,
+      infantry_focus,
+      large_unit_tactics,
+      management,
+      mathematics,
+      mechanics,
+      naval_artillery,
+      naval_engineering,
+      piloting,
+      rocketry,
+      small_unit_tactics,
+      technical_efficiency,
+      training}},
+    {individual_courage,
+     {aircraft_testing, bomber_tactics, centralized_execution, combined_arms_focus,
+      decentralized_execution, general_equipment, infantry_focus, large_unit_tactics, management,
+      small_unit_tactics, training}},
+    {industrial_engineering,
+     {aeronautics, artillery, chemistry, electronics, general_equipment, management, mathematics,
+      mechanics, naval_artillery, naval_engineering, piloting, technical_efficiency, training}},
+    {infantry_focus,
+     {artillery, centralized_execution, combined_arms_focus, decentralized_execution,
+      general_equipment, individual_courage, large_unit_tactics, small_unit_tactics, training}},
+    {large_taskforce_tactics,
+     {carrier_tactics, centralized_execution, decentralized_execution, naval_artillery,
+      naval_training, seamanship, small_taskforce_tactics, submarine_tactics}},
+    {large_unit_focus, {}},
+    {large_unit_tactics,
+     {aircraft_testing, bomber_tactics, centralized_execution, combined_arms_focus,
+      decentralized_execution, general_equipment, individual_courage, infantry_focus, management,
+      small_unit_tactics, training}},
+    {management,
+     {aeronautics,
+      artillery,
+      centralized_execution,
+      chemistry,
+      combined_arms_focus,
+      decentralized_execution,
+      electronics,
+      general_equipment,
+      individual_courage,
+      industrial_engineering,
+      large_unit_tactics,
+      mathematics,
+      mechanics,
+      naval_artillery,
+      naval_engineering,
+      naval_training,
+      rocketry,
+      seamanship,
+      small_unit_tactics,
+      technical_efficiency,
+      training}},
+    {mathematics,
+     {chemistry, electronics, general_equipment, industrial_engineering, management, mechanics,
+      nuclear_engineering, nuclear_physics, piloting, rocketry, technical_efficiency, training}},
+    {mechanics,
+     {aeronautics, artillery, chemistry, decentralized_execution, electronics, general_equipment,
+      industrial_engineering, management, mathematics, naval_artillery, naval_engineering,
+      naval_training, rocketry, seamanship, small_unit_tactics, technical_efficiency, training}},
+    {naval_artillery,
+     {aeronautics, artillery, chemistry, electronics, general_equipment, industrial_engineering,
+      large_taskforce_tactics, management, mechanics, naval_engineering, naval_training,
+      nuclear_engineering, small_taskforce_tactics, submarine_tactics, technical_efficiency}},
+    {naval_engineering,
+     {aeronautics, artillery, chemistry, electronics, general_equipment, industrial_engineering,
+      management, mechanics, naval_artillery, naval_training, nuclear_engineering, seamanship,
+      technical_efficiency, training}},
+    {naval_training,
+     {carrier_tactics, centralized_execution, chemistry, decentralized_execution, electronics,
+      large_taskforce_tactics, management, mechanics, naval_artillery, naval_engineering,
+      nuclear_engineering, seamanship, small_taskforce_tactics, submarine_tactics}},
+    {nuclear_engineering,
+     {chemistry, electronics, mathematics, naval_artillery, naval_engineering, naval_training,
+      nuclear_physics, technical_efficiency}},
+    {nuclear_physics, {chemistry, mathematics, nuclear_engineering, technical_efficiency}},
+    {piloting,
+     {aeronautics, aircraft_testing, bomber_tactics, centralized_execution, combined_arms_focus,
+      decentralized_execution, electronics, fighter_tactics, general_equipment,
+      industrial_engineering, mathematics, rocketry, technical_efficiency, training}},
+    {rocketry,
+     {aeronautics, artillery, chemistry, electronics, general_equipment, management, mathematics,
+      mechanics, piloting, technical_efficiency}},
+    {seamanship,
+     {carrier_tactics, centralized_execution, decentralized_execution, large_taskforce_tactics,
+      management, mechanics, naval_engineering, naval_training, small_taskforce_tactics,
+      submarine_tactics}},
+    {small_taskforce_tactics,
+     {centralized_execution, decentralized_execution, large_taskforce_tactics, naval_artillery,
+      naval_training, seamanship, submarine_tactics}},
+    {small_unit_tactics,
+     {aircraft_testing, artillery, bomber_tactics, centralized_execution, chemistry,
+      combined_arms_focus, decentralized_execution, general_equipment, individual_courage,
+      infantry_focus, large_unit_tactics, management, mechanics, training}},
+    {submarine_tactics,
+     {carrier_tactics, centralized_execution, large_taskforce_tactics, naval_artillery,
+      naval_training, seamanship, small_taskforce_tactics}},
+    {technical_efficiency,
+     {aeronautics, aircraft_testing, artillery, chemistry, electronics, general_equipment,
+      industrial_engineering, management, mathematics, mechanics, naval_artillery,
+      naval_engineering, nuclear_engineering, nuclear_physics, piloting, rocketry, training}},
+    {training,
+     {aircraft_testing,
+      artillery,
+      centralized_execution,
+      chemistry,
+      combined_arms_focus,
+      decentralized_execution,
+      electronics,
+      fighter_tactics,
+      general_equipment,
+      individual_courage,
+      industrial_engineering,
+      infantry_focus,
+      large_unit_tactics,
+      management,
+      mathematics,
+      mechanics,
+      naval_engineering,
+      piloting,
+      small_unit_tactics,
+      technical_efficiency}},
 };
-// clang-format on
 
 constexpr std::size_t as_index(speciality number) { return static_cast<std::size_t>(number); }
 

@@ -28,19 +28,22 @@ TEST(RelationOk, AnswersTheListedCases) {
     speciality candidate;
     bool ok;
   };
+  const team_record four_held =
+      team_holding({general_equipment, training, piloting, combined_arms_focus});
   const relation_case cases[] = {
-      {team_holding({1}), 2, true},      // aeronautics takes aircraft_testing
-      {team_holding({1}), 1, false},     // ... not itself
-      {team_holding({1}), 20, false},    // ... nor mathematics
-      {team_holding({1, 7}), 3, true},   // artillery goes with both
-      {team_holding({1, 7}), 2, false},  // aircraft_testing not with chemistry
-      {team_holding({1, 7}), 7, false},  // a duplicate in slot 2
-      {team_holding({12, 34, 27, 8}), 11, true},
-      {team_holding({12, 34, 27, 8}), 8, false},  // a duplicate in slot 4
-      {team_holding({12, 34, 27, 8}), 10, false},
+      {team_holding({aeronautics}), aircraft_testing, true},
+      {team_holding({aeronautics}), aeronautics, false},  // a duplicate in slot 1
+      {team_holding({aeronautics}), mathematics, false},
+      {team_holding({aeronautics, chemistry}), artillery, true},
+      {team_holding({aeronautics, chemistry}), aircraft_testing, false},  // not with chemistry
+      {team_holding({aeronautics, chemistry}), chemistry, false},         // a duplicate in slot 2
+      {four_held, fighter_tactics, true},
+      {four_held, combined_arms_focus, false},  // a duplicate in slot 4
+      {four_held, electronics, false},
       // Slot 5 is never read: it may hold anything.
-      {team_holding({1, 7, 3, 10, 12}), 12, true},
-      {team_holding({1, 7, 3, 10, 99}), 12, true},
+      {team_holding({aeronautics, chemistry, artillery, electronics, general_equipment}),
+       general_equipment, true},
+      {team_holding({aeronautics, chemistry, artillery, electronics, 99}), general_equipment, true},
   };
   for (const relation_case& c : cases) {
     SCOPED_TRACE(team_text(c.team) + " candidate " + std::to_string(c.candidate));
@@ -59,20 +62,26 @@ TEST(RelationOk, ForOneHeldSpecialityFollowsTheTable) {
 }
 
 TEST(RelationOk, LargeUnitFocusGoesWithNothing) {
-  EXPECT_TRUE(accepted_by(team_holding({17})).empty());
+  EXPECT_TRUE(accepted_by(team_holding({large_unit_focus})).empty());
   for (speciality held = first_speciality_number; held <= last_speciality_number; ++held) {
     SCOPED_TRACE(held);
-    EXPECT_FALSE(relation_ok(team_holding({held}), 17));
+    EXPECT_FALSE(relation_ok(team_holding({held}), large_unit_focus));
   }
 }
 
 TEST(RelationOk, CarrierTacticsAloneAcceptsExactlyItsPartners) {
-  EXPECT_EQ(accepted_by(team_holding({5})), (std::set<speciality>{6, 16, 24, 29, 32}));
+  EXPECT_EQ(accepted_by(team_holding({carrier_tactics})),
+            (std::set<speciality>{centralized_execution, large_taskforce_tactics, naval_training,
+                                  seamanship, submarine_tactics}));
 }
 
 TEST(RelationOk, TheOrderOfTheSlotsNeverMatters) {
   const std::vector<std::vector<speciality>> teams = {
-      {1, 7}, {1, 7, 3}, {12, 34, 27, 8}, {22, 10, 33, 1}, {6, 9, 24}};
+      {aeronautics, chemistry},
+      {aeronautics, chemistry, artillery},
+      {general_equipment, training, piloting, combined_arms_focus},
+      {naval_artillery, electronics, technical_efficiency, aeronautics},
+      {centralized_execution, decentralized_execution, naval_training}};
   for (std::vector<speciality> held : teams) {
     std::sort(held.begin(), held.end());
     team_record first_order = team_holding({});
@@ -88,13 +97,18 @@ TEST(RelationOk, TheOrderOfTheSlotsNeverMatters) {
 }
 
 TEST(RelationOkDeathTest, NumbersOutsideTheSpecialitiesStopTheProgram) {
-  EXPECT_DEATH(relation_ok(team_holding({1}), 0), "relation_ok: candidate 0 is not a speciality");
-  EXPECT_DEATH(relation_ok(team_holding({1}), 35), "candidate 35 is not a speciality");
-  EXPECT_DEATH(relation_ok(team_holding({1}), empty_slot), "candidate -1 is not a speciality");
-  EXPECT_DEATH(relation_ok(team_holding({}), 2), "slot entry -1 is not a speciality");
-  EXPECT_DEATH(relation_ok(team_holding({1, 40}), 2), "slot entry 40 is not a speciality");
+  EXPECT_DEATH(relation_ok(team_holding({aeronautics}), 0),
+               "relation_ok: candidate 0 is not a speciality");
+  EXPECT_DEATH(relation_ok(team_holding({aeronautics}), 35), "candidate 35 is not a speciality");
+  EXPECT_DEATH(relation_ok(team_holding({aeronautics}), empty_slot),
+               "candidate -1 is not a speciality");
+  EXPECT_DEATH(relation_ok(team_holding({}), aircraft_testing),
+               "slot entry -1 is not a speciality");
+  EXPECT_DEATH(relation_ok(team_holding({aeronautics, 40}), aircraft_testing),
+               "slot entry 40 is not a speciality");
   // A gap below a filled slot.
-  EXPECT_DEATH(relation_ok(team_holding({1, -1, 7}), 3), "slot entry -1 is not a speciality");
+  EXPECT_DEATH(relation_ok(team_holding({aeronautics, -1, chemistry}), artillery),
+               "slot entry -1 is not a speciality");
 }
 
 }  // namespace

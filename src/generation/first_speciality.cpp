@@ -15,50 +15,46 @@ namespace {
 // without gap or overlap (a test checks both).
 
 constexpr weighted_row navy_rows[] = {
-    {1, 414, 22},     // naval_artillery, weight 414
-    {415, 1000, 23},  // naval_engineering, weight 586
+    {1, 414, naval_artillery},
+    {415, 1000, naval_engineering},
 };
 constexpr weighted_row air_rows[] = {
-    {1, 1000, 1},  // aeronautics, weight 1000
+    {1, 1000, aeronautics},
 };
 constexpr weighted_row land_rows[] = {
-    {1, 295, 12},     // general_equipment, weight 295
-    {296, 1000, 21},  // mechanics, weight 705
+    {1, 295, general_equipment},
+    {296, 1000, mechanics},
 };
 constexpr weighted_row computer_rows[] = {
-    {1, 715, 10},     // electronics, weight 715
-    {716, 1000, 20},  // mathematics, weight 285
+    {1, 715, electronics},
+    {716, 1000, mathematics},
 };
 constexpr weighted_row industry_rows[] = {
-    {1, 473, 14},     // industrial_engineering, weight 473
-    {474, 1000, 19},  // management, weight 527
+    {1, 473, industrial_engineering},
+    {474, 1000, management},
 };
 constexpr weighted_row rocketry_rows[] = {
-    {1, 1000, 28},  // rocketry, weight 1000
+    {1, 1000, rocketry},
 };
 constexpr weighted_row nuclear_rows[] = {
-    {1, 463, 25},     // nuclear_engineering, weight 463
-    {464, 1000, 26},  // nuclear_physics, weight 537
+    {1, 463, nuclear_engineering},
+    {464, 1000, nuclear_physics},
 };
 constexpr weighted_row land_doctrine_rows[] = {
-    {1, 199, 13},     // individual_courage, weight 199
-    {200, 428, 15},   // infantry_focus, weight 229
-    {429, 740, 18},   // large_unit_tactics, weight 312
-    {741, 1000, 31},  // small_unit_tactics, weight 260
+    {1, 199, individual_courage},
+    {200, 428, infantry_focus},
+    {429, 740, large_unit_tactics},
+    {741, 1000, small_unit_tactics},
 };
 constexpr weighted_row air_doctrine_rows[] = {
-    {1, 334, 2},      // aircraft_testing, weight 334
-    {335, 566, 4},    // bomber_tactics, weight 232
-    {567, 746, 11},   // fighter_tactics, weight 180
-    {747, 1000, 27},  // piloting, weight 254
+    {1, 334, aircraft_testing},
+    {335, 566, bomber_tactics},
+    {567, 746, fighter_tactics},
+    {747, 1000, piloting},
 };
 constexpr weighted_row navy_doctrine_rows[] = {
-    {1, 44, 5},       // carrier_tactics, weight 44
-    {45, 231, 16},    // large_taskforce_tactics, weight 187
-    {232, 536, 24},   // naval_training, weight 305
-    {537, 798, 29},   // seamanship, weight 262
-    {799, 925, 30},   // small_taskforce_tactics, weight 127
-    {926, 1000, 32},  // submarine_tactics, weight 75
+    {1, 44, carrier_tactics}, {45, 231, large_taskforce_tactics},  {232, 536, naval_training},
+    {537, 798, seamanship},   {799, 925, small_taskforce_tactics}, {926, 1000, submarine_tactics},
 };
 
 // In the order of `categories`: N_T, A_T, L_T, COM, IND, ROC, NUK, L_D, A_D, N_D.

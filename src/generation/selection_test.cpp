@@ -50,9 +50,22 @@ TEST(GetSpec, TheFirstCallTakesTheRowHoldingItsOnlyDraw) {
     speciality taken;
   };
   const draw_case cases[] = {
-      {22, 1, 1},    {22, 13, 1},   {22, 14, 3},    {22, 1000, 33}, {12, 273, 10}, {12, 274, 11},
-      {12, 278, 11}, {12, 279, 13}, {19, 708, 21},  {19, 709, 22},  {26, 1, 7},    {26, 1000, 33},
-      {5, 911, 29},  {5, 912, 32},  {32, 1000, 30}, {1, 430, 12},
+      {naval_artillery, 1, aeronautics},
+      {naval_artillery, 13, aeronautics},
+      {naval_artillery, 14, artillery},
+      {naval_artillery, 1000, technical_efficiency},
+      {general_equipment, 273, electronics},
+      {general_equipment, 274, fighter_tactics},
+      {general_equipment, 278, fighter_tactics},
+      {general_equipment, 279, individual_courage},
+      {management, 708, mechanics},
+      {management, 709, naval_artillery},
+      {nuclear_physics, 1, chemistry},
+      {nuclear_physics, 1000, technical_efficiency},
+      {carrier_tactics, 911, seamanship},
+      {carrier_tactics, 912, submarine_tactics},
+      {submarine_tactics, 1000, small_taskforce_tactics},
+      {aeronautics, 430, general_equipment},
   };
   for (const draw_case& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + " draw " + std::to_string(c.draw));
@@ -80,13 +93,13 @@ TEST(GetSpec, EveryRowOfEveryTableIsTakenAtItsBoundsOnTheFirstCall) {
 }
 
 TEST(GetSpec, FillsTheSlotsInTheOrderOfTheCalls) {
-  team_record team = team_holding({1});
+  team_record team = team_holding({aeronautics});
   scripted_draws draws({153, 1, 53, 624});
   const slots after_each_call[] = {
-      {1, 10, -1, -1, -1},  // electronics
-      {1, 10, 3, -1, -1},   // artillery
-      {1, 10, 3, 7, -1},    // chemistry
-      {1, 10, 3, 7, 33},    // technical_efficiency
+      {aeronautics, electronics, -1, -1, -1},
+      {aeronautics, electronics, artillery, -1, -1},
+      {aeronautics, electronics, artillery, chemistry, -1},
+      {aeronautics, electronics, artillery, chemistry, technical_efficiency},
   };
   for (const slots& expected : after_each_call) {
     get_spec(team, draws);
@@ -106,15 +119,18 @@ TEST(GetSpec, DrawsAgainUntilARowIsAllowed) {
       // Only fighter_tactics (274..278) goes with general_equipment, training,
       // piloting and combined_arms_focus.
       {"general_equipment team, 274",
-       team_holding({12, 34, 27, 8}),
+       team_holding({general_equipment, training, piloting, combined_arms_focus}),
        {1, 943, 801, 168, 273, 1000, 279, 274},
-       {12, 34, 27, 8, 11}},
+       {general_equipment, training, piloting, combined_arms_focus, fighter_tactics}},
       {"general_equipment team, 278",
-       team_holding({12, 34, 27, 8}),
+       team_holding({general_equipment, training, piloting, combined_arms_focus}),
        {5, 176, 1000, 278},
-       {12, 34, 27, 8, 11}},
+       {general_equipment, training, piloting, combined_arms_focus, fighter_tactics}},
       // A refused row may be drawn and refused again.
-      {"aeronautics team", team_holding({1, 10}), {153, 427, 153, 1}, {1, 10, 3, -1, -1}},
+      {"aeronautics team",
+       team_holding({aeronautics, electronics}),
+       {153, 427, 153, 1},
+       {aeronautics, electronics, artillery, -1, -1}},
   };
   for (const redraw_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,10 +143,12 @@ TEST(GetSpec, DrawsAgainUntilARowIsAllowed) {
 }
 
 TEST(GetSpec, DropsTheChoiceWhenNoSlotIsFree) {
-  team_record team = team_holding({12, 3, 7, 14, 33});
+  team_record team = team_holding(
+      {general_equipment, artillery, chemistry, industrial_engineering, technical_efficiency});
   scripted_draws draws({444});  // management, allowed with slots 1..4
   get_spec(team, draws);
-  EXPECT_EQ(team.specialities, (slots{12, 3, 7, 14, 33}));
+  EXPECT_EQ(team.specialities, (slots{general_equipment, artillery, chemistry,
+                                      industrial_engineering, technical_efficiency}));
   EXPECT_EQ(draws.taken(), 1u);
 }
 
@@ -140,17 +158,18 @@ TEST(GetSpecDeathTest, ACallOutsideThePreconditionStopsTheProgram) {
   EXPECT_DEATH(get_spec(empty, draws), "get_spec: slot 1 holds -1, which leads no selection table");
   team_record zero = team_holding({0});
   EXPECT_DEATH(get_spec(zero, draws), "slot 1 holds 0, which leads no selection table");
-  team_record artillery = team_holding({3});
-  EXPECT_DEATH(get_spec(artillery, draws), "slot 1 holds 3, which leads no selection table");
-  team_record large_unit_focus = team_holding({17});
-  EXPECT_DEATH(get_spec(large_unit_focus, draws),
+  team_record artillery_first = team_holding({artillery});
+  EXPECT_DEATH(get_spec(artillery_first, draws), "slot 1 holds 3, which leads no selection table");
+  team_record large_unit_focus_first = team_holding({large_unit_focus});
+  EXPECT_DEATH(get_spec(large_unit_focus_first, draws),
                "slot 1 holds 17, which leads no selection table");
   // No row may ever join: the redraw would never end.
-  team_record blocked = team_holding({5, 17});
+  team_record blocked = team_holding({carrier_tactics, large_unit_focus});
   EXPECT_DEATH(get_spec(blocked, draws), "get_spec: no row of the table of 5 may join the team");
-  team_record aeronautics = team_holding({1});
+  team_record aeronautics_first = team_holding({aeronautics});
   scripted_draws out_of_range({0});
-  EXPECT_DEATH(get_spec(aeronautics, out_of_range), "pick: no row of the table holds the draw 0");
+  EXPECT_DEATH(get_spec(aeronautics_first, out_of_range),
+               "pick: no row of the table holds the draw 0");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "generation/team_attributes.h"
 #include "generation/test_support.h"
 #include "model/category.h"
+#include "model/speciality.h"
 
 namespace teamgen {
 namespace {
@@ -28,6 +29,10 @@ struct table_case {
   std::size_t rows;
   std::vector<spot_row> spots;  // rows copied from the published tables
 };
+
+table_case selection_case(speciality first, std::size_t rows, std::vector<spot_row> spots) {
+  return {"selection " + std::string(number_to_spec(first)), selection_table(first), rows, spots};
+}
 
 std::vector<table_case> every_weighted_table() {
   return {
@@ -45,42 +50,43 @@ std::vector<table_case> every_weighted_table() {
        11,
        {{0, {1, 863, 1930}}, {1, {864, 868, 1936}}, {10, {1000, 1000, 1945}}}},
       {"end year", end_year_table(), 10, {{7, {62, 63, 1944}}, {9, {79, 1000, 1970}}}},
-      {"first N_T", first_speciality_table(0), 2, {{0, {1, 414, 22}}}},
-      {"first A_T", first_speciality_table(1), 1, {{0, {1, 1000, 1}}}},
-      {"first L_T", first_speciality_table(2), 2, {{0, {1, 295, 12}}}},
-      {"first COM", first_speciality_table(3), 2, {{1, {716, 1000, 20}}}},
-      {"first IND", first_speciality_table(4), 2, {{0, {1, 473, 14}}}},
-      {"first ROC", first_speciality_table(5), 1, {{0, {1, 1000, 28}}}},
-      {"first NUK", first_speciality_table(6), 2, {{1, {464, 1000, 26}}}},
-      {"first L_D", first_speciality_table(7), 4, {{2, {429, 740, 18}}}},
-      {"first A_D", first_speciality_table(8), 4, {{1, {335, 566, 4}}}},
-      {"first N_D", first_speciality_table(9), 6, {{4, {799, 925, 30}}}},
-      {"selection naval_artillery", selection_table(22), 11, {{5, {272, 277, 14}}}},
-      {"selection naval_engineering", selection_table(23), 10, {{5, {347, 376, 14}}}},
-      {"selection aeronautics", selection_table(1), 10, {{5, {462, 498, 19}}}},
-      {"selection general_equipment", selection_table(12), 18, {{9, {439, 443, 18}}}},
-      {"selection mechanics", selection_table(21), 10, {{5, {621, 797, 19}}}},
-      {"selection electronics", selection_table(10), 7, {{3, {307, 401, 19}}}},
-      {"selection mathematics", selection_table(20), 9, {{4, {458, 686, 19}}}},
-      {"selection industrial_engineering", selection_table(14), 13, {{6, {617, 624, 20}}}},
-      {"selection management", selection_table(19), 11, {{5, {576, 708, 21}}, {6, {709, 840, 22}}}},
-      {"selection rocketry", selection_table(28), 9, {{4, {518, 534, 12}}}},
-      {"selection nuclear_engineering", selection_table(25), 5, {{2, {190, 540, 20}}}},
-      {"selection nuclear_physics", selection_table(26), 4, {{2, {576, 975, 25}}}},
-      {"selection individual_courage", selection_table(13), 11, {{5, {391, 397, 12}}}},
-      {"selection infantry_focus", selection_table(15), 9, {{4, {356, 362, 12}}}},
-      {"selection large_unit_tactics", selection_table(18), 11, {{5, {499, 503, 12}}}},
-      {"selection small_unit_tactics", selection_table(31), 14, {{7, {519, 535, 12}}}},
-      {"selection aircraft_testing", selection_table(2), 14, {{7, {711, 714, 12}}}},
-      {"selection bomber_tactics", selection_table(4), 10, {{5, {639, 759, 11}}}},
-      {"selection fighter_tactics", selection_table(11), 9, {{4, {611, 638, 8}}}},
-      {"selection piloting", selection_table(27), 14, {{7, {773, 966, 11}}}},
-      {"selection carrier_tactics", selection_table(5), 5, {{2, {412, 646, 24}}}},
-      {"selection large_taskforce_tactics", selection_table(16), 8, {{4, {329, 664, 24}}}},
-      {"selection naval_training", selection_table(24), 14, {{7, {502, 510, 21}}}},
-      {"selection seamanship", selection_table(29), 10, {{5, {462, 472, 21}}}},
-      {"selection small_taskforce_tactics", selection_table(30), 7, {{3, {296, 327, 22}}}},
-      {"selection submarine_tactics", selection_table(32), 7, {{3, {294, 345, 22}}}},
+      {"first N_T", first_speciality_table(0), 2, {{0, {1, 414, naval_artillery}}}},
+      {"first A_T", first_speciality_table(1), 1, {{0, {1, 1000, aeronautics}}}},
+      {"first L_T", first_speciality_table(2), 2, {{0, {1, 295, general_equipment}}}},
+      {"first COM", first_speciality_table(3), 2, {{1, {716, 1000, mathematics}}}},
+      {"first IND", first_speciality_table(4), 2, {{0, {1, 473, industrial_engineering}}}},
+      {"first ROC", first_speciality_table(5), 1, {{0, {1, 1000, rocketry}}}},
+      {"first NUK", first_speciality_table(6), 2, {{1, {464, 1000, nuclear_physics}}}},
+      {"first L_D", first_speciality_table(7), 4, {{2, {429, 740, large_unit_tactics}}}},
+      {"first A_D", first_speciality_table(8), 4, {{1, {335, 566, bomber_tactics}}}},
+      {"first N_D", first_speciality_table(9), 6, {{4, {799, 925, small_taskforce_tactics}}}},
+      selection_case(naval_artillery, 11, {{5, {272, 277, industrial_engineering}}}),
+      selection_case(naval_engineering, 10, {{5, {347, 376, industrial_engineering}}}),
+      selection_case(aeronautics, 10, {{5, {462, 498, management}}}),
+      selection_case(general_equipment, 18, {{9, {439, 443, large_unit_tactics}}}),
+      selection_case(mechanics, 10, {{5, {621, 797, management}}}),
+      selection_case(electronics, 7, {{3, {307, 401, management}}}),
+      selection_case(mathematics, 9, {{4, {458, 686, management}}}),
+      selection_case(industrial_engineering, 13, {{6, {617, 624, mathematics}}}),
+      selection_case(management, 11,
+                     {{5, {576, 708, mechanics}}, {6, {709, 840, naval_artillery}}}),
+      selection_case(rocketry, 9, {{4, {518, 534, general_equipment}}}),
+      selection_case(nuclear_engineering, 5, {{2, {190, 540, mathematics}}}),
+      selection_case(nuclear_physics, 4, {{2, {576, 975, nuclear_engineering}}}),
+      selection_case(individual_courage, 11, {{5, {391, 397, general_equipment}}}),
+      selection_case(infantry_focus, 9, {{4, {356, 362, general_equipment}}}),
+      selection_case(large_unit_tactics, 11, {{5, {499, 503, general_equipment}}}),
+      selection_case(small_unit_tactics, 14, {{7, {519, 535, general_equipment}}}),
+      selection_case(aircraft_testing, 14, {{7, {711, 714, general_equipment}}}),
+      selection_case(bomber_tactics, 10, {{5, {639, 759, fighter_tactics}}}),
+      selection_case(fighter_tactics, 9, {{4, {611, 638, combined_arms_focus}}}),
+      selection_case(piloting, 14, {{7, {773, 966, fighter_tactics}}}),
+      selection_case(carrier_tactics, 5, {{2, {412, 646, naval_training}}}),
+      selection_case(large_taskforce_tactics, 8, {{4, {329, 664, naval_training}}}),
+      selection_case(naval_training, 14, {{7, {502, 510, mechanics}}}),
+      selection_case(seamanship, 10, {{5, {462, 472, mechanics}}}),
+      selection_case(small_taskforce_tactics, 7, {{3, {296, 327, naval_artillery}}}),
+      selection_case(submarine_tactics, 7, {{3, {294, 345, naval_artillery}}}),
   };
 }
 
@@ -176,7 +182,8 @@ TEST(TableShape, CompatibilityTableIsSymmetricWith218PairsAsPublished) {
   }
   EXPECT_EQ(pairs, 218);
   // large_unit_focus goes with nothing (and, by symmetry, nothing with it).
-  EXPECT_EQ(std::count(relation_table[17].begin(), relation_table[17].end(), 1), 0);
+  const auto& large_unit_focus_row = relation_table[static_cast<std::size_t>(large_unit_focus)];
+  EXPECT_EQ(std::count(large_unit_focus_row.begin(), large_unit_focus_row.end(), 1), 0);
 }
 
 }  // namespace

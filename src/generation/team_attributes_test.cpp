@@ -75,7 +75,8 @@ TEST(MakeNew, StoresTheIdUnchangedAndEmptiesEverySlot) {
                               std::numeric_limits<std::int32_t>::max()};
   for (std::int32_t id : ids) {
     SCOPED_TRACE(id);
-    team_record team = team_holding({12, 3, 7, 14, 33});
+    team_record team = team_holding(
+        {general_equipment, artillery, chemistry, industrial_engineering, technical_efficiency});
     team.id = 555;
     scripted_draws draws({500, 500, 500, 500});
     make_new(team, id, draws);
@@ -85,7 +86,7 @@ TEST(MakeNew, StoresTheIdUnchangedAndEmptiesEverySlot) {
 }
 
 TEST(MakeNew, OverwritesEveryField) {
-  team_record team = team_holding({17, -7, 0, 99, 35});
+  team_record team = team_holding({large_unit_focus, -7, 0, 99, 35});
   team.skill = -5;
   team.speciality_count = 77;
   team.start_year = 3000;

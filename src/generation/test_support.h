@@ -56,7 +56,10 @@ inline team_record team_holding(std::initializer_list<speciality> held) {
 // The team's five slots as text, to name a failing case.
 inline std::string team_text(const team_record& team) {
   std::string text = "team";
-  for (speciality s : team.specialities) text += " " + std::to_string(s);
+  for (speciality s : team.specialities) {
+    text += ' ';
+    text += std::to_string(s);
+  }
   return text;
 }
 

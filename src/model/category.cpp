@@ -4,16 +4,20 @@ namespace teamgen {
 
 namespace {
 
-constexpr speciality navy_first[] = {22, 23};
-constexpr speciality air_first[] = {1};
-constexpr speciality land_first[] = {12, 21};
-constexpr speciality computer_first[] = {10, 20};
-constexpr speciality industry_first[] = {14, 19};
-constexpr speciality rocketry_first[] = {28};
-constexpr speciality nuclear_first[] = {25, 26};
-constexpr speciality land_doctrine_first[] = {13, 15, 18, 31};
-constexpr speciality air_doctrine_first[] = {2, 4, 11, 27};
-constexpr speciality navy_doctrine_first[] = {5, 16, 24, 29, 30, 32};
+constexpr speciality navy_first[] = {naval_artillery, naval_engineering};
+constexpr speciality air_first[] = {aeronautics};
+constexpr speciality land_first[] = {general_equipment, mechanics};
+constexpr speciality computer_first[] = {electronics, mathematics};
+constexpr speciality industry_first[] = {industrial_engineering, management};
+constexpr speciality rocketry_first[] = {rocketry};
+constexpr speciality nuclear_first[] = {nuclear_engineering, nuclear_physics};
+constexpr speciality land_doctrine_first[] = {individual_courage, infantry_focus,
+                                              large_unit_tactics, small_unit_tactics};
+constexpr speciality air_doctrine_first[] = {aircraft_testing, bomber_tactics, fighter_tactics,
+                                             piloting};
+constexpr speciality navy_doctrine_first[] = {carrier_tactics,         large_taskforce_tactics,
+                                              naval_training,          seamanship,
+                                              small_taskforce_tactics, submarine_tactics};
 
 }  // namespace
 

@@ -36,20 +36,23 @@ TEST(TeamFile, Rows) {
     std::string row;
   };
   const row_case cases[] = {
-      {"two specialities", team_of(42, {23, 22, -1, -1, -1}), "Example Works",
+      {"two specialities", team_of(42, {naval_engineering, naval_artillery, -1, -1, -1}),
+       "Example Works",
        "42;Example Works;;5;1936;1970;naval_engineering;naval_artillery" + std::string(32, ';') +
            "x\r\n"},
-      {"one speciality", team_of(7, {1, -1, -1, -1, -1}), "Air",
+      {"one speciality", team_of(7, {aeronautics, -1, -1, -1, -1}), "Air",
        "7;Air;;5;1936;1970;aeronautics" + std::string(33, ';') + "x\r\n"},
-      {"five specialities", team_of(8, {12, 3, 7, 34, 33}), "Works",
+      {"five specialities",
+       team_of(8, {general_equipment, artillery, chemistry, training, technical_efficiency}),
+       "Works",
        "8;Works;;5;1936;1970;general_equipment;artillery;chemistry;training;"
        "technical_efficiency" +
            std::string(29, ';') + "x\r\n"},
-      {"negative ID", team_of(-2147483647 - 1, {1, -1, -1, -1, -1}), "n",
+      {"negative ID", team_of(-2147483647 - 1, {aeronautics, -1, -1, -1, -1}), "n",
        "-2147483648;n;;5;1936;1970;aeronautics" + std::string(33, ';') + "x\r\n"},
-      {"ID zero and empty name", team_of(0, {1, -1, -1, -1, -1}), "",
+      {"ID zero and empty name", team_of(0, {aeronautics, -1, -1, -1, -1}), "",
        "0;;;5;1936;1970;aeronautics" + std::string(33, ';') + "x\r\n"},
-      {"a ; in the name shifts the fields", team_of(1, {1, -1, -1, -1, -1}), "A;B",
+      {"a ; in the name shifts the fields", team_of(1, {aeronautics, -1, -1, -1, -1}), "A;B",
        "1;A;B;;5;1936;1970;aeronautics" + std::string(33, ';') + "x\r\n"},
   };
   for (const auto& c : cases) {
@@ -57,7 +60,8 @@ TEST(TeamFile, Rows) {
     EXPECT_EQ(row_line(c.team, c.name), c.row);
   }
   // 40 fields: 39 semicolons when the name has none.
-  const std::string row = row_line(team_of(42, {23, 22, -1, -1, -1}), "Example Works");
+  const std::string row =
+      row_line(team_of(42, {naval_engineering, naval_artillery, -1, -1, -1}), "Example Works");
   EXPECT_EQ(std::count(row.begin(), row.end(), ';'), 39);
 }
 
@@ -80,11 +84,10 @@ TEST(Put, TakesTheNextNameOfTheCategoryFromTheNamesFile) {
     const char* name;
   };
   const put_case cases[] = {
-      {"N_T", 0, "First"},          {"N_T", 1, "second;part"}, {"N_T", 2, " Third "},
-      {"N_T", 3, ""},               {"N_T", 4, ""},            {"N_T", 5, "ourth"},
-      {"A_T", 0, "Air One"},        {"L_T", 0, "x"},
+      {"N_T", 0, "First"}, {"N_T", 1, "second;part"}, {"N_T", 2, " Third "}, {"N_T", 3, ""},
+      {"N_T", 4, ""},      {"N_T", 5, "ourth"},       {"A_T", 0, "Air One"}, {"L_T", 0, "x"},
   };
-  const team_record team = team_of(3, {22, -1, -1, -1, -1});
+  const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.used));
     std::ostringstream file;
@@ -98,7 +101,7 @@ TEST(Put, TakesTheNextNameOfTheCategoryFromTheNamesFile) {
 TEST(Put, StopsWithoutWritingWhenTheNameCannotBeFetched) {
   memory_names_folder folder;
   folder.files["names.txt"] = "N_T One\n";
-  const team_record team = team_of(3, {22, -1, -1, -1, -1});
+  const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
   std::ostringstream file;
   try {
     names_source source = source_for("N_T", 1);

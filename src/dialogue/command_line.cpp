@@ -1,0 +1,114 @@
+#include "dialogue/command_line.h"
+
+#include <cerrno>
+#include <limits>
+
+#include "model/failure.h"
+
+#ifndef TEAMGEN_VERSION
+#error "TEAMGEN_VERSION (the project's version) must be defined by the build"
+#endif
+
+namespace teamgen {
+
+namespace {
+
+constexpr std::string_view seed_option = "--seed";
+
+constexpr std::string_view bad_seed_message =
+    "teamgen: --seed needs a whole number from 0 to 18446744073709551615";
+
+// Decimal digits only, at least one, and no more than fits in 64 bits.
+std::optional<std::uint64_t> seed_value(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (largest - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+command_line usage_error(std::string message) {
+  return {.action = command_action::usage_error, .seed = std::nullopt, .error = std::move(message)};
+}
+
+}  // namespace
+
+command_line parse_command_line(std::span<const std::string_view> arguments, bool slash_question) {
+  bool help = false;
+  bool version = false;
+  std::optional<std::uint64_t> seed;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--help" || argument == "-h" || (slash_question && argument == "/?")) {
+      help = true;
+    } else if (argument == "--version") {
+      version = true;
+    } else if (argument == seed_option || argument.starts_with("--seed=")) {
+      if (seed) return usage_error("teamgen: --seed given more than once");
+      std::optional<std::string_view> text;
+      if (argument != seed_option) {
+        text = argument.substr(seed_option.size() + 1);
+      } else if (i + 1 < arguments.size()) {
+        text = arguments[++i];
+      }
+      if (text) seed = seed_value(*text);
+      if (!seed) return usage_error(std::string(bad_seed_message));
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      return usage_error("teamgen: unknown option '" + std::string(argument) + "'");
+    } else {
+      return usage_error("teamgen: unexpected argument '" + std::string(argument) + "'");
+    }
+  }
+  if (help) return {.action = command_action::show_help, .seed = std::nullopt, .error = {}};
+  if (version) return {.action = command_action::show_version, .seed = std::nullopt, .error = {}};
+  return {.action = command_action::run, .seed = seed, .error = {}};
+}
+
+std::string usage_text(bool slash_question) {
+  std::string text =
+      "Usage: teamgen [--seed N]\n"
+      "\n"
+      "Generates research teams for a country of the game and writes them to\n"
+      "teams_XXX.csv in the current folder, XXX being the country tag; an old\n"
+      "file of that name is replaced. The program asks for the tag, a names file,\n"
+      "how many teams of each category you want and the first team ID; the\n"
+      "answers may also come from a file (teamgen < answers.txt).\n"
+      "\n"
+      "Options:\n"
+      "  --seed N, --seed=N  take every random draw from one generator seeded\n"
+      "                      with N, a whole number from 0 to 18446744073709551615,\n"
+      "                      instead of from the clock, and without pauses: the\n"
+      "                      same N, answers, names file and version write the\n"
+      "                      same team file on Windows and on Linux\n";
+  text += slash_question ? "  -h, --help, /?      show this text\n"
+                         : "  -h, --help          show this text\n";
+  text +=
+      "  --version           show the program's version\n"
+      "\n"
+      "Exit status: 0 when the team file is written, 1 when the run stops on a\n"
+      "failure (said on standard error), 2 when the command line is wrong.\n";
+  return text;
+}
+
+std::string version_line() { return "teamgen " TEAMGEN_VERSION "\n"; }
+
+void write_to_standard_output(std::ostream& out, std::string_view text) {
+  // As in the dialogue: the reason is kept from the step that failed, the
+  // write itself or the flush.
+  errno = 0;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  int write_error = errno;
+  if (out) {
+    errno = 0;
+    out.flush();
+    write_error = errno;
+  }
+  if (!out) throw failure(with_reason("cannot write to standard output", write_error));
+}
+
+}  // namespace teamgen

@@ -1,0 +1,130 @@
+#include "dialogue/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace teamgen {
+namespace {
+
+constexpr std::string_view bad_seed =
+    "teamgen: --seed needs a whole number from 0 to 18446744073709551615";
+
+struct parse_case {
+  std::vector<std::string_view> arguments;
+  command_action action;
+  std::optional<std::uint64_t> seed = std::nullopt;
+  std::string error = {};
+  // Where "/?" means help (Windows) and where it does not (POSIX); the
+  // expectation holds for the ones set.
+  bool posix = true;
+  bool windows = true;
+};
+
+std::string joined(const std::vector<std::string_view>& arguments) {
+  std::string text = "arguments:";
+  for (std::string_view a : arguments) text += " [" + std::string(a) + "]";
+  return text;
+}
+
+TEST(ParseCommandLine, EveryKindOfArgument) {
+  using enum command_action;
+  const parse_case cases[] = {
+      {{}, run},
+      {{"--help"}, show_help},
+      {{"-h"}, show_help},
+      {{"/?"}, show_help, std::nullopt, "", false, true},
+      {{"/?"}, usage_error, std::nullopt, "teamgen: unexpected argument '/?'", true, false},
+      {{"--version"}, show_version},
+      {{"--version", "--help"}, show_help},
+      {{"--seed", "5", "--version"}, show_version},
+      {{"--help", "--help"}, show_help},
+      // The seed: decimal digits only, every 64-bit value, leading zeros allowed.
+      {{"--seed", "0"}, run, 0},
+      {{"--seed", "42"}, run, 42},
+      {{"--seed=42"}, run, 42},
+      {{"--seed", "007"}, run, 7},
+      {{"--seed", "00000000000000000000000018446744073709551615"}, run, UINT64_MAX},
+      {{"--seed", "18446744073709551615"}, run, UINT64_MAX},
+      {{"--seed=18446744073709551615"}, run, UINT64_MAX},
+      {{"--seed", "18446744073709551614"}, run, UINT64_MAX - 1},
+      {{"--seed", "18446744073709551616"}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed", "18446744073709551620"}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed", "99999999999999999999"}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed=18446744073709551616"}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed", "-1"}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed", "+1"}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed", ""}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed="}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed"}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed", "12x"}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed", " 12"}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed", "12 "}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed", "1e3"}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed", "0x10"}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed", "--help"}, usage_error, std::nullopt, std::string(bad_seed)},
+      {{"--seed", "1", "--seed", "1"}, usage_error, std::nullopt,
+       "teamgen: --seed given more than once"},
+      {{"--seed=1", "--seed", "2"}, usage_error, std::nullopt,
+       "teamgen: --seed given more than once"},
+      // Anything else, even beside a valid --help.
+      {{"--bogus"}, usage_error, std::nullopt, "teamgen: unknown option '--bogus'"},
+      {{"--help", "--bogus"}, usage_error, std::nullopt, "teamgen: unknown option '--bogus'"},
+      {{"--seed5"}, usage_error, std::nullopt, "teamgen: unknown option '--seed5'"},
+      {{"--help=yes"}, usage_error, std::nullopt, "teamgen: unknown option '--help=yes'"},
+      {{"-H"}, usage_error, std::nullopt, "teamgen: unknown option '-H'"},
+      {{"--"}, usage_error, std::nullopt, "teamgen: unknown option '--'"},
+      {{"-"}, usage_error, std::nullopt, "teamgen: unexpected argument '-'"},
+      {{""}, usage_error, std::nullopt, "teamgen: unexpected argument ''"},
+      {{"names.txt"}, usage_error, std::nullopt, "teamgen: unexpected argument 'names.txt'"},
+      {{"--seed", "3", "4"}, usage_error, std::nullopt, "teamgen: unexpected argument '4'"},
+      {{"/h"}, usage_error, std::nullopt, "teamgen: unexpected argument '/h'"},
+  };
+  for (const parse_case& c : cases) {
+    for (const bool slash_question : {false, true}) {
+      if (!(slash_question ? c.windows : c.posix)) continue;
+      SCOPED_TRACE(joined(c.arguments) + (slash_question ? " (Windows)" : " (POSIX)"));
+      const command_line parsed = parse_command_line(c.arguments, slash_question);
+      EXPECT_EQ(parsed.action, c.action);
+      EXPECT_EQ(parsed.seed, c.seed);
+      EXPECT_EQ(parsed.error, c.error);
+    }
+  }
+}
+
+TEST(UsageText, NamesEveryOptionTheStatusesAndSlashQuestionOnlyOnWindows) {
+  for (const bool slash_question : {false, true}) {
+    SCOPED_TRACE(slash_question ? "Windows" : "POSIX");
+    const std::string text = usage_text(slash_question);
+    for (std::string_view part :
+         {"Usage: teamgen [--seed N]\n", "teams_XXX.csv", "--seed N, --seed=N", "-h, --help",
+          "--version", "Exit status: 0 when", "1 when", "2 when the command line is wrong"}) {
+      EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(text.find("/?") != std::string::npos, slash_question);
+    EXPECT_TRUE(text.ends_with(".\n"));
+  }
+}
+
+TEST(VersionLine, IsTheProgramNameAndAThreePartVersion) {
+  const std::string line = version_line();
+  ASSERT_TRUE(line.starts_with("teamgen ")) << line;
+  ASSERT_TRUE(line.ends_with("\n")) << line;
+  const std::string version = line.substr(8, line.size() - 9);
+  int dots = 0;
+  for (char c : version) {
+    if (c == '.') {
+      ++dots;
+    } else {
+      EXPECT_TRUE(c >= '0' && c <= '9') << line;
+    }
+  }
+  EXPECT_EQ(dots, 2) << line;
+}
+
+}  // namespace
+}  // namespace teamgen
