@@ -197,7 +197,7 @@ std::string row_from_the_start(const team_record& team, std::size_t category, st
 
 TEST(Put, FromItsPlaceAsFromTheStartForEveryRowOfARun) {
   std::mt19937 random(4711);
-  const team_record team = team_of(3, {22, -1, -1, -1, -1});
+  const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
   for (int file = 0; file < 60; ++file) {
     for (std::size_t read_size : {std::size_t{7}, std::size_t{64 * 1024}}) {
       SCOPED_TRACE("file " + std::to_string(file) + ", reads of " + std::to_string(read_size));
@@ -227,7 +227,7 @@ TEST(Put, ARowReadsOnFromThePlaceThatTheRowBeforeLeft) {
   memory_names_folder folder;
   folder.files["names.txt"] = names;
   names_source source = source_for("N_T", 0);
-  const team_record team = team_of(3, {22, -1, -1, -1, -1});
+  const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
   std::ostringstream rows;
   put(team, rows, source, folder);
   EXPECT_GT(folder.bytes_read, 3000u * 18);
@@ -264,7 +264,7 @@ TEST(Put, ReadsFromTheStartWhenTheFileChangedBetweenRows) {
       {"replaced by a file of the same size and time", after(110), {1, 0}},
       {"only touched: the same size, a later time", after(110), {0, 1}},
   };
-  const team_record team = team_of(3, {22, -1, -1, -1, -1});
+  const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     memory_names_folder folder;
