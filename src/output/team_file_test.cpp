@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <random>
 #include <sstream>
+#include <vector>
 
+#include "dialogue/dialogue.h"
 #include "model/failure.h"
 
 namespace teamgen {
@@ -162,21 +164,38 @@ std::string random_names_file(std::mt19937& random) {
   return bytes;
 }
 
-// The lines of each category, as a reading of the whole file finds them.
-std::array<std::int64_t, category_total> lines_per_category(memory_names_folder& folder) {
-  std::array<std::int64_t, category_total> total{};
+// Each category's lines as one reading of the whole file finds them: where
+// the reading stood before the category's first line, and after each of its
+// lines.
+struct category_lines {
+  names_file_place first;
+  std::vector<names_file_place> after;
+};
+
+std::array<category_lines, category_total> scan_categories(memory_names_folder& folder) {
+  std::array<category_lines, category_total> found{};
   auto file = folder.open("names.txt");
   names_line_reader reader(*file);
   std::string_view line;
-  while (reader.next(line)) {
+  for (names_file_place before = reader.place(); reader.next(line); before = reader.place()) {
     for (std::size_t c = 0; c < category_total; ++c) {
       if (line_has_code(line, categories[c].code)) {
-        ++total[c];
+        if (found[c].after.empty()) found[c].first = before;
+        found[c].after.push_back(reader.place());
         break;
       }
     }
   }
-  return total;
+  return found;
+}
+
+// The driver's source as the dialogue hands it over, after its counting pass.
+names_source counted_source(memory_names_folder& folder) {
+  names_source counted;
+  std::istringstream in("GER\nnames.txt\n0 0 0 0 0 0 0 0 0 0\n1\n");
+  std::ostringstream out;
+  run_dialogue(in, out, folder, [&](request&, names_source& source) { counted = source; });
+  return counted;
 }
 
 // Sets `source` to the category's `used`-th row, as the driver does.
@@ -199,19 +218,40 @@ TEST(Put, FromItsPlaceAsFromTheStartForEveryRowOfARun) {
   std::mt19937 random(4711);
   const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
   for (int file = 0; file < 60; ++file) {
+    // Every other run starts from the places the counting found, the others
+    // from none.
+    const bool counted = file % 2 == 0;
     for (std::size_t read_size : {std::size_t{7}, std::size_t{64 * 1024}}) {
-      SCOPED_TRACE("file " + std::to_string(file) + ", reads of " + std::to_string(read_size));
+      SCOPED_TRACE("file " + std::to_string(file) + ", reads of " + std::to_string(read_size) +
+                   (counted ? ", counted first" : ""));
       memory_names_folder folder(read_size);
       folder.files["names.txt"] = random_names_file(random);
-      const auto total = lines_per_category(folder);
-      names_source source = source_for("N_T", 0);
+      const auto lines = scan_categories(folder);
+      names_source source = counted ? counted_source(folder) : source_for("N_T", 0);
+      // Besides the bytes from its place to its line's end, a row reads at
+      // most what is left of its last read: a block, or with small reads a
+      // piece and its line feed and one read.
+      const std::uint64_t overshoot = std::min<std::uint64_t>(4096, 101 + read_size);
       for (std::size_t c = 0; c < category_total; ++c) {
-        for (std::int32_t used = 0; used < total[c]; ++used) {
+        for (std::int32_t used = 0; used < static_cast<std::int32_t>(lines[c].after.size());
+             ++used) {
           SCOPED_TRACE(std::string(categories[c].code) + " " + std::to_string(used));
+          const auto k = static_cast<std::size_t>(used);
+          const names_file_place from = k > 0 ? lines[c].after[k - 1]
+                                        : counted ? lines[c].first
+                                                  : names_file_place{};
+          const names_file_place& to = lines[c].after[k];
           at_row(source, c, used);
           std::ostringstream row;
+          const std::uint64_t read_before = folder.bytes_read;
           put(team, row, source, folder);
+          const std::uint64_t read = folder.bytes_read - read_before;
           ASSERT_EQ(row.str(), row_from_the_start(team, c, used, folder));
+          // It read on from its place and kept the place after its line.
+          EXPECT_LE(read, to.offset - from.offset + overshoot);
+          EXPECT_EQ(source.places[c].line, used + 1);
+          EXPECT_EQ(source.places[c].at.offset, to.offset);
+          EXPECT_EQ(source.places[c].at.after_piece, to.after_piece);
         }
       }
     }
