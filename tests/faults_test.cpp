@@ -453,5 +453,35 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
   }
 }
 
+TEST(Faults, NamesFileReplacedDuringTheRunIsReadAfresh) {
+  // The new file's lines stand elsewhere, so a row that went on reading from
+  // where the old file's row before it stopped would take a wrong name.
+  std::string replacement = "# replaced during the run\n";
+  for (int i = 0; i < 600; ++i) replacement += "N_T Dk " + std::to_string(i) + "\n";
+  scratch_folder folder;
+  folder.write("names.txt", navy_yards(600));
+  folder.write("new.txt", replacement);
+  std::size_t rows_then = 0;
+  const run_result r = run_teamgen(
+      folder, {.input = "GER\nnames.txt\n600 0 0 0 0 0 0 0 0 0\n1\n", .while_running = [&] {
+                 rows_then = occurrences(folder.read("teams_GER.csv"), "\r\n");
+                 if (rows_then < 10) return false;
+                 fs::rename(folder.path() / "new.txt", folder.path() / "names.txt");
+                 return true;
+               }});
+  ASSERT_GT(rows_then, 0u) << "the run ended before the change";
+  EXPECT_EQ(r.exit_status, 0);
+  const std::vector<std::string> names = names_in_whole_rows(folder.read("teams_GER.csv"));
+  ASSERT_EQ(names.size(), 600u);
+  // The old file's names up to the change, the new file's after it.
+  std::size_t old_rows = 0;
+  while (old_rows < names.size() && names[old_rows] == "Yard " + std::to_string(old_rows)) {
+    ++old_rows;
+  }
+  EXPECT_GE(old_rows, rows_then - 1);
+  EXPECT_LT(old_rows, 600u);
+  for (std::size_t i = old_rows; i < names.size(); ++i) EXPECT_EQ(names[i], "Dk " + std::to_string(i));
+}
+
 }  // namespace
 }  // namespace teamgen_e2e

@@ -235,6 +235,20 @@ TEST(Teamgen, AFailedWriteKeepsTheWholeRowsAndSaysNoDone) {
   EXPECT_LT(rows.size(), 20u);
 }
 
+TEST(Teamgen, ANamesFileSavedWithAByteOrderMark) {
+  scratch_folder folder;
+  folder.write("names.txt",
+               "\xEF\xBB\xBFN_T Harwick Naval Yards\r\nL_T Falkway Works\r\nN_T Ostmere Yards\r\n");
+  run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n2 0 1 0 0 0 0 0 0 0\n5\n"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out.find("You need"), std::string::npos);
+  auto rows = check_team_file(folder.read("teams_GER.csv"));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][1], "Harwick Naval Yards");
+  EXPECT_EQ(rows[1][1], "Ostmere Yards");
+  EXPECT_EQ(rows[2][1], "Falkway Works");
+}
+
 TEST(Teamgen, NamesFileRemovedDuringTheRun) {
   scratch_folder folder;
   std::string names;

@@ -228,14 +228,17 @@ std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
 
 using available_names = std::array<std::int64_t, category_total>;
 
-available_names count_names(byte_source& file) {
+// Counts each category's lines, and notes where its first line starts so that
+// no category's first row reads the file from its start again.
+available_names count_names(byte_source& file, names_source& source) {
   available_names available{};
+  source.known_file = file.identity();
   names_line_reader reader(file);
   std::string_view line;
-  while (reader.next(line)) {
+  for (names_file_place before = reader.place(); reader.next(line); before = reader.place()) {
     for (std::size_t i = 0; i < categories.size(); ++i) {
       if (line_has_code(line, categories[i].code)) {
-        ++available[i];
+        if (available[i]++ == 0) source.places[i] = {0, before};
         break;
       }
     }
@@ -311,7 +314,7 @@ void run_dialogue(std::istream& in, std::ostream& out, names_folder& names,
   available_names available;
   {
     std::unique_ptr<byte_source> file = ask_names_file(con, names, source);
-    available = count_names(*file);
+    available = count_names(*file, source);
   }
   ask_counts(con, available, req);
   ask_first_id(con, req);

@@ -230,6 +230,26 @@ TEST(Dialogue, CountsAreCheckedAgainstTheNamesInTheFile) {
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{2, 1, 0, 1, 0, 0, 0, 0, 0, 1}));
 }
 
+TEST(Dialogue, AByteOrderMarkIsNoPartOfTheFirstLine) {
+  // As editors save UTF-8: EF BB BF before the first line's code.
+  dialogue_run d;
+  d.folder.files["n"] = "\xEF\xBB\xBFN_T First\r\nL_T Land\r\nn_t Second\r\n";
+  // navy 3 (2 available), then 2; land 1.
+  d.run("GER\nn\n3\n2 0 1 0 0 0 0 0 0 0\n7\n");
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
+                          "\nYou need 1 more names.\n" + count_prompts[0] +
+                          (all_count_prompts().substr(2 + std::string(count_prompts[0]).size())) +
+                          id_prompt + closing("GER"));
+  EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{2, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+  // Generation is told where each category's first line starts.
+  EXPECT_TRUE(d.source.known_file.has_value());
+  EXPECT_EQ(d.source.places[0].line, 0);
+  EXPECT_EQ(d.source.places[0].at.offset, 0u);
+  EXPECT_EQ(d.source.places[2].line, 0);
+  EXPECT_EQ(d.source.places[2].at.offset, 14u);
+  EXPECT_EQ(d.source.places[1].line, -1);
+}
+
 TEST(Dialogue, EmptyNamesFileRefusesEveryPositiveCount) {
   dialogue_run d;
   d.folder.files["n"] = "";
