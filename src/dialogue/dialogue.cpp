@@ -181,6 +181,14 @@ class read_ahead_file final : public byte_source {
     return file_->read(buffer, size);
   }
 
+  std::optional<file_identity> identity() override { return file_->identity(); }
+
+  // Past the bytes read ahead: the file itself reads on from `offset`.
+  void seek(std::uint64_t offset) override {
+    file_->seek(offset);
+    given_ = start_.size();
+  }
+
  private:
   std::unique_ptr<byte_source> file_;
   std::string start_;
