@@ -55,7 +55,7 @@ clean:
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix
 WINE_PACKAGES := wine64
 
-.PHONY: windows test-windows package
+.PHONY: windows test-windows bench-windows package
 
 windows:
 	@sh tools/need-packages $(BUILD_PACKAGES) $(WINDOWS_PACKAGES)
@@ -67,7 +67,17 @@ windows:
 # .exe) under Wine, then the zip package unpacked and run.
 test-windows: windows build/teamgen
 	@sh tools/need-packages $(WINE_PACKAGES)
+	@# Configured again: Wine may have been installed just now, after the
+	@# build was configured without it to run the tests under.
+	@cmake -S . -B build-windows >/dev/null
 	JOBS=$(JOBS) sh tools/with-wine sh tools/test-windows
+
+# The Windows build's whole run under Wine, in one persistent wineserver: 100
+# teams of each category (1,000 in all) with the real draw, against the floor
+# of the draws it took, and its CPU.
+bench-windows: windows
+	@sh tools/need-packages $(WINE_PACKAGES)
+	sh tools/with-wine sh -c 'exec "$$TEAMGEN_WINE" build-windows/teamgen_run_bench.exe'
 
 # dist/teamgen-<version>-windows-x64.zip and dist/teamgen-<version>-linux-x64.tar.gz
 package: windows deps

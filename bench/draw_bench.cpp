@@ -1,5 +1,5 @@
 // The real draw: one draw against its 0.0005-second pause, its CPU time, and
-// a whole run of teams against the pauses of the draws it made.
+// a whole run of teams against the pauses of the draws it made, with its CPU.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -56,6 +56,7 @@ void real_draw(benchmark::State& state) {
     wall_s = std::chrono::duration<double>(before - start).count();
     cpu_s = cpu_seconds() - cpu_before;
   }
+  const double mean = wall_s * 1e6 / static_cast<double>(draws);
   std::sort(took_us.begin(), took_us.end());
   const double median = took_us[took_us.size() / 2];
   const double p99 =
@@ -71,15 +72,18 @@ void real_draw(benchmark::State& state) {
           median / pause_us <= 1.02 ? verdict::met : verdict::missed});
   report({"real draw, 99th percentile" + over, fixed(p99, 1) + " us", "500 us",
           fixed(p99 / pause_us, 4) + " x", "reported", verdict::reported});
+  report({"real draw, mean" + over, fixed(mean, 1) + " us", "500 us",
+          fixed(mean / pause_us, 4) + " x", "reported", verdict::reported});
+  // The timer must do most of the waiting: a wait on the clock keeps a core busy.
   report({"real draw, CPU (user + system) / wall", fixed(100 * cpu_share, 1) + " %", "0",
-          fixed(cpu_share, 3), "at most 0.25", cpu_share <= 0.25 ? verdict::met : verdict::missed});
+          fixed(cpu_share, 3), "at most 0.10", cpu_share <= 0.10 ? verdict::met : verdict::missed});
 }
 
-// make_teams with the real draw over a names file on disk, against 0.0005 s
-// for every draw it took.
+// make_teams with the real draw over a names file on disk, the same number of
+// teams in every category, against 0.0005 s for every draw it took.
 void whole_run(benchmark::State& state) {
-  const auto teams = static_cast<std::int32_t>(state.range(0));
-  const std::int32_t per_category = teams / static_cast<std::int32_t>(teamgen::category_total);
+  const auto per_category = static_cast<std::int32_t>(state.range(0));
+  const std::int32_t teams = per_category * static_cast<std::int32_t>(teamgen::category_total);
   scratch_folder folder;
   const auto names_file = folder.path() / "names.txt";
   write_lines(names_file, static_cast<std::size_t>(teams), [](std::size_t i) {
@@ -87,6 +91,7 @@ void whole_run(benchmark::State& state) {
   });
 
   double wall_s = 0;
+  double cpu_s = 0;
   double in_draws_s = 0;
   std::uint64_t draws_taken = 0;
   for (auto _ : state) {
@@ -104,9 +109,11 @@ void whole_run(benchmark::State& state) {
     std::ofstream team_file(folder.path() / "teams_GER.csv", std::ios::binary | std::ios::trunc);
     std::streamoff whole_lines = 0;
 
+    const double cpu_before = cpu_seconds();
     const auto start = steady::now();
     teamgen::make_teams(req, source, console, team_file, draws, names, whole_lines);
     wall_s = std::chrono::duration<double>(steady::now() - start).count();
+    cpu_s = cpu_seconds() - cpu_before;
     draws_taken = draws.taken;
     in_draws_s = std::chrono::duration<double>(draws.in_draws).count();
   }
@@ -114,11 +121,14 @@ void whole_run(benchmark::State& state) {
   const double ratio = wall_s / floor_s;
   state.counters["draws"] = static_cast<double>(draws_taken);
   state.counters["ratio"] = ratio;
-  const std::int32_t made = per_category * static_cast<std::int32_t>(teamgen::category_total);
-  report({"whole run, " + std::to_string(made) + " teams, " + std::to_string(draws_taken) +
-              " real draws",
+  const double cpu_share = cpu_s / wall_s;
+  state.counters["cpu_share"] = cpu_share;
+  report({"whole run, " + std::to_string(per_category) + " teams of each category (" +
+              std::to_string(teams) + "), " + std::to_string(draws_taken) + " real draws",
           fixed(wall_s, 3) + " s", fixed(floor_s, 3) + " s", fixed(ratio, 4) + " x",
-          "at most 1.03 x", ratio <= 1.03 ? verdict::met : verdict::missed});
+          "at most 1.01 x", ratio <= 1.01 ? verdict::met : verdict::missed});
+  report({"whole run, CPU (user + system) / wall", fixed(100 * cpu_share, 1) + " %", "0",
+          fixed(cpu_share, 3), "at most 0.10", cpu_share <= 0.10 ? verdict::met : verdict::missed});
   report({"whole run, time in the draws", fixed(in_draws_s, 3) + " s", fixed(floor_s, 3) + " s",
           fixed(in_draws_s / floor_s, 4) + " x",
           "reported: mean draw " + fixed(in_draws_s * 1e6 / static_cast<double>(draws_taken), 1) +
@@ -137,8 +147,9 @@ void register_draw_benchmarks() {
       ->Arg(quick ? 200 : 5000)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
+  // Teams of each of the ten categories.
   benchmark::RegisterBenchmark("whole_run_real_draw", whole_run)
-      ->Arg(quick ? 50 : 1000)
+      ->Arg(quick ? 5 : 150)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
 }

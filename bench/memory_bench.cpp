@@ -62,10 +62,17 @@ void peak_memory(benchmark::State& state) {
   const std::uint64_t megabyte = 1 << 20;
   const std::uint64_t scale = short_run() ? 10 : 1;
   const names_case baseline{"one line", 30, false};
+  // The names are built in steps: GCC 12 at -O3 misreads a chain of + on
+  // strings as an overlapping copy.
+  std::string large = std::to_string(100 / scale);
+  large += " MB";
+  std::string long_line = "one ";
+  long_line += std::to_string(50 / scale);
+  long_line += " MB line";
   const names_case cases[] = {
       {"1 KB", 1024, false},
-      {std::to_string(100 / scale) + " MB", 100 * megabyte / scale, false},
-      {"one " + std::to_string(50 / scale) + " MB line", 50 * megabyte / scale, true},
+      {large, 100 * megabyte / scale, false},
+      {long_line, 50 * megabyte / scale, true},
   };
   for (auto _ : state) {
     child_run base;
@@ -89,9 +96,15 @@ void peak_memory(benchmark::State& state) {
       }
       const long growth = run.peak_kb - base.peak_kb;
       state.counters[c.name + "_KB"] = static_cast<double>(run.peak_kb);
-      report({"peak memory, names file of " + c.name, std::to_string(run.peak_kb) + " KB",
-              std::to_string(base.peak_kb) + " KB (" + baseline.name + ")",
-              (growth >= 0 ? "+" : "") + std::to_string(growth) + " KB",
+      std::string floor = std::to_string(base.peak_kb);
+      floor += " KB (";
+      floor += baseline.name;
+      floor += ')';
+      std::string change = growth >= 0 ? "+" : "";
+      change += std::to_string(growth);
+      change += " KB";
+      report({"peak memory, names file of " + c.name, std::to_string(run.peak_kb) + " KB", floor,
+              change,
               "within 1024 KB of the floor",
               growth <= 1024 && growth >= -1024 ? verdict::met : verdict::missed});
     }

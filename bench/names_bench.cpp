@@ -1,22 +1,25 @@
-// Fetching names: put against a plain read() loop over the same file, and
-// whole runs with an instant draw, where reading the names file is all the
-// time there is.
+// Fetching names as a user's run meets it: a names file ordered by category,
+// the wanted category's lines at its end. Each run goes through the dialogue
+// (which counts the file and notes where each category starts) and times the
+// generation alone: with an instant draw, what a row costs besides its draws;
+// with the real draw, the whole run against the pauses of its draws.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "bench.h"
+#include "dialogue/dialogue.h"
 #include "dialogue/records.h"
 #include "generation/driver.h"
+#include "model/category.h"
 #include "model/pseudo_random_draws.h"
-#include "output/team_file.h"
+#include "model/random.h"
 #include "support.h"
 
 namespace teamgen_bench {
@@ -24,203 +27,171 @@ namespace teamgen_bench {
 namespace {
 
 using steady = std::chrono::steady_clock;
+constexpr double pause_us = 500.0;
 
 double seconds_since(steady::time_point start) {
   return std::chrono::duration<double>(steady::now() - start).count();
 }
 
-// The least any reader of the file must do: open it, read every byte, close it.
-std::size_t read_loop(const std::string& path) {
-  static std::array<char, 64 * 1024> block;
-  const int file = ::open(path.c_str(), O_RDONLY);
-  if (file < 0) throw std::runtime_error("cannot open " + path);
-  std::size_t total = 0;
-  for (;;) {
-    const ssize_t got = ::read(file, block.data(), block.size());
-    if (got <= 0) break;
-    total += static_cast<std::size_t>(got);
-  }
-  ::close(file);
-  return total;
-}
-
+// 1234567 as "1,234,567". Built a digit at a time: GCC 12 at -O3 misreads an
+// insert into the string as an overlapping copy.
 std::string with_commas(std::int64_t n) {
-  std::string digits = std::to_string(n);
-  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), ",");
+  const std::string digits = std::to_string(n);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && digits[i - 1] != '-' && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
   }
-  return digits;
+  return text;
 }
 
-teamgen::team_record finished_team() {
-  teamgen::team_record team{};
-  team.skill = 5;
-  team.speciality_count = 2;
-  team.specialities = {23, 22, teamgen::empty_slot, teamgen::empty_slot, teamgen::empty_slot};
-  team.start_year = 1936;
-  team.end_year = 1970;
-  team.id = 42;
-  return team;
+// A names-file line of 45 bytes with its LF.
+std::string names_line(std::string_view code, std::size_t i) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3s Team %07zu Naval Research Laboratories\n", code.data(),
+                i % 10000000);
+  return text;
 }
 
-// put fetching the last line of a file of N_T lines. The read loop runs over
-// the same file in every iteration, so both meet the same page cache.
-void put_last_name(benchmark::State& state) {
-  const auto lines = static_cast<std::size_t>(state.range(0));
-  scratch_folder folder;
-  const std::string path = (folder.path() / "names.txt").string();
-  write_lines(path, lines, [](std::size_t i) { return thirty_byte_line("N_T", i); });
-
-  teamgen::names_source source;
-  source.file_name = path;
-  source.current_code = {'N', '_', 'T'};
-  source.used = static_cast<std::int32_t>(lines - 1);
-  const teamgen::team_record team = finished_team();
-  teamgen::disk_names_folder names;
-  std::ostringstream row;
-
-  double put_s = 0;
-  double read_s = 0;
-  for (auto _ : state) {
-    auto start = steady::now();
-    benchmark::DoNotOptimize(read_loop(path));
-    read_s += seconds_since(start);
-
-    row.str({});
-    start = steady::now();
-    teamgen::put(team, row, source, names);
-    const double took = seconds_since(start);
-    put_s += took;
-    state.SetIterationTime(took);
-  }
-  const std::string last_line = thirty_byte_line("N_T", lines - 1);
-  const std::string last_name = last_line.substr(4, last_line.size() - 5);
-  if (row.str().find(";" + last_name + ";") == std::string::npos) {
-    state.SkipWithError("put fetched the wrong name");
-    return;
-  }
-  const double iterations = static_cast<double>(state.iterations());
-  const double ratio = put_s / read_s;
-
-  // The same search over the bytes in memory: the part of put that is not
-  // reading the file.
-  teamgen::memory_names_folder in_memory;
-  {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    in_memory.files[path] = bytes.str();
-  }
-  const std::int64_t searches = std::min<std::int64_t>(state.iterations(), 50);
-  const auto searching = steady::now();
-  for (std::int64_t i = 0; i < searches; ++i) {
-    row.str({});
-    teamgen::put(team, row, source, in_memory);
-  }
-  const double search_us = seconds_since(searching) / static_cast<double>(searches) * 1e6;
-
-  state.counters["read_loop_us"] = read_s / iterations * 1e6;
-  state.counters["search_in_memory_us"] = search_us;
-  state.counters["ratio"] = ratio;
-  const std::string shape = with_commas(static_cast<std::int64_t>(lines)) + " lines";
-  report({"put, last name of " + shape, fixed(put_s / iterations * 1e6, 1) + " us",
-          fixed(read_s / iterations * 1e6, 1) + " us (read loop)", fixed(ratio, 3) + " x",
-          "at most 1.5 x", ratio <= 1.5 ? verdict::met : verdict::missed});
-  report({"put, last name of " + shape + ", search alone (in memory)", fixed(search_us, 1) + " us",
-          fixed(read_s / iterations * 1e6, 1) + " us (read loop)",
-          fixed(search_us / (read_s / iterations * 1e6), 3) + " x", "reported", verdict::reported});
+// `lines` lines ordered by category, the other categories first and then
+// the `navy` navy lines, last.
+void write_navy_last(const std::filesystem::path& file, std::size_t lines, std::size_t navy) {
+  const std::size_t others = lines - navy;
+  write_lines(file, lines, [&](std::size_t i) {
+    const std::size_t category = i < others ? 1 + i * (teamgen::category_total - 1) / others : 0;
+    return names_line(teamgen::categories[category].code, i);
+  });
 }
 
-struct scripted_result {
-  double wall_s = 0;
-  double teams_times_lines = 0;
-  double bytes_read = 0;
+struct run_figures {
+  double generation_s = 0;  // make_teams alone
+  double counting_s = 0;    // the dialogue before it, the counting pass nearly all of it
+  std::uint64_t bytes_read_by_rows = 0;
+  std::uint64_t draws = 0;
+  double in_draws_s = 0;
 };
-std::map<std::int64_t, scripted_result> scripted_results;
 
-// A run with an instant draw: `teams` navy teams over `lines` lines in which
-// the navy lines stand evenly spread, so the i-th row reads about i/teams of
-// the file and the whole run about teams x lines / 2 lines.
-void scripted_run(benchmark::State& state) {
+// The dialogue over the file, asking `teams` navy teams, then the driver.
+run_figures dialogue_and_generation(const scratch_folder& folder, std::size_t teams,
+                                    teamgen::draw_source& inner_draws) {
+  const std::string names_file = (folder.path() / "names.txt").string();
+  std::istringstream answers("GER\n" + names_file + "\n" + std::to_string(teams) +
+                             " 0 0 0 0 0 0 0 0 0\n1\n");
+  null_buffer dropped;
+  std::ostream console(&dropped);
+  teamgen::disk_names_folder disk;
+  counting_folder names(disk);
+  counting_draws draws(inner_draws);
+  std::ofstream team_file(folder.path() / "teams_GER.csv", std::ios::binary | std::ios::trunc);
+  run_figures figures;
+  const auto start = steady::now();
+  teamgen::run_dialogue(answers, console, names,
+                        [&](teamgen::request& req, teamgen::names_source& source) {
+                          figures.counting_s = seconds_since(start);
+                          const std::uint64_t counted = names.bytes_read;
+                          std::streamoff whole_lines = 0;
+                          const auto generating = steady::now();
+                          teamgen::make_teams(req, source, console, team_file, draws, names,
+                                              whole_lines);
+                          figures.generation_s = seconds_since(generating);
+                          figures.bytes_read_by_rows = names.bytes_read - counted;
+                        });
+  figures.draws = draws.taken;
+  figures.in_draws_s = std::chrono::duration<double>(draws.in_draws).count();
+  return figures;
+}
+
+std::map<std::int64_t, double> per_row_us;
+std::size_t row_sizes = 0;  // how many sizes row_cost runs at
+
+// What a row costs besides its draws: an instant draw, 400 navy teams whose
+// lines stand at the end of the file.
+void row_cost(benchmark::State& state) {
+  const auto lines = static_cast<std::size_t>(state.range(0));
+  const std::size_t teams = 400;
+  scratch_folder folder;
+  write_navy_last(folder.path() / "names.txt", lines, teams);
+  run_figures figures;
+  std::vector<double> generation_s;
+  for (auto _ : state) {
+    teamgen::pseudo_random_draws instant;
+    figures = dialogue_and_generation(folder, teams, instant);
+    state.SetIterationTime(figures.generation_s);
+    generation_s.push_back(figures.generation_s);
+  }
+  // The median run, since other programs share the machine.
+  std::sort(generation_s.begin(), generation_s.end());
+  const double us = generation_s[generation_s.size() / 2] * 1e6 / static_cast<double>(teams);
+  per_row_us[state.range(0)] = us;
+  state.counters["us_per_row"] = us;
+  state.counters["bytes_read_per_row"] =
+      static_cast<double>(figures.bytes_read_by_rows) / static_cast<double>(teams);
+  const std::string shape = with_commas(static_cast<std::int64_t>(lines)) + " lines";
+  const double bytes_per_row =
+      static_cast<double>(figures.bytes_read_by_rows) / static_cast<double>(teams);
+  report({"a row besides its draws, navy lines last of " + shape, fixed(us, 1) + " us", "",
+          fixed(bytes_per_row, 0) + " bytes read", "at most 20 us",
+          us <= 20 ? verdict::met : verdict::missed});
+  report({"counting " + shape + ", once per run (dialogue)",
+          fixed(figures.counting_s * 1e3, 1) + " ms", "", "", "reported", verdict::reported});
+  if (per_row_us.size() == row_sizes) {
+    const auto [least, most] = std::minmax_element(
+        per_row_us.begin(), per_row_us.end(),
+        [](const auto& a, const auto& b) { return a.second < b.second; });
+    const double spread = most->second / least->second;
+    report({"a row besides its draws, slowest against fastest size",
+            fixed(most->second, 1) + " us (" + with_commas(most->first) + " lines)",
+            fixed(least->second, 1) + " us (" + with_commas(least->first) + " lines)",
+            fixed(spread, 2) + " x", "at most 2 x", spread <= 2 ? verdict::met : verdict::missed});
+  }
+}
+
+// The real draw: navy teams whose lines stand at the end of the file,
+// against 0.0005 s for every draw the run took.
+void real_run(benchmark::State& state) {
   const auto teams = static_cast<std::size_t>(state.range(0));
   const auto lines = static_cast<std::size_t>(state.range(1));
-  const std::size_t spacing = lines / teams;
   scratch_folder folder;
-  const std::string path = (folder.path() / "names.txt").string();
-  write_lines(path, lines, [&](std::size_t i) {
-    return thirty_byte_line(i % spacing == spacing - 1 ? "N_T" : "A_T", i);
-  });
-
-  scripted_result result;
+  write_navy_last(folder.path() / "names.txt", lines, teams);
+  run_figures figures;
   for (auto _ : state) {
-    teamgen::request req;
-    req.tag = {'G', 'E', 'R'};
-    req.counts[0] = static_cast<std::int32_t>(teams);
-    req.first_id = 1;
-    teamgen::names_source source;
-    source.file_name = path;
-    teamgen::pseudo_random_draws draws;
-    teamgen::disk_names_folder disk;
-    counting_folder names(disk);
-    null_buffer dropped;
-    std::ostream console(&dropped);
-    std::ofstream team_file(folder.path() / "teams_GER.csv", std::ios::binary | std::ios::trunc);
-    std::streamoff whole_lines = 0;
-
-    const auto start = steady::now();
-    teamgen::make_teams(req, source, console, team_file, draws, names, whole_lines);
-    result.wall_s = seconds_since(start);
-    result.bytes_read = static_cast<double>(names.bytes_read);
+    teamgen::clock_draws real;
+    figures = dialogue_and_generation(folder, teams, real);
   }
-  result.teams_times_lines = static_cast<double>(teams) * static_cast<double>(lines);
-  const double ns_per_kb = result.wall_s * 1e9 / (result.bytes_read / 1024);
-  state.counters["bytes_read"] = result.bytes_read;
-  state.counters["ns_per_KB_read"] = ns_per_kb;
-  state.counters["us_per_row"] = result.wall_s * 1e6 / static_cast<double>(teams);
-
-  const std::string shape = with_commas(static_cast<std::int64_t>(teams)) + " teams x " +
-                            with_commas(static_cast<std::int64_t>(lines)) + " lines";
-  report({"scripted run, " + shape, fixed(result.wall_s, 3) + " s", "",
-          fixed(ns_per_kb, 1) + " ns/KB",
-          "reported: " + fixed(result.bytes_read / 1e9, 2) + " GB read, " +
-              fixed(result.wall_s * 1e6 / static_cast<double>(teams), 1) + " us per row",
-          verdict::reported});
-
-  // Against the smaller run: time should grow as teams x lines, and the cost
-  // of a kilobyte read should stay the same.
-  scripted_results[state.range(1)] = result;
-  const scripted_result& smallest = scripted_results.begin()->second;
-  if (scripted_results.size() > 1 && &smallest != &scripted_results[state.range(1)]) {
-    const double time_growth = result.wall_s / smallest.wall_s;
-    const double size_growth = result.teams_times_lines / smallest.teams_times_lines;
-    const double per_kb_small = smallest.wall_s / smallest.bytes_read;
-    const double per_kb_large = result.wall_s / result.bytes_read;
-    const double linearity = per_kb_large / per_kb_small;
-    report({"scripted run, growth to " + shape, fixed(time_growth, 2) + " x time",
-            fixed(size_growth, 1) + " x teams*lines", fixed(linearity, 3) + " x per KB",
-            "linear: cost per KB read about the same (1 x)",
-            linearity <= 1.25 ? verdict::met : verdict::missed});
-  }
+  const double floor_s = static_cast<double>(figures.draws) * pause_us / 1e6;
+  const double ratio = figures.generation_s / floor_s;
+  state.counters["draws"] = static_cast<double>(figures.draws);
+  state.counters["ratio"] = ratio;
+  const double megabytes = static_cast<double>(lines) * 45 / 1e6;
+  const std::string shape = with_commas(static_cast<std::int64_t>(teams)) +
+                            " navy teams, lines last of " +
+                            with_commas(static_cast<std::int64_t>(lines)) + " (" +
+                            fixed(megabytes, 1) + " MB)";
+  report({shape + ", " + std::to_string(figures.draws) + " real draws",
+          fixed(figures.generation_s, 3) + " s", fixed(floor_s, 3) + " s", fixed(ratio, 4) + " x",
+          "at most 1.03 x", ratio <= 1.03 ? verdict::met : verdict::missed});
+  const double outside_s = figures.generation_s - figures.in_draws_s;
+  report({shape + ", time outside the draws", fixed(outside_s, 3) + " s", "0",
+          fixed(outside_s / floor_s, 4) + " of the floor", "reported", verdict::reported});
 }
 
 }  // namespace
 
 void register_names_benchmarks() {
   const bool quick = short_run();
-  auto* put = benchmark::RegisterBenchmark("put_last_name", put_last_name)
-                  ->Arg(1000)
-                  ->Arg(100000)
-                  ->Arg(1000000)
-                  ->UseManualTime()
-                  ->Unit(benchmark::kMicrosecond);
-  if (quick) put->Iterations(3);
-  auto* scripted = benchmark::RegisterBenchmark("scripted_run", scripted_run)
-                       ->Iterations(1)
-                       ->Unit(benchmark::kMillisecond);
+  auto* rows = benchmark::RegisterBenchmark("row_cost", row_cost)
+                   ->UseManualTime()
+                   ->Unit(benchmark::kMillisecond);
+  auto* real = benchmark::RegisterBenchmark("real_run_navy_last", real_run)
+                   ->Iterations(1)
+                   ->Unit(benchmark::kMillisecond);
+  row_sizes = quick ? 2 : 3;
   if (quick) {
-    scripted->Args({1000, 1000})->Args({1000, 10000});
+    rows->Arg(1000)->Arg(10000)->Iterations(2);
+    real->Args({40, 10000});
   } else {
-    scripted->Args({10000, 10000})->Args({10000, 100000});
+    rows->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(5);
+    real->Args({400, 100000})->Args({400, 1000000});
   }
 }
 

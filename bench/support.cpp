@@ -27,6 +27,8 @@ class counting_file final : public teamgen::byte_source {
     count_ += got;
     return got;
   }
+  std::optional<teamgen::file_identity> identity() override { return inner_->identity(); }
+  void seek(std::uint64_t offset) override { inner_->seek(offset); }
 
  private:
   std::unique_ptr<teamgen::byte_source> inner_;

@@ -1,6 +1,7 @@
 // Fuzzes the names-file line reader: whatever the bytes and however the reads
 // are cut, it must give exactly the lines of a plain reference split, and no
-// line longer than 100 characters.
+// line longer than 100 characters; and a reader started at the place of any
+// line must go on exactly as the one that read the file from its start.
 //
 // Input: one byte that seeds the sizes of the reads, one byte for how many
 // times the rest is repeated to form the file (so that files pass the
@@ -25,7 +26,8 @@ void require(bool holds) {
 // Hands the file out in reads of varying sizes, 1 to 4096 bytes.
 class chopped_file final : public teamgen::byte_source {
  public:
-  chopped_file(std::string_view bytes, std::uint32_t seed) : rest_(bytes), state_(seed) {}
+  chopped_file(std::string_view bytes, std::uint32_t seed)
+      : bytes_(bytes), rest_(bytes), state_(seed) {}
   std::size_t read(char* buffer, std::size_t size) override {
     require(size > 0);
     state_ = state_ * 1103515245u + 12345u;
@@ -35,16 +37,23 @@ class chopped_file final : public teamgen::byte_source {
     rest_.remove_prefix(n);
     return n;
   }
+  void seek(std::uint64_t offset) override {
+    require(offset <= bytes_.size());
+    rest_ = bytes_.substr(static_cast<std::size_t>(offset));
+  }
 
  private:
+  std::string_view bytes_;
   std::string_view rest_;
   std::uint32_t state_;
 };
 
-// Lines end at LF, a CR just before it belongs to the line end, a last line
-// without LF counts, and a longer line is cut into pieces of 100.
+// A byte-order mark at the start is no part of the first line, lines end at
+// LF, a CR just before it belongs to the line end, a last line without LF
+// counts, and a longer line is cut into pieces of 100.
 std::vector<std::string_view> reference_lines(std::string_view file) {
   std::vector<std::string_view> lines;
+  if (file.starts_with("\xEF\xBB\xBF")) file.remove_prefix(3);
   while (!file.empty()) {
     const std::size_t feed = file.find('\n');
     std::string_view line = file.substr(0, feed);
@@ -75,9 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view> want = reference_lines(file);
   chopped_file source(file, seed);
   teamgen::names_line_reader reader(source);
+  std::vector<teamgen::names_file_place> places;  // places[i]: where want[i] is read from
   std::string_view line;
   std::size_t count = 0;
-  while (reader.next(line)) {
+  for (places.push_back(reader.place()); reader.next(line); places.push_back(reader.place())) {
     require(line.size() <= teamgen::names_line_piece);
     require(line.find('\n') == std::string_view::npos);
     require(count < want.size() && line == want[count]);
@@ -85,5 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(count == want.size());
   require(!reader.next(line));
+
+  // From a few places that the seed picks, to the end of the file.
+  const std::size_t step = places.size() / 4 + 1;
+  for (std::size_t from = seed % step; from < places.size(); from += step) {
+    chopped_file again(file, seed + static_cast<std::uint32_t>(from));
+    teamgen::names_line_reader resumed(again, places[from]);
+    for (std::size_t i = from; i < want.size(); ++i) {
+      require(resumed.next(line) && line == want[i]);
+    }
+    require(!resumed.next(line));
+  }
   return 0;
 }

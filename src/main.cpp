@@ -9,8 +9,10 @@
 
 #include "dialogue/command_line.h"
 #include "dialogue/dialogue.h"
+#include "dialogue/hold_window.h"
 #include "generation/driver.h"
 #include "model/failure.h"
+#include "model/platform.h"
 #include "model/random.h"
 #include "model/seeded_draws.h"
 
@@ -36,6 +38,15 @@ int main(int argc, char* argv[]) {
   std::optional<teamgen::seeded_draws> seeded;
   if (command.seed) seeded.emplace(*command.seed);
   teamgen::draw_source& draws = seeded ? static_cast<teamgen::draw_source&>(*seeded) : clock;
+  // Started from Explorer, the window would close with the program before its
+  // last line, or what went wrong, could be read. --help and --version never
+  // hold it: a double-click passes no arguments, so they are typed into a
+  // console that stays.
+  const auto hold_window = [&](std::ostream& out) {
+    if (command.action != teamgen::command_action::run) return;
+    teamgen::hold_window(teamgen::window_closes_with_program(teamgen::platform::current_console()),
+                         out, teamgen::platform::wait_for_enter);
+  };
   try {
     if (command.action == teamgen::command_action::show_help) {
       teamgen::write_to_standard_output(std::cout, teamgen::usage_text());
@@ -53,7 +64,10 @@ int main(int argc, char* argv[]) {
     std::cout.clear();
     std::cout.flush();
     std::cerr << '\n' << "teamgen: " << stop.what() << std::endl;
+    // Beside the diagnostic: standard output may be what failed.
+    hold_window(std::cerr);
     return 1;
   }
+  hold_window(std::cout);
   return 0;
 }

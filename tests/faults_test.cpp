@@ -5,6 +5,7 @@
 // whole and never saying "Done!".
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -411,6 +412,14 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
        // Windows refuses to open it.
        "cannot read names file \"names.txt\": Is a directory",
        "cannot open names file \"names.txt\": Permission denied", false},
+      {"replaced by a named pipe, which no row may wait on",
+       [](const fs::path& names, std::size_t) {
+         fs::remove(names);
+         ::mkfifo(names.c_str(), 0644);
+         return std::size_t{600};
+       },
+       "cannot read names file \"names.txt\": not a regular file",
+       "cannot read names file \"names.txt\": not a regular file", false},
   };
   for (const change_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -419,13 +428,17 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
     std::size_t rows_then = 0;
     std::size_t most_rows = 0;
     const run_result r = run_teamgen(
-        folder, {.input = "GER\nnames.txt\n600 0 0 0 0 0 0 0 0 0\n1\n", .while_running = [&] {
-                   rows_then = occurrences(folder.read("teams_GER.csv"), "\r\n");
-                   if (rows_then < 10) return false;  // the header and a few rows
-                   most_rows = c.change(folder.path() / "names.txt", rows_then - 1);
-                   return true;
-                 }});
+        folder, {.input = "GER\nnames.txt\n600 0 0 0 0 0 0 0 0 0\n1\n",
+                 .while_running =
+                     [&] {
+                       rows_then = occurrences(folder.read("teams_GER.csv"), "\r\n");
+                       if (rows_then < 10) return false;  // the header and a few rows
+                       most_rows = c.change(folder.path() / "names.txt", rows_then - 1);
+                       return true;
+                     },
+                 .time_limit = std::chrono::seconds(60)});
     ASSERT_GT(most_rows, 0u) << "the run ended before the change";
+    EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 1);
     const std::string& diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
     EXPECT_EQ(r.err, console_text("\nteamgen: " + diagnostic + "\n"));
@@ -438,6 +451,36 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
     }
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], "Yard " + std::to_string(i));
   }
+}
+
+TEST(Faults, NamesFileReplacedDuringTheRunIsReadAfresh) {
+  // The new file's lines stand elsewhere, so a row that went on reading from
+  // where the old file's row before it stopped would take a wrong name.
+  std::string replacement = "# replaced during the run\n";
+  for (int i = 0; i < 600; ++i) replacement += "N_T Dk " + std::to_string(i) + "\n";
+  scratch_folder folder;
+  folder.write("names.txt", navy_yards(600));
+  folder.write("new.txt", replacement);
+  std::size_t rows_then = 0;
+  const run_result r = run_teamgen(
+      folder, {.input = "GER\nnames.txt\n600 0 0 0 0 0 0 0 0 0\n1\n", .while_running = [&] {
+                 rows_then = occurrences(folder.read("teams_GER.csv"), "\r\n");
+                 if (rows_then < 10) return false;
+                 fs::rename(folder.path() / "new.txt", folder.path() / "names.txt");
+                 return true;
+               }});
+  ASSERT_GT(rows_then, 0u) << "the run ended before the change";
+  EXPECT_EQ(r.exit_status, 0);
+  const std::vector<std::string> names = names_in_whole_rows(folder.read("teams_GER.csv"));
+  ASSERT_EQ(names.size(), 600u);
+  // The old file's names up to the change, the new file's after it.
+  std::size_t old_rows = 0;
+  while (old_rows < names.size() && names[old_rows] == "Yard " + std::to_string(old_rows)) {
+    ++old_rows;
+  }
+  EXPECT_GE(old_rows, rows_then - 1);
+  EXPECT_LT(old_rows, 600u);
+  for (std::size_t i = old_rows; i < names.size(); ++i) EXPECT_EQ(names[i], "Dk " + std::to_string(i));
 }
 
 }  // namespace

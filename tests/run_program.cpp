@@ -22,6 +22,7 @@ namespace teamgen_e2e {
 namespace {
 
 std::atomic<int> folder_number{0};
+std::atomic<int> run_number{0};
 
 // The program under test: TEAMGEN_EXE overrides the one this build made, and
 // TEAMGEN_RUNNER, when set, is a program that runs it (such as an emulator).
@@ -80,7 +81,9 @@ std::string scratch_folder::read(const std::string& name) const {
 
 run_result run_teamgen(const scratch_folder& folder, const run_options& options) {
   // The child's standard streams live beside its folder, not in it.
-  const std::filesystem::path io = folder.path().string() + "-io";
+  // One of their own for every run, so that runs in one folder may overlap.
+  const std::filesystem::path io =
+      folder.path().string() + "-io" + std::to_string(run_number++);
   std::filesystem::create_directories(io);
   const std::string in_path = (io / "stdin").string();
   const std::string out_path =
@@ -172,8 +175,10 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
 
   int status = 0;
   bool watching = static_cast<bool>(options.while_running);
+  const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
+  bool timing = options.time_limit.count() > 0;
   for (;;) {
-    pid_t done = ::waitpid(child, &status, watching ? WNOHANG : 0);
+    pid_t done = ::waitpid(child, &status, watching || timing ? WNOHANG : 0);
     if (done == child) break;
     if (done < 0 && errno != EINTR) {
       ::kill(child, SIGKILL);
@@ -181,9 +186,21 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
       break;
     }
     if (watching) {
+      // The child is stopped while the test looks and changes its files, so
+      // that a change made in several steps (a file removed, then a folder
+      // made in its place) reaches it as one.
+      ::kill(child, SIGSTOP);
+      done = ::waitpid(child, &status, WUNTRACED);
+      if (done == child && !WIFSTOPPED(status)) break;  // it ended first
       if (options.while_running()) watching = false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ::kill(child, SIGCONT);
     }
+    if (timing && std::chrono::steady_clock::now() >= deadline) {
+      ::kill(child, SIGKILL);
+      result.timed_out = true;
+      timing = false;
+    }
+    if (watching || timing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (err_reader.joinable()) err_reader.join();
   if (out_reader.joinable()) out_reader.join();

@@ -3,6 +3,7 @@
 // Runs the built teamgen as a child process in a folder of its own, with a
 // file as its standard input, and collects what it wrote.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -30,13 +31,17 @@ struct run_options {
   // With stdout_pipe::read, the test closes its end after this many bytes.
   std::size_t stdout_read_limit = static_cast<std::size_t>(-1);
   long file_size_limit = -1;  // RLIMIT_FSIZE for the child, in bytes; stderr is spared
-  // Called about every 10 ms while the child runs, until it returns true.
+  // Called about every 10 ms while the child runs, until it returns true;
+  // the child is stopped during each call.
   std::function<bool()> while_running{};
+  // When above zero, the child is killed once it has run this long.
+  std::chrono::milliseconds time_limit{0};
 };
 
 struct run_result {
   int exit_status = -1;  // -1 when the child did not exit normally
   int signal = 0;
+  bool timed_out = false;  // killed at the time limit
   std::string out;
   std::string err;
 };

@@ -186,24 +186,28 @@ TEST(Teamgen, CtrlZAtTheStartOfAnAnswer) {
   }
 }
 
-// A tag and a names-file name beyond ASCII, typed in Latin-1 (as Windows'
-// ANSI code page 1252 has them): the Windows program reads them in its code
-// page and so names the files as the user sees them (Wine keeps them in UTF-8
-// on the Linux side); on Linux the bytes are the names.
+// A tag and a names-file name beyond ASCII. The Windows program reads them
+// in its code page, here typed in Latin-1 (as Windows' ANSI code page 1252
+// has them), and so names the files as the user sees them (Wine keeps them
+// in UTF-8 on the Linux side). On Linux the bytes are the names: the tag is
+// typed in UTF-8, the terminals' character set, which it must be whole text
+// of, and the names file's name in Latin-1, which names a file like any bytes.
 TEST(Teamgen, NamesBeyondAsciiNameTheFilesAsTyped) {
   const std::string typed_names_file = "n\xE4mes.txt";
-  const std::string typed_team_file = "teams_\xE4\xF6\xFC.csv";
   const bool windows = testing_windows_program();
+  const std::string typed_tag = windows ? "\xE4\xF6\xFC" : "\xC3\x84g";
+  const std::string tag = windows ? "\xE4\xF6\xFC" : "\xC3\x84G";
+  const std::string typed_team_file = "teams_" + tag + ".csv";
   scratch_folder folder;
   folder.write(windows ? "n\xC3\xA4mes.txt" : typed_names_file, sample_names());
   run_result r = run_teamgen(
-      folder, {.input = "\xE4\xF6\xFC\n" + typed_names_file + "\n1 0 0 0 0 0 0 0 0 0\n1\n"});
+      folder, {.input = typed_tag + "\n" + typed_names_file + "\n1 0 0 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("\"" + typed_team_file + "\""), std::string::npos);
   const std::string team_file =
       folder.read(windows ? "teams_\xC3\xA4\xC3\xB6\xC3\xBC.csv" : typed_team_file);
-  EXPECT_EQ(team_file.substr(0, 9), "\xE4\xF6\xFC;Name;");
+  EXPECT_EQ(team_file.substr(0, 9), tag + ";Name;");
   EXPECT_NE(team_file.find("\r\n1;Harwick Naval Yards;"), std::string::npos);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                           std::filesystem::directory_iterator()),

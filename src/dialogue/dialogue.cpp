@@ -1,8 +1,11 @@
 #include "dialogue/dialogue.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,7 +151,61 @@ void ask_tag(console& con, request& req) {
   }
 }
 
-// Asks until a names file opens; returns it open.
+// An open names file whose first bytes were read ahead, to tell what kind of
+// text it holds, and are handed out again before the rest.
+class read_ahead_file final : public byte_source {
+ public:
+  read_ahead_file(std::unique_ptr<byte_source> file, std::size_t ahead) : file_(std::move(file)) {
+    char bytes[8];
+    while (start_.size() < ahead) {
+      const std::size_t got = file_->read(bytes, std::min(sizeof bytes, ahead - start_.size()));
+      if (got == 0) break;
+      start_.append(bytes, got);
+    }
+  }
+  // The file's first bytes: as many as were asked for, or the whole file.
+  std::string_view start() const { return start_; }
+
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (given_ < start_.size()) {
+      const std::size_t n = std::min(size, start_.size() - given_);
+      std::memcpy(buffer, start_.data() + given_, n);
+      given_ += n;
+      return n;
+    }
+    return file_->read(buffer, size);
+  }
+
+  std::optional<file_identity> identity() override { return file_->identity(); }
+
+  // Past the bytes read ahead: the file itself reads on from `offset`.
+  void seek(std::uint64_t offset) override {
+    file_->seek(offset);
+    given_ = start_.size();
+  }
+
+ private:
+  std::unique_ptr<byte_source> file_;
+  std::string start_;
+  std::size_t given_ = 0;
+};
+
+// The names file named by the answer, or nullptr when there is none. A Windows
+// console puts the path of a file dragged into it between double quotes when
+// it holds a blank; when no file has the answer as its name, the name between
+// the quotes is tried, and `name` becomes it if that file exists.
+std::unique_ptr<byte_source> open_answered_file(names_folder& names, std::string& name) {
+  if (name.size() > longest_file_name) return nullptr;
+  std::unique_ptr<byte_source> file = names.open(name);
+  if (!file && name.size() >= 3 && name.front() == '"' && name.back() == '"') {
+    std::string unquoted = name.substr(1, name.size() - 2);
+    file = names.open(unquoted);
+    if (file) name = std::move(unquoted);
+  }
+  return file;
+}
+
+// Asks until a names file opens that can be read as names; returns it open.
 std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
                                             names_source& source) {
   for (;;) {
@@ -157,10 +214,18 @@ std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
     // A longer name than any file can have is kept only as far as needed to
     // refuse it, so a huge typed line costs no memory.
     con.whole_line_answer(source.file_name, longest_file_name + 1, "the names file's name");
-    if (source.file_name.size() <= longest_file_name) {
-      if (auto file = names.open(source.file_name)) return file;
+    std::unique_ptr<byte_source> opened = open_answered_file(names, source.file_name);
+    if (!opened) {
+      con.line("Invalid filename, try again: ");
+      continue;
     }
-    con.line("Invalid filename, try again: ");
+    // Every line of UTF-16 text would be read as bytes that carry no code.
+    auto file = std::make_unique<read_ahead_file>(std::move(opened), 2);
+    if (is_utf16_text(file->start())) {
+      con.line("That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ");
+      continue;
+    }
+    return file;
   }
 }
 
@@ -223,22 +288,24 @@ std::optional<std::array<char, 3>> tag_of_answer(std::string_view answer) {
   if (answer.size() != tag.size()) return std::nullopt;
   bool usable = true;
   for (char c : answer) usable = usable && !unusable_in_file_name(c);
-  // The tag becomes part of the team file's name, so it must be text there.
-  usable = usable && path_of_typed_name(answer).has_value();
+  // The tag becomes part of the team file's name, so it must be whole text
+  // there: three bytes can cut a character of several in two.
+  usable = usable && is_whole_text(answer);
   if (!usable) return std::nullopt;
   for (std::size_t i = 0; i < tag.size(); ++i) tag[i] = answer[i];
   upper_case(tag.data(), tag.size());
   return tag;
 }
 
-available_names count_names(byte_source& file) {
+available_names count_names(byte_source& file, names_source& source) {
   available_names available{};
+  source.known_file = file.identity();
   names_line_reader reader(file);
   std::string_view line;
-  while (reader.next(line)) {
+  for (names_file_place before = reader.place(); reader.next(line); before = reader.place()) {
     for (std::size_t i = 0; i < categories.size(); ++i) {
       if (line_has_code(line, categories[i].code)) {
-        ++available[i];
+        if (available[i]++ == 0) source.places[i] = {0, before};
         break;
       }
     }
@@ -264,7 +331,7 @@ void run_dialogue(std::istream& in, std::ostream& out, names_folder& names,
   available_names available;
   {
     std::unique_ptr<byte_source> file = ask_names_file(con, names, source);
-    available = count_names(*file);
+    available = count_names(*file, source);
   }
   ask_counts(con, available, req);
   ask_first_id(con, req);

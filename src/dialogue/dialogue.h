@@ -31,9 +31,11 @@ void run_dialogue(std::istream& in, std::ostream& out, names_folder& names,
 // character that the team file's name cannot.
 std::optional<std::array<char, 3>> tag_of_answer(std::string_view answer);
 
-// How many lines of the names file carry each category's code, in category order.
+// How many lines of the names file carry each category's code, in category
+// order. Notes in `source` where each category's first line starts, so that
+// no category's first row reads the file from its start again.
 using available_names = std::array<std::int64_t, category_total>;
-available_names count_names(byte_source& file);
+available_names count_names(byte_source& file, names_source& source);
 
 // False when the last of the teams that `counts` asks for would get an ID
 // above the signed 32-bit range, counting on from `first_id`.

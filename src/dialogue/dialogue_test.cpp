@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/failure.h"
 #include "model/holding_buffer.h"
@@ -115,6 +116,15 @@ TEST(Dialogue, TagAnswers) {
       {"x?z\na\"b\nq*r\n<a>\n|ab\nGER\n", "GER", 5},
       {"A\tB\nGER\n", "GER", 1},  // a control character
       {"12.\n", "12.", 0},
+#ifndef _WIN32
+      // On POSIX systems the tag must be whole UTF-8; a character of several
+      // bytes may stand in it whole.
+      {"\xC3\x84g\n", "\xC3\x84G", 0},
+      {"\xE2\x82\xAC\n", "\xE2\x82\xAC", 0},
+      {"\xC3\x84\xC3\x96\xC3\x9C\nGER\n", "GER", 1},  // the third byte is half of a character
+      {"\xE4\xF6\xFC\nGER\n", "GER", 1},                 // Latin-1 bytes
+      {"A\x80" "B\nGER\n", "GER", 1},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -141,6 +151,61 @@ TEST(Dialogue, NamesFileIsAskedUntilOneOpens) {
   EXPECT_EQ(d.source.file_name, "a names file with a long name.txt");
 }
 
+TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
+  const std::string invalid = "Invalid filename, try again: \n";
+  const std::string utf16 = "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: \n";
+  struct answer_case {
+    const char* what;
+    std::string answers;                // file-name answers, one a line
+    std::vector<std::string> refusals;  // in order, before the file that opens
+    std::string opened;                 // the names file used from then on
+  };
+  const answer_case cases[] = {
+      {"UTF-16, little-endian", "utf16le.txt\nyards.txt\n", {utf16}, "yards.txt"},
+      {"UTF-16, big-endian", "utf16be.txt\nyards.txt\n", {utf16}, "yards.txt"},
+      {"the byte-order mark alone", "bom-only.txt\nyards.txt\n", {utf16}, "yards.txt"},
+      {"a dragged-in path in quotes", "\"my yards.txt\"\n", {}, "my yards.txt"},
+      {"quotes as typed name a file", "\"q\"\n", {}, "\"q\""},
+      {"quotes around a missing name", "\"missing\"\nyards.txt\n", {invalid}, "yards.txt"},
+      {"quotes with nothing between", "\"\"\nyards.txt\n", {invalid}, "yards.txt"},
+      {"one quote", "\"my yards.txt\nyards.txt\n", {invalid}, "yards.txt"},
+      {"a quoted UTF-16 file", "\"utf16le.txt\"\nmissing\n\"my yards.txt\"\n",
+       {utf16, invalid}, "my yards.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogue_run d;
+    // Two navy names in each usable file, to show that they are counted
+    // from its first byte on.
+    d.folder.files["yards.txt"] = "N_T Harwick\nN_T Ostmere\n";
+    d.folder.files["my yards.txt"] = "N_T Harwick\nN_T Ostmere\n";
+    d.folder.files["\"q\""] = "N_T Harwick\nN_T Ostmere\n";
+    d.folder.files["q"] = "";
+    d.folder.files[""] = "";
+    d.folder.files["utf16le.txt"] = std::string("\xFF\xFEN\0_\0T\0 \0A\0\n\0", 14);
+    d.folder.files["utf16be.txt"] = std::string("\xFE\xFF\0N\0_\0T\0 \0A\0\n", 14);
+    d.folder.files["bom-only.txt"] = "\xFF\xFE";
+    d.run("GER\n" + c.answers + "2\n" + std::string("0\n0\n0\n0\n0\n0\n0\n0\n0\n") + "1\n");
+    std::string expected = banner + tag_prompt;
+    for (const std::string& refusal : c.refusals) expected += file_prompt + refusal;
+    expected += file_prompt + all_count_prompts() + id_prompt + closing("GER");
+    EXPECT_EQ(d.output, expected);
+    EXPECT_EQ(d.source.file_name, c.opened);
+  }
+}
+
+TEST(Dialogue, FilesThatAreNotUtf16TextAreRead) {
+  // One byte of a mark, or the marks' bytes further in, are names like others.
+  for (const std::string start : {"\xFF", "\xFE", "N_T \xFF\xFE", "\xFF\xFF"}) {
+    SCOPED_TRACE(start);
+    dialogue_run d;
+    d.folder.files["n"] = start + "\nN_T Yard\n";
+    d.run("GER\nn\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n");
+    EXPECT_EQ(d.output,
+              banner + tag_prompt + file_prompt + all_count_prompts() + id_prompt + closing("GER"));
+  }
+}
+
 TEST(Dialogue, ANameLongerThanAnyFileNameIsRefused) {
   dialogue_run d;
   // Only as much of the line is kept as it takes to refuse it.
@@ -165,6 +230,26 @@ TEST(Dialogue, CountsAreCheckedAgainstTheNamesInTheFile) {
       count_prompts[9] + "\n\n" + id_prompt + closing("GER");
   EXPECT_EQ(d.output, expected);
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{2, 1, 0, 1, 0, 0, 0, 0, 0, 1}));
+}
+
+TEST(Dialogue, AByteOrderMarkIsNoPartOfTheFirstLine) {
+  // As editors save UTF-8: EF BB BF before the first line's code.
+  dialogue_run d;
+  d.folder.files["n"] = "\xEF\xBB\xBFN_T First\r\nL_T Land\r\nn_t Second\r\n";
+  // navy 3 (2 available), then 2; land 1.
+  d.run("GER\nn\n3\n2 0 1 0 0 0 0 0 0 0\n7\n");
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
+                          "\nYou need 1 more names.\n" + count_prompts[0] +
+                          (all_count_prompts().substr(2 + std::string(count_prompts[0]).size())) +
+                          id_prompt + closing("GER"));
+  EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{2, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+  // Generation is told where each category's first line starts.
+  EXPECT_TRUE(d.source.known_file.has_value());
+  EXPECT_EQ(d.source.places[0].line, 0);
+  EXPECT_EQ(d.source.places[0].at.offset, 0u);
+  EXPECT_EQ(d.source.places[2].line, 0);
+  EXPECT_EQ(d.source.places[2].at.offset, 14u);
+  EXPECT_EQ(d.source.places[1].line, -1);
 }
 
 TEST(Dialogue, EmptyNamesFileRefusesEveryPositiveCount) {
@@ -234,6 +319,10 @@ TEST(DialogueChecks, TagOfAnswer) {
       {"ger", "GER"},        {"s_1", "S_1"},         {"GeR", "GER"},
       {"ge", std::nullopt},  {"", std::nullopt},     {"gerx", std::nullopt},
       {"g/r", std::nullopt}, {"g\nr", std::nullopt}, {std::string_view("g\0r", 3), std::nullopt},
+#ifndef _WIN32
+      // "ÄÖ" cut after the first byte of Ö: no whole UTF-8 text.
+      {"\xC3\x84\xC3", std::nullopt},     {"\xC3\x84x", "\xC3\x84X"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.answer));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -77,22 +78,15 @@ TEST(NamesLineReader, LongLineAcrossManyBlocks) {
   EXPECT_EQ(lines[3001], "N_T Last");
 }
 
-// What next_with_code must find: the lines next() gives that carry the code.
-std::vector<std::string> lines_with_code(const std::string& bytes, std::string_view code) {
-  std::vector<std::string> found;
-  for (const std::string& line : lines_of(bytes, bytes.size() + 1)) {
-    if (line_has_code(line, code)) found.push_back(line);
-  }
-  return found;
-}
-
-// Files made of pieces that the fast search must tell apart: codes in both
-// cases and near misses, CR LF, empty lines, lines around 100 characters and
-// lines of several pieces, codes where a long line's pieces start, and a last
-// line with or without a line feed. Codes fall on every place of the search's
-// 64-byte chunks and across block boundaries.
+// Files made of pieces that the reader must tell apart: codes in every case
+// and near misses, CR LF, empty lines, lines of 99 to 102 characters and lines
+// of several pieces, codes where a long line's pieces start, a last line with
+// or without a line feed, and a byte-order mark or not. Lines fall across
+// block boundaries.
 std::string random_names_file(std::mt19937& random) {
   const std::string pieces[] = {"N_T",
+                                "\xEF\xBB\xBF",
+                                "\nN_t" + std::string(96, 'm') + "\r\n",
                                 "\nN_T x\n",
                                 "\ncOm\n",
                                 "n_t",
@@ -130,99 +124,54 @@ std::string random_names_file(std::mt19937& random) {
   return bytes;
 }
 
-const char* search_name(names_search search) {
-  switch (search) {
-    case names_search::fastest:
-      return "fastest";
-    case names_search::sse2:
-      return "SSE2";
-    case names_search::plain:
-      return "plain";
-  }
-  return "?";
-}
-
-// Each search (the narrower ones are what machines without the wider vectors
-// use), with reads that split lines anywhere and with whole blocks.
-const std::pair<names_search, std::size_t> searches_and_reads[] = {
-    {names_search::fastest, 1},   {names_search::fastest, 7},
-    {names_search::fastest, 150}, {names_search::fastest, 64 * 1024},
-    {names_search::sse2, 7},      {names_search::sse2, 64 * 1024},
-    {names_search::plain, 150},   {names_search::plain, 64 * 1024},
-};
-
-TEST(NamesLineReader, NextWithCodeFindsWhatNextFinds) {
+TEST(NamesLineReader, GoesOnFromAnyPlaceAsFromTheStart) {
   std::mt19937 random(20240611);
   for (int file = 0; file < 300; ++file) {
     const std::string bytes = random_names_file(random);
-    const std::vector<std::string> all_lines = lines_of(bytes, bytes.size() + 1);
-    for (std::string_view code : {"N_T", "A_T", "n_t", "COM"}) {
-      const std::vector<std::string> expected = lines_with_code(bytes, code);
-      for (const auto& [search, read_size] : searches_and_reads) {
-        SCOPED_TRACE("file " + std::to_string(file) + ", code " + std::string(code) + ", " +
-                     search_name(search) + " search, reads of " + std::to_string(read_size));
-        memory_names_folder folder(read_size);
-        folder.files["f"] = bytes;
-        // On one reader, a search and then a plain next() in turn: each
-        // leaves the reader just after the line it gave.
-        {
-          auto source = folder.open("f");
-          names_line_reader reader(*source, search);
-          std::vector<std::string> found;
-          std::string_view line;
-          std::size_t at = 0;  // into all_lines, where the reader should be
-          for (;;) {
-            while (at < all_lines.size() && !line_has_code(all_lines[at], code)) ++at;
-            const bool searched = reader.next_with_code(code, 0, line);
-            ASSERT_EQ(searched, at < all_lines.size()) << "line " << at;
-            if (!searched) break;
-            EXPECT_EQ(line, all_lines[at++]);
-            const bool stepped = reader.next(line);
-            ASSERT_EQ(stepped, at < all_lines.size()) << "line " << at;
-            if (!stepped) break;
-            EXPECT_EQ(line, all_lines[at++]);
-          }
+    for (std::size_t read_size : {std::size_t{1}, std::size_t{7}, std::size_t{150},
+                                  std::size_t{64 * 1024}}) {
+      SCOPED_TRACE("file " + std::to_string(file) + ", reads of " + std::to_string(read_size));
+      memory_names_folder folder(read_size);
+      folder.files["f"] = bytes;
+      std::vector<std::string> lines;
+      std::vector<names_file_place> places;  // places[i]: where lines[i] is looked for
+      {
+        auto source = folder.open("f");
+        names_line_reader reader(*source);
+        std::string_view line;
+        for (places.push_back(reader.place()); reader.next(line); places.push_back(reader.place())) {
+          lines.emplace_back(line);
         }
-        // ...and each from the start with a skip, as put fetches a name.
-        for (std::size_t skip = 0; skip <= expected.size(); skip += 1 + skip / 2) {
-          auto source = folder.open("f");
-          names_line_reader reader(*source, search);
-          std::string_view line;
-          const bool found = reader.next_with_code(code, static_cast<std::int64_t>(skip), line);
-          ASSERT_EQ(found, skip < expected.size()) << "skip " << skip;
-          if (found) {
-            EXPECT_EQ(line, expected[skip]) << "skip " << skip;
-          }
+      }
+      ASSERT_EQ(lines, lines_of(bytes, bytes.size() + 1));
+      // From every place, the next lines are the ones that follow there, and
+      // the next navy line is the one that follows there.
+      for (std::size_t at = 0; at < places.size(); ++at) {
+        auto source = folder.open("f");
+        names_line_reader reader(*source, places[at]);
+        std::string_view line;
+        for (std::size_t i = at; i < std::min(at + 3, lines.size()); ++i) {
+          ASSERT_TRUE(reader.next(line)) << "from line " << at;
+          ASSERT_EQ(line, lines[i]) << "from line " << at;
+          EXPECT_EQ(reader.place().offset, places[i + 1].offset);
+          EXPECT_EQ(reader.place().after_piece, places[i + 1].after_piece);
+        }
+        if (at + 3 >= lines.size()) {
+          EXPECT_FALSE(reader.next(line)) << "from line " << at;
+        }
+        // The second navy line from here on.
+        const auto is_navy = [](const std::string& l) { return line_has_code(l, "N_T"); };
+        auto navy = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(), is_navy);
+        if (navy != lines.end()) navy = std::find_if(navy + 1, lines.end(), is_navy);
+        auto again = folder.open("f");
+        names_line_reader search(*again, places[at]);
+        ASSERT_EQ(search.next_with_code("N_T", 1, line), navy != lines.end()) << "from line " << at;
+        if (navy != lines.end()) {
+          EXPECT_EQ(line, *navy) << "from line " << at;
         }
       }
     }
   }
-}
-
-TEST(NamesLineReader, NextWithCodeOverALongFile) {
-  // Many blocks of short lines, with the wanted lines in every block, and one
-  // long line that the search must take in 100-character pieces.
-  std::string bytes;
-  for (int i = 0; i < 20000; ++i) {
-    bytes += (i % 3 == 0 ? "n_T Team " : "A_T Team ") + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
-    if (i == 10000) bytes += std::string(1000, 'v') + "N_T Piece\n";
-  }
-  const std::vector<std::string> expected = lines_with_code(bytes, "N_T");
-  ASSERT_EQ(expected.size(), 6668u);
-  memory_names_folder folder(64 * 1024);
-  folder.files["f"] = bytes;
-  for (names_search search : {names_search::fastest, names_search::sse2, names_search::plain}) {
-    for (std::size_t skip : {std::size_t{0}, std::size_t{3333}, std::size_t{3334},
-                             std::size_t{3335}, std::size_t{6667}}) {
-      SCOPED_TRACE(std::string(search_name(search)) + " search, skip " + std::to_string(skip));
-      auto source = folder.open("f");
-      names_line_reader reader(*source, search);
-      std::string_view line;
-      ASSERT_TRUE(reader.next_with_code("N_T", static_cast<std::int64_t>(skip), line));
-      EXPECT_EQ(line, expected[skip]);
-    }
-  }
-  EXPECT_EQ(expected[3334], "N_T Piece");
 }
 
 TEST(NamesLine, CodeIsComparedRaisedAndNameFollowsTheSeparator) {
@@ -271,6 +220,57 @@ TEST_F(DiskNamesFolder, ReadsAFileAndTellsAMissingOneApart) {
   EXPECT_EQ(folder_.open(""), nullptr);
   // A NUL would make the C library open "names.txt" instead.
   EXPECT_EQ(folder_.open(path("names.txt") + std::string(1, '\0') + "x"), nullptr);
+}
+
+TEST_F(DiskNamesFolder, TellsAChangedFileByItsIdentityAndReadsFromAPlace) {
+  namespace fs = std::filesystem;
+  const std::string names = path("names.txt");
+  std::ofstream(names, std::ios::binary) << "N_T One\r\nN_T Two\n";
+  const auto identity_now = [&] {
+    auto file = folder_.open(names);
+    EXPECT_NE(file, nullptr);
+    return file ? file->identity() : std::nullopt;
+  };
+  const std::optional<file_identity> first = identity_now();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->size, 17u);
+  EXPECT_EQ(identity_now(), first);
+
+  {
+    auto file = folder_.open(names);
+    names_line_reader reader(*file, {9, false});
+    std::string_view line;
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line, "N_T Two");
+    EXPECT_FALSE(reader.next(line));
+  }
+
+  // Only touched: the same bytes, a later last write.
+  fs::last_write_time(names, fs::last_write_time(names) + std::chrono::seconds(2));
+  const std::optional<file_identity> touched = identity_now();
+  ASSERT_TRUE(touched.has_value());
+  EXPECT_NE(touched, first);
+  EXPECT_EQ(touched->file, first->file);
+  EXPECT_EQ(touched->size, first->size);
+
+  // Replaced by another file of the same bytes and the same last write.
+  std::ofstream(path("other.txt"), std::ios::binary) << "N_T One\r\nN_T Two\n";
+  fs::last_write_time(path("other.txt"), fs::last_write_time(names));
+  fs::rename(path("other.txt"), names);
+  const std::optional<file_identity> replaced = identity_now();
+  ASSERT_TRUE(replaced.has_value());
+  EXPECT_NE(replaced->file, touched->file);
+  EXPECT_EQ(replaced->size, touched->size);
+  EXPECT_EQ(replaced->modified, touched->modified);
+
+  // Grown, with its last write put back.
+  const auto written = fs::last_write_time(names);
+  std::ofstream(names, std::ios::binary | std::ios::app) << "N_T Three\n";
+  fs::last_write_time(names, written);
+  const std::optional<file_identity> grown = identity_now();
+  ASSERT_TRUE(grown.has_value());
+  EXPECT_EQ(grown->size, 27u);
+  EXPECT_EQ(grown->file, replaced->file);
 }
 
 TEST_F(DiskNamesFolder, AFolderUnderTheNameStopsTheRun) {

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "dialogue/names_file.h"
 #include "model/category.h"
 
 namespace teamgen {
@@ -15,11 +17,24 @@ struct request {
   std::int32_t first_id = 0;
 };
 
+// Where a category's next line stands in the names file: reading from `at`,
+// the first line that carries the category's code is its line number `line`
+// (0 for its first line). A line of -1 marks a place not known.
+struct category_place {
+  std::int64_t line = -1;
+  names_file_place at;
+};
+
 // Where team names come from: the names file and the driver's place in it.
 struct names_source {
   std::string file_name;          // the whole typed line, exactly as typed
   std::array<char, 3> current_code{};  // set by the driver for each category
   std::int32_t used = 0;          // names of current_code taken by earlier teams
+  // Where each category's next line starts in the names file, in category
+  // order, found by the counting and by every row; they hold only while the
+  // file is the one `known_file` describes.
+  std::optional<file_identity> known_file;
+  std::array<category_place, category_total> places{};
 };
 
 // Raises the letters a to z to A to Z in place and changes nothing else.

@@ -51,6 +51,36 @@ TEST(PathOfTypedName, TheBytesAreTheName) {
   }
 }
 
+TEST(IsWholeText, TakesUtf8AndRefusesEveryBrokenForm) {
+  struct text_case {
+    const char* what;
+    std::string bytes;
+    bool whole;
+  };
+  const text_case cases[] = {
+      {"nothing", "", true},
+      {"ASCII", "GER", true},
+      {"two bytes and one", "\xC3\x84G", true},
+      {"three bytes", "\xE2\x82\xAC", true},
+      {"four bytes", "\xF0\x9F\x98\x80", true},
+      {"the highest character", "\xF4\x8F\xBF\xBF", true},
+      {"a character cut after its lead byte", "AB\xC3", false},
+      {"a character cut after two of three bytes", "A\xE2\x82", false},
+      {"a lone continuation byte", "A\x80" "B", false},
+      {"a lead byte before ASCII", "\xC3G", false},
+      {"Latin-1", "\xE4\xF6\xFC", false},
+      {"an overlong slash", "\xC0\xAF", false},
+      {"an overlong form of three bytes", "\xE0\x80\xAF", false},
+      {"a surrogate", "\xED\xA0\x80", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"a byte that never stands in UTF-8", "\xFF", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(is_whole_text(c.bytes), c.whole);
+  }
+}
+
 #endif
 
 }  // namespace

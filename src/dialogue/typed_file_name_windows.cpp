@@ -28,4 +28,6 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) 
   return path_in_code_page(typed, console != 0 ? console : GetACP());
 }
 
+bool is_whole_text(std::string_view typed) { return path_of_typed_name(typed).has_value(); }
+
 }  // namespace teamgen

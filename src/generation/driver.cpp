@@ -1,8 +1,12 @@
 #include "generation/driver.h"
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -11,6 +15,7 @@
 #include "generation/selection.h"
 #include "generation/team_attributes.h"
 #include "model/failure.h"
+#include "model/platform.h"
 #include "output/team_file.h"
 
 namespace teamgen {
@@ -27,6 +32,53 @@ void write_or_stop(std::ostream& stream, std::string_view text, const std::strin
   if (stream) stream.flush();
   if (!stream) throw failure(with_reason("cannot write " + what, errno));
 }
+
+struct held_file_closer {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The held team file as an output stream. What is written is kept in the
+// block until the stream is flushed and then handed to the C library, whose
+// own buffer is off, in one write; so a failed write shows at the flush, as
+// with a file stream, and nothing is left over for the closing to write.
+// tellp() tells how many bytes were written, which is the file's length, as
+// it is written from its start.
+class held_file_buffer final : public std::streambuf {
+ public:
+  explicit held_file_buffer(std::FILE* file) : file_(file) { empty_block(); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!put_out()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+  int sync() override { return put_out() ? 0 : -1; }
+  pos_type seekoff(off_type offset, std::ios_base::seekdir from,
+                   std::ios_base::openmode which) override {
+    if (offset == 0 && from == std::ios_base::cur && (which & std::ios_base::out)) {
+      return pos_type(written_ + (pptr() - pbase()));
+    }
+    return pos_type(off_type(-1));
+  }
+
+ private:
+  void empty_block() { setp(block_.data(), block_.data() + block_.size()); }
+  // Writes out the block; what a failed write leaves is dropped with it.
+  bool put_out() {
+    const auto held = static_cast<std::size_t>(pptr() - pbase());
+    const std::size_t put = held == 0 ? 0 : std::fwrite(pbase(), 1, held, file_);
+    written_ += static_cast<off_type>(put);
+    empty_block();
+    return put == held;
+  }
+
+  std::FILE* file_;
+  std::array<char, 4096> block_;
+  off_type written_ = 0;
+};
 
 }  // namespace
 
@@ -71,27 +123,29 @@ void main(request& req, names_source& source, std::ostream& console, draw_source
     throw failure("cannot create team file \"" + file_name + "\": the tag is not text");
   }
   errno = 0;
-  std::ofstream team_file(*path, std::ios::binary | std::ios::trunc);
-  if (!team_file.is_open()) {
-    throw failure(with_reason("cannot create team file \"" + file_name + "\"", errno));
+  bool in_use = false;
+  std::unique_ptr<std::FILE, held_file_closer> file(platform::create_held_file(*path, in_use));
+  if (in_use) {
+    throw failure("cannot create team file \"" + file_name + "\": it is open in another program");
   }
+  if (!file) throw failure(with_reason("cannot create team file \"" + file_name + "\"", errno));
+  // The stream's block is the only buffer.
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  held_file_buffer buffer(file.get());
+  std::ostream team_file(&buffer);
   std::streamoff whole_lines = 0;
   try {
     make_teams(req, source, console, team_file, draws, names, whole_lines);
-    errno = 0;
-    team_file.close();
-    if (!team_file) {
-      throw failure(with_reason("cannot write team file \"" + file_name + "\"", errno));
-    }
   } catch (const failure&) {
     // A write that failed part-way (a full disk, a file-size limit) may have
-    // left part of a row; cut the file back to the rows written whole.
-    team_file.close();
-    std::error_code ignored;
-    if (std::filesystem::file_size(*path, ignored) > static_cast<std::uintmax_t>(whole_lines)) {
-      std::filesystem::resize_file(*path, static_cast<std::uintmax_t>(whole_lines), ignored);
-    }
+    // left part of a row; cut the file back to the rows written whole while
+    // it is still held.
+    platform::cut_back(file.get(), static_cast<std::uint64_t>(whole_lines));
     throw;
+  }
+  errno = 0;
+  if (std::fclose(file.release()) != 0) {
+    throw failure(with_reason("cannot write team file \"" + file_name + "\"", errno));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "generation/compatibility.h"
 #include "model/category.h"
 #include "model/failure.h"
@@ -173,6 +174,34 @@ TEST(Driver, EveryTeamKeepsTheRules) {
     }
     for (std::size_t i = 6 + held.size(); i < 39; ++i) EXPECT_EQ(f[i], "");
     EXPECT_EQ(f[39], "x");
+  }
+}
+
+TEST(Driver, RowsReadOnlyFromThePlacesTheCountingFound) {
+  // A names file ordered by category, with a byte-order mark: two navy lines,
+  // 10,000 industry lines, then the navy doctrine lines at the end.
+  driver_run d;
+  std::string names = "\xEF\xBB\xBFN_T First Yard\r\nN_T Second Yard\r\n";
+  for (int i = 0; i < 10000; ++i) names += "IND Works " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 20; ++i) names += "N_D Doctrine " + std::to_string(i) + "\r\n";
+  d.folder.files["names.txt"] = names;
+  std::istringstream in("GER\nnames.txt\n2 0 0 0 0 0 0 0 0 20\n1\n");
+  std::ostringstream out;
+  std::uint64_t read_by_rows = 0;
+  run_dialogue(in, out, d.folder, [&](request& req, names_source& source) {
+    const std::uint64_t counted = d.folder.bytes_read;
+    EXPECT_EQ(counted, names.size());
+    make_teams(req, source, d.console, d.team_file, d.draws, d.folder, d.whole_lines);
+    read_by_rows = d.folder.bytes_read - counted;
+  });
+  // Each row reads a block at most, from where its line starts.
+  EXPECT_LE(read_by_rows, 22u * 4096);
+  const std::vector<std::string> lines = d.lines();
+  ASSERT_EQ(lines.size(), 23u);
+  std::vector<std::string> expected = {"First Yard", "Second Yard"};
+  for (int i = 0; i < 20; ++i) expected.push_back("Doctrine " + std::to_string(i));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(split(lines[i + 1], ";").at(1), expected[i]);
   }
 }
 

@@ -2,9 +2,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 
-// The two places where the draw touches the operating system. Each platform
-// has its own implementation file (platform_posix.cpp, platform_windows.cpp).
+// Where the program touches the operating system beyond the standard library:
+// the clock and the pause of the draw, the opening of the names file and the
+// team file, and the console window. Each platform has its own implementation
+// file (platform_posix.cpp, platform_windows.cpp).
 namespace teamgen::platform {
 
 // The calendar date and time of day as one precise wall-clock reading:
@@ -13,7 +17,42 @@ namespace teamgen::platform {
 std::uint64_t wall_clock_microseconds();
 
 // Returns no sooner than `duration` after it was called, and as close to it
-// as the platform allows, without keeping a core busy for the whole interval.
+// as the platform allows: it sleeps on the system timer for the part of the
+// interval that the timer, as measured so far, can serve without passing the
+// end, and waits on a precise clock for the rest.
 void pause_at_least(std::chrono::microseconds duration);
+
+// Opens the file at `path` for reading without ever waiting on the opening
+// (a named pipe with no writer, a terminal). Returns null with errno set when
+// it cannot be opened, and null with `not_regular` set when what is there is
+// a pipe, a device or a socket, which are not read at all. A folder opens on
+// POSIX systems (its first read fails) and fails to open on Windows.
+std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular);
+
+// Opens the file at `path` for writing, creating it where there is none, and
+// holds it for this program until it is closed; only then empties it. Returns
+// null with `in_use` set, having changed nothing, when another program holds
+// the file (another run, or on Windows any program that has it open for
+// writing), and null with errno set when it cannot be opened for another reason.
+std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use);
+
+// Cuts the open `file` back to its first `size` bytes; false when that failed.
+bool cut_back(std::FILE* file, std::uint64_t size);
+// What the console the program runs in is, as far as it decides whether the
+// window closes with the program.
+struct console_attachment {
+  bool input_is_console = false;   // standard input is a console, not a file or pipe
+  bool output_is_console = false;  // likewise standard output
+  // The processes attached to the console, this one included, as Windows'
+  // GetConsoleProcessList counts them; 0 where there is no such count (POSIX,
+  // where a terminal outlives the programs started in it) or it failed.
+  unsigned long processes = 0;
+};
+
+console_attachment current_console();
+
+// Waits until the user ends a line on the console (presses Enter), or until
+// the console's input ends; keys typed before the call do not count.
+void wait_for_enter();
 
 }  // namespace teamgen::platform

@@ -1,13 +1,18 @@
-// The clock and the pause of the random draw, for Linux and other POSIX systems.
+// The clock and the pause of the random draw, the opening of files, and the
+// console window, for Linux and other POSIX systems.
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <time.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 
 #include "model/platform.h"
+#include "model/sleep_planner.h"
 
 namespace teamgen::platform {
 
@@ -15,14 +20,16 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-// How long before the deadline the sleep ends; the rest of the pause is a wait
-// on the steady clock. With the timer slack at 1 ns, a sleep on this kind of
-// machine wakes 8-50 us late (median ~20 us, 99th percentile ~50 us). A margin
-// of 80 us covers that with room for a busier machine, so the pause nearly
-// always ends within a microsecond of its deadline; the wait costs at most margin/duration of a
-// core (16 % for 500 us, measured ~14 %). A quarter of the duration is the cap,
-// so a short pause is never a wait from start to end.
-constexpr std::chrono::microseconds wait_margin{80};
+// How the pause shares its time between a sleep and a wait on the steady
+// clock. With the timer slack at 1 ns, a sleep on this kind of machine wakes
+// 10-55 us late (median ~25 us, 99th percentile ~55 us), and a virtual
+// machine now and then wakes it a millisecond or more late, which no margin
+// can cover. The sleep keeps four mean deviations beyond the mean lateness
+// clear of the deadline (a margin of 45-65 us), so the wait on the clock is
+// some 20-35 us of a 500 us pause (the draws' CPU stays near 5 % of their
+// wall time) and the pause nearly always ends within a microsecond of its
+// deadline. A sleep of less than 50 us is not worth its wake-up.
+constexpr sleep_planner::tuning timer_tuning{std::chrono::microseconds{50}, 4.0, 512};
 
 // The kernel lets a sleep end up to the thread's timer slack (50 us by
 // default) late so that wake-ups can be grouped. A slack of 1 ns asks for the
@@ -60,9 +67,97 @@ void pause_at_least(std::chrono::microseconds duration) {
   const auto deadline = steady::now() + duration;
   if (duration <= std::chrono::microseconds::zero()) return;
   lower_timer_slack_once();
-  const auto margin = std::min<std::chrono::microseconds>(wait_margin, duration / 4);
-  sleep_until(deadline - margin);
+  thread_local sleep_planner planner(timer_tuning);
+  const auto sleep = planner.sleep_for(deadline - steady::now());
+  if (sleep > std::chrono::nanoseconds::zero()) {
+    const auto wake_at = steady::now() + sleep;
+    sleep_until(wake_at);
+    planner.woke_late_by(steady::now() - wake_at);
+  }
   while (steady::now() < deadline) {
+  }
+}
+
+namespace {
+
+// Closes `fd` and returns null, keeping the errno of the step that failed.
+std::FILE* give_up(int fd) {
+  const int reason = errno;
+  ::close(fd);
+  errno = reason;
+  return nullptr;
+}
+
+}  // namespace
+
+std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular) {
+  not_regular = false;
+  // Without O_NONBLOCK, opening a named pipe waits for a writer; O_NOCTTY
+  // keeps a terminal from becoming the program's controlling one.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    // A socket cannot be opened, nor a device whose driver is missing.
+    not_regular = errno == ENXIO;
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return give_up(fd);
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    not_regular = true;
+    ::close(fd);
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return give_up(fd);
+  std::FILE* file = ::fdopen(fd, "rb");
+  return file != nullptr ? file : give_up(fd);
+}
+
+std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
+  in_use = false;
+  // Not truncated on opening: a file that another run holds is left as it is.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  // A POSIX record lock (fcntl) rather than flock: it is the lock POSIX
+  // defines, and network file systems carry it between machines. That closing
+  // any descriptor of the file gives it up does not matter here: the program
+  // opens the team file once. A file system that keeps no locks (ENOLCK,
+  // EINVAL and the like) leaves the file unheld rather than the run undone.
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;  // l_start and l_len 0: the whole file, however long
+  if (::fcntl(fd, F_SETLK, &lock) != 0 && (errno == EACCES || errno == EAGAIN)) {
+    in_use = true;
+    ::close(fd);
+    return nullptr;
+  }
+  if (::ftruncate(fd, 0) != 0) return give_up(fd);
+  std::FILE* file = ::fdopen(fd, "wb");
+  return file != nullptr ? file : give_up(fd);
+}
+
+bool cut_back(std::FILE* file, std::uint64_t size) {
+  return ::ftruncate(::fileno(file), static_cast<off_t>(size)) == 0;
+}
+
+}  // namespace teamgen::platform
+
+namespace teamgen::platform {
+
+// A terminal outlives the programs started in it: there is no count of the
+// processes it serves, and no window closes with the program.
+console_attachment current_console() {
+  return {.input_is_console = isatty(STDIN_FILENO) == 1,
+          .output_is_console = isatty(STDOUT_FILENO) == 1,
+          .processes = 0};
+}
+
+void wait_for_enter() {
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  char c = 0;
+  ssize_t got = 0;
+  while ((got = read(STDIN_FILENO, &c, 1)) > 0 || (got < 0 && errno == EINTR)) {
+    if (got > 0 && c == '\n') return;
   }
 }
 

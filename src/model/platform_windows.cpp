@@ -1,4 +1,5 @@
-// The clock and the pause of the random draw, for Windows.
+// The clock and the pause of the random draw, the opening of files, and the
+// console window, for Windows.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -6,11 +7,19 @@
 // windows.h first: timeapi.h needs its types.
 #include <timeapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 
 #include "model/platform.h"
+#include "model/sleep_planner.h"
 
 namespace teamgen::platform {
 
@@ -21,14 +30,27 @@ namespace {
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
 
-// How long before the deadline the timer wait ends; the rest is a wait on the
-// performance counter. A high-resolution timer should wake within some tens
-// of microseconds, so a margin of 100 us keeps the pause close to its
-// deadline at the cost of margin/duration of a core (20 % for 500 us). Where
-// the timer wakes later (Wine: about 0.6 ms late) the wait costs nothing. A
-// quarter of the duration is the cap, so a short pause is never a wait from
-// start to end.
-constexpr std::chrono::microseconds wait_margin{100};
+// What the pause rests on, from Microsoft's documentation and published
+// measurements of Windows timers:
+// - The performance counter (QueryPerformanceCounter) has a resolution finer
+//   than 1 us, and its frequency is fixed at boot and the same on every
+//   processor, so it is the clock that the end of a pause is judged by.
+// - A waitable timer made with CREATE_WAITABLE_TIMER_HIGH_RESOLUTION (Windows
+//   10 version 1803 and later) is meant for waits where a few milliseconds of
+//   delay are too much; measured, it rounds a request up to about 0.5 ms (a
+//   1 us request takes about 450 us on average, a 1 ms request 1.5 to 2 ms).
+// - Without it, a plain timer wakes on the system timer's tick: 15.6 ms by
+//   default, 1 ms at best after timeBeginPeriod(1), which since Windows 10
+//   version 2004 applies to the calling process only.
+// - Under Wine, timers wake about 0.6 ms late.
+// So on most systems the timer cannot serve a 0.5 ms pause at all, and the
+// pause is a wait on the counter from start to end; the planner still tries
+// the timer now and then and uses it where it proves good enough (under Wine
+// such a probe makes one pause in up to 512 about 0.15 ms longer). The user's
+// wait comes first here: one core is kept busy for the seconds of a run, and
+// a sleep keeps four mean deviations beyond the timer's mean lateness clear
+// of the deadline.
+constexpr sleep_planner::tuning timer_tuning{std::chrono::microseconds{50}, 4.0, 512};
 
 // FILETIME counts 100 ns intervals since 1601-01-01 00:00 UTC.
 constexpr std::uint64_t filetime_ticks_at_1970 = 116'444'736'000'000'000;
@@ -70,11 +92,13 @@ class thread_timer {
   thread_timer(const thread_timer&) = delete;
   thread_timer& operator=(const thread_timer&) = delete;
 
+  bool usable() const { return handle_ != nullptr; }
+
   // Waits about `duration`; false if the timer could not be used.
-  bool wait(std::chrono::microseconds duration) {
+  bool wait(std::chrono::nanoseconds duration) {
     if (handle_ == nullptr) return false;
     LARGE_INTEGER due;
-    due.QuadPart = -static_cast<LONGLONG>(duration.count()) * 10;  // relative, in 100 ns
+    due.QuadPart = -static_cast<LONGLONG>(duration.count() / 100);  // relative, in 100 ns
     if (!SetWaitableTimer(handle_, &due, 0, nullptr, nullptr, FALSE)) return false;
     return WaitForSingleObject(handle_, INFINITE) == WAIT_OBJECT_0;
   }
@@ -101,11 +125,101 @@ void pause_at_least(std::chrono::microseconds duration) {
   // Rounded up, so that the wait never ends before the duration has passed.
   const std::int64_t ticks = (duration.count() * frequency + 999'999) / 1'000'000;
   const std::int64_t deadline = start + ticks + 1;
+  const auto since = [frequency](std::int64_t from, std::int64_t to) {
+    return std::chrono::nanoseconds((to - from) * 1'000'000'000 / frequency);
+  };
 
   thread_local thread_timer timer;
-  const auto margin = std::min<std::chrono::microseconds>(wait_margin, duration / 4);
-  timer.wait(duration - margin);
+  thread_local sleep_planner planner(timer_tuning);
+  if (timer.usable()) {
+    const std::int64_t now = counter_now();
+    const auto sleep = planner.sleep_for(since(now, deadline));
+    if (sleep > std::chrono::nanoseconds::zero() && timer.wait(sleep)) {
+      planner.woke_late_by(since(now, counter_now()) - sleep);
+    }
+  }
   while (counter_now() < deadline) {
+    YieldProcessor();  // the pause instruction: spares the core's other thread
+  }
+}
+
+std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular) {
+  not_regular = false;
+  std::FILE* file = _wfopen(path.c_str(), L"rb");
+  if (file == nullptr) return nullptr;
+  // A console (CON), a device (NUL, COM1) or a pipe opens at once, but reading
+  // it would wait for input or never end.
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    not_regular = true;
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
+  in_use = false;
+  // CreateFileW through the C runtime, which keeps its errno for every other
+  // failure: _O_CREAT without _O_TRUNC opens the file as it is or creates it
+  // (OPEN_ALWAYS), and _SH_DENYWR shares only read access (FILE_SHARE_READ),
+  // so no other program can write it while this one has it open. A program
+  // that already has it open for writing, such as a spreadsheet, makes the
+  // opening fail with a sharing violation.
+  int fd = -1;
+  const errno_t reason = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                                   _SH_DENYWR, _S_IREAD | _S_IWRITE);
+  if (reason != 0) {
+    const unsigned long system_reason = _doserrno;
+    in_use = system_reason == ERROR_SHARING_VIOLATION || system_reason == ERROR_LOCK_VIOLATION;
+    errno = reason;
+    return nullptr;
+  }
+  // Emptied only now that it is held (SetEndOfFile at 0).
+  if (_chsize_s(fd, 0) != 0) {
+    const int failed = errno;
+    _close(fd);
+    errno = failed;
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int failed = errno;
+    _close(fd);
+    errno = failed;
+  }
+  return file;
+}
+
+bool cut_back(std::FILE* file, std::uint64_t size) {
+  return _chsize_s(_fileno(file), static_cast<long long>(size)) == 0;
+}
+
+}  // namespace teamgen::platform
+
+namespace teamgen::platform {
+
+console_attachment current_console() {
+  DWORD mode = 0;
+  console_attachment console;
+  console.input_is_console = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+  console.output_is_console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+  // Room for two: all that matters is whether a second process is attached.
+  DWORD processes[2];
+  console.processes = GetConsoleProcessList(processes, 2);
+  return console;
+}
+
+void wait_for_enter() {
+  // Read from the console itself: the C runtime's buffer of standard input
+  // may still hold the rest of the last answer's line, and keys pressed while
+  // the teams were made are dropped, so that only a new Enter ends the wait.
+  const HANDLE console = GetStdHandle(STD_INPUT_HANDLE);
+  FlushConsoleInputBuffer(console);
+  wchar_t typed[64];
+  DWORD count = 0;
+  while (ReadConsoleW(console, typed, 64, &count, nullptr) != 0 && count > 0) {
+    if (std::find(typed, typed + count, L'\n') != typed + count) return;
   }
 }
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <sstream>
+#include <vector>
 
+#include "dialogue/dialogue.h"
 #include "model/failure.h"
 
 namespace teamgen {
@@ -90,7 +93,8 @@ TEST(Put, TakesTheNextNameOfTheCategoryFromTheNamesFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.used));
     std::ostringstream file;
-    put(team, file, source_for(c.code, c.used), folder);
+    names_source source = source_for(c.code, c.used);
+    put(team, file, source, folder);
     EXPECT_EQ(file.str(), row_line(team, c.name));
   }
   EXPECT_EQ(folder.opened, 8);  // opened afresh for every row
@@ -102,7 +106,8 @@ TEST(Put, StopsWithoutWritingWhenTheNameCannotBeFetched) {
   const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
   std::ostringstream file;
   try {
-    put(team, file, source_for("N_T", 1), folder);
+    names_source source = source_for("N_T", 1);
+    put(team, file, source, folder);
     FAIL() << "no stop";
   } catch (const failure& stop) {
     EXPECT_STREQ(stop.what(),
@@ -111,12 +116,226 @@ TEST(Put, StopsWithoutWritingWhenTheNameCannotBeFetched) {
   }
   folder.files.clear();
   try {
-    put(team, file, source_for("N_T", 0), folder);
+    names_source source = source_for("N_T", 0);
+    put(team, file, source, folder);
     FAIL() << "no stop";
   } catch (const failure& stop) {
     EXPECT_STREQ(stop.what(), "names file \"names.txt\" is gone (it was removed or moved)");
   }
   EXPECT_EQ(file.str(), "");
+}
+
+// A names file of the kinds of lines a row must find its way through: codes
+// of every category in every case, lines of 99 to 102 characters, lines of
+// several pieces with codes where their pieces start, LF or CR LF, comments
+// and empty lines, with a byte-order mark or not.
+std::string random_names_file(std::mt19937& random) {
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  const auto in_any_case = [&](std::string_view code) {
+    std::string text(code);
+    for (char& c : text) {
+      if (c >= 'A' && c <= 'Z' && pick(2) == 0) c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+  };
+  const auto some_code = [&] { return in_any_case(categories[pick(categories.size())].code); };
+  std::string bytes = pick(2) == 0 ? "\xEF\xBB\xBF" : "";
+  for (std::size_t lines = 50 + pick(400); lines > 0; --lines) {
+    std::string line;
+    switch (pick(6)) {
+      case 0:  // a line of 99 to 102 characters
+        line = some_code() + " " + std::string(95 + pick(4), 'w');
+        break;
+      case 1:  // a long line whose later pieces carry codes
+        line = some_code() + " " + std::string(96, 'p') + some_code() + " " +
+               std::string(96 + pick(3), 'q') + (pick(2) == 0 ? some_code() + "x" : "");
+        break;
+      case 2:
+        line = pick(2) == 0 ? "" : "# a comment";
+        break;
+      default:
+        line = some_code() + " Works " + std::to_string(lines);
+    }
+    bytes += line + (pick(2) == 0 ? "\r\n" : "\n");
+  }
+  if (pick(2) == 0) bytes += some_code() + " Last";
+  return bytes;
+}
+
+// Each category's lines as one reading of the whole file finds them: where
+// the reading stood before the category's first line, and after each of its
+// lines.
+struct category_lines {
+  names_file_place first;
+  std::vector<names_file_place> after;
+};
+
+std::array<category_lines, category_total> scan_categories(memory_names_folder& folder) {
+  std::array<category_lines, category_total> found{};
+  auto file = folder.open("names.txt");
+  names_line_reader reader(*file);
+  std::string_view line;
+  for (names_file_place before = reader.place(); reader.next(line); before = reader.place()) {
+    for (std::size_t c = 0; c < category_total; ++c) {
+      if (line_has_code(line, categories[c].code)) {
+        if (found[c].after.empty()) found[c].first = before;
+        found[c].after.push_back(reader.place());
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// The driver's source as the dialogue hands it over, after its counting pass.
+names_source counted_source(memory_names_folder& folder) {
+  names_source counted;
+  std::istringstream in("GER\nnames.txt\n0 0 0 0 0 0 0 0 0 0\n1\n");
+  std::ostringstream out;
+  run_dialogue(in, out, folder, [&](request&, names_source& source) { counted = source; });
+  return counted;
+}
+
+// Sets `source` to the category's `used`-th row, as the driver does.
+void at_row(names_source& source, std::size_t category, std::int32_t used) {
+  for (std::size_t i = 0; i < 3; ++i) source.current_code[i] = categories[category].code[i];
+  source.used = used;
+}
+
+// The row a read of the file from its start gives.
+std::string row_from_the_start(const team_record& team, std::size_t category, std::int32_t used,
+                               memory_names_folder& folder) {
+  names_source fresh = source_for("N_T", 0);
+  at_row(fresh, category, used);
+  std::ostringstream row;
+  put(team, row, fresh, folder);
+  return row.str();
+}
+
+TEST(Put, FromItsPlaceAsFromTheStartForEveryRowOfARun) {
+  std::mt19937 random(4711);
+  const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
+  for (int file = 0; file < 60; ++file) {
+    // Every other run starts from the places the counting found, the others
+    // from none.
+    const bool counted = file % 2 == 0;
+    for (std::size_t read_size : {std::size_t{7}, std::size_t{64 * 1024}}) {
+      SCOPED_TRACE("file " + std::to_string(file) + ", reads of " + std::to_string(read_size) +
+                   (counted ? ", counted first" : ""));
+      memory_names_folder folder(read_size);
+      folder.files["names.txt"] = random_names_file(random);
+      const auto lines = scan_categories(folder);
+      names_source source = counted ? counted_source(folder) : source_for("N_T", 0);
+      // Besides the bytes from its place to its line's end, a row reads at
+      // most what is left of its last read: a block, or with small reads a
+      // piece and its line feed and one read.
+      const std::uint64_t overshoot = std::min<std::uint64_t>(4096, 101 + read_size);
+      for (std::size_t c = 0; c < category_total; ++c) {
+        for (std::int32_t used = 0; used < static_cast<std::int32_t>(lines[c].after.size());
+             ++used) {
+          SCOPED_TRACE(std::string(categories[c].code) + " " + std::to_string(used));
+          const auto k = static_cast<std::size_t>(used);
+          const names_file_place from = k > 0 ? lines[c].after[k - 1]
+                                        : counted ? lines[c].first
+                                                  : names_file_place{};
+          const names_file_place& to = lines[c].after[k];
+          at_row(source, c, used);
+          std::ostringstream row;
+          const std::uint64_t read_before = folder.bytes_read;
+          put(team, row, source, folder);
+          const std::uint64_t read = folder.bytes_read - read_before;
+          ASSERT_EQ(row.str(), row_from_the_start(team, c, used, folder));
+          // It read on from its place and kept the place after its line.
+          EXPECT_LE(read, to.offset - from.offset + overshoot);
+          EXPECT_EQ(source.places[c].line, used + 1);
+          EXPECT_EQ(source.places[c].at.offset, to.offset);
+          EXPECT_EQ(source.places[c].at.after_piece, to.after_piece);
+        }
+      }
+    }
+  }
+}
+
+TEST(Put, ARowReadsOnFromThePlaceThatTheRowBeforeLeft) {
+  // 3,000 air lines, then the navy lines: only the first navy row reads the
+  // air lines.
+  std::string names;
+  for (int i = 0; i < 3000; ++i) names += "A_T Air Works " + std::to_string(i) + "\n";
+  for (int i = 0; i < 50; ++i) names += "N_T Yard " + std::to_string(i) + "\n";
+  memory_names_folder folder;
+  folder.files["names.txt"] = names;
+  names_source source = source_for("N_T", 0);
+  const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
+  std::ostringstream rows;
+  put(team, rows, source, folder);
+  EXPECT_GT(folder.bytes_read, 3000u * 18);
+  for (std::int32_t used = 1; used < 50; ++used) {
+    source.used = used;
+    const std::uint64_t before = folder.bytes_read;
+    put(team, rows, source, folder);
+    EXPECT_LE(folder.bytes_read - before, 4096u) << "row " << used;
+  }
+  std::string expected;
+  for (int i = 0; i < 50; ++i) expected += row_line(team, "Yard " + std::to_string(i));
+  EXPECT_EQ(rows.str(), expected);
+}
+
+TEST(Put, ReadsFromTheStartWhenTheFileChangedBetweenRows) {
+  std::string before;  // 10 lines of 11 bytes: 110 bytes
+  for (int i = 0; i < 10; ++i) before += "N_T Yard " + std::to_string(i) + "\n";
+  // Ten lines of 9 bytes, padded by a comment to the size wanted: the place
+  // after the fifth line of before (byte 55) lies in the seventh line here.
+  const auto after = [](std::size_t size) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "N_T Yd " + std::to_string(i) + "\n";
+    if (size > text.size()) text += "#" + std::string(size - text.size() - 2, '-') + "\n";
+    return text;
+  };
+  struct change_case {
+    const char* what;
+    std::string bytes;
+    memory_names_folder::stamp stamp;
+  };
+  const change_case cases[] = {
+      {"shortened", after(90), {}},
+      {"grown", after(130), {}},
+      {"replaced by a file of the same size and time", after(110), {1, 0}},
+      {"only touched: the same size, a later time", after(110), {0, 1}},
+  };
+  const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    memory_names_folder folder;
+    folder.files["names.txt"] = before;
+    names_source source = source_for("N_T", 0);
+    for (std::int32_t used = 0; used < 5; ++used) {
+      source.used = used;
+      std::ostringstream row;
+      put(team, row, source, folder);
+      ASSERT_EQ(row.str(), row_line(team, "Yard " + std::to_string(used)));
+    }
+    folder.files["names.txt"] = c.bytes;
+    folder.stamps["names.txt"] = c.stamp;
+    {
+      // The case is one where reading on from the old place would go wrong.
+      names_source trusting = source;
+      auto file = folder.open("names.txt");
+      trusting.known_file = file->identity();
+      file.reset();
+      trusting.used = 5;
+      std::ostringstream row;
+      put(team, row, trusting, folder);
+      ASSERT_NE(row.str(), row_line(team, "Yd 5"));
+    }
+    for (std::int32_t used = 5; used < 10; ++used) {
+      source.used = used;
+      std::ostringstream row;
+      put(team, row, source, folder);
+      EXPECT_EQ(row.str(), row_line(team, "Yd " + std::to_string(used)));
+    }
+  }
 }
 
 }  // namespace

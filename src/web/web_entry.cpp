@@ -24,9 +24,11 @@ namespace {
 
 using emscripten::val;
 
-// The names file the user picked, under the name the generation asks for.
+// The names file the user picked, under the name the generation asks for,
+// and where its counting found each category's first line.
 constexpr const char* names_file_name = "names";
 teamgen::memory_names_folder picked_names;
+teamgen::names_source picked_source;
 
 val bytes_of(const std::string& text) {
   // A copy, so the page keeps the bytes after the next call reuses memory.
@@ -64,10 +66,12 @@ val read_names(const std::string& bytes) {
   const bool utf16 = teamgen::is_utf16_text(std::string_view(bytes).substr(0, 2));
   result.set("utf16", utf16);
   picked_names.files.clear();
+  picked_source = teamgen::names_source{};
   if (utf16) return result;
   picked_names.files[names_file_name] = bytes;
+  picked_source.file_name = names_file_name;
   const teamgen::available_names available =
-      teamgen::count_names(*picked_names.open(names_file_name));
+      teamgen::count_names(*picked_names.open(names_file_name), picked_source);
   val list = val::array();
   for (std::int64_t n : available) list.call<void>("push", static_cast<double>(n));
   result.set("available", list);
@@ -118,8 +122,8 @@ val make_team_file(const std::string& typed_tag, const val& counts, std::int32_t
   req.tag = *checked;
   req.counts = counts_of(counts);
   req.first_id = first_id;
-  teamgen::names_source source;
-  source.file_name = names_file_name;
+  // A copy: each run starts from the places the counting found, as at the console.
+  teamgen::names_source source = picked_source;
   teamgen::seeded_draws draws(seed_value);
   std::ostringstream progress;
   std::ostringstream team_file;

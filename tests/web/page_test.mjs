@@ -245,6 +245,9 @@ describe('the refusals', () => {
       { typed: 'G:R', refused: true },
       { typed: 'a\\b', refused: true },
       { typed: 'g*r', refused: true },
+      // Three bytes that cut a character in two, as at a UTF-8 terminal.
+      { typed: 'ÄÖÜ', refused: true },
+      { typed: 'Äx', refused: false },
       { typed: 'ger', refused: false },
       { typed: 's_1', refused: false },
     ];
@@ -340,9 +343,14 @@ describe('the refusals', () => {
       { name: 'be.txt', bytes: Buffer.concat([Buffer.from([0xfe, 0xff]), Buffer.from(text, 'utf16le').swap16()]) },
     ];
     for (const c of cases) {
-      await pickNames(page, file(c.name, c.bytes));
+      const path = file(c.name, c.bytes);
+      // The console asks again with its message; the page says the same beside the field.
+      const asked = spawnSync(consoleProgram, [], { cwd: scratch, input: `GER\n${c.name}\n` });
+      const consoleMessage = 'That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ';
+      assert.ok(asked.stdout.toString().includes(consoleMessage), c.name);
+      await pickNames(page, path);
       const error = await errorOf(page, 'names');
-      assert.equal(error.message, 'That file is UTF-16 text: save it as UTF-8 or ANSI, and try again.', c.name);
+      assert.equal(error.message, consoleMessage.replace(/: $/, '.'), c.name);
       assert.equal(error.invalid, 'true', c.name);
       assert.equal(await page.isHidden('#counts'), true, c.name);
     }
@@ -352,8 +360,8 @@ describe('the refusals', () => {
     await close();
   });
 
-  // Needs the names-file line reader's skip of a UTF-8 byte-order mark: the
-  // page counts and fetches names through that reader.
+  // The page counts and fetches names through the program's line reader,
+  // which passes over the mark.
   test('a UTF-8 byte-order mark is skipped, as by the console program', async () => {
     const names = file('bom.txt', Buffer.from('\ufeffN_T Alpha\nN_T Beta\nL_T Gamma\n', 'utf8'));
     const answers = { tag: 'GER', names, counts: [2, 0, 1, 0, 0, 0, 0, 0, 0, 0], firstId: 1 };

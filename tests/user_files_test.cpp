@@ -1,0 +1,266 @@
+// Files as users' tools make them: names files saved as UTF-16, paths given
+// in quotes, names "files" that are pipes or devices, team files that another
+// run or program has open, and tags typed beyond ASCII.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace teamgen_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string names_prompt =
+    "What is the name of the file where tech team-names are found?\n"
+    "NOTE: Filename is case sensitive!: ";
+const std::string done = "\nDone!\nYour tech teams are in the file called \"teams_GER.csv\"\n";
+const std::string yards = "N_T Harwick Naval Yards\nN_T Ostmere Shipbuilding\n";
+
+// The names in the rows of a team file of the tag GER, each row checked to
+// have its 40 fields and the IDs to run on from 1.
+std::vector<std::string> row_names(const std::string& file) {
+  std::vector<std::string> names;
+  std::size_t at = file.find("\r\n");
+  EXPECT_EQ(file.substr(0, 4), "GER;");
+  if (at == std::string::npos) return names;
+  for (at += 2; at < file.size();) {
+    const std::size_t end = file.find("\r\n", at);
+    EXPECT_NE(end, std::string::npos) << "the file ends in part of a row";
+    if (end == std::string::npos) break;
+    const std::string row = file.substr(at, end - at);
+    std::vector<std::string> fields;
+    for (std::size_t from = 0;;) {
+      const std::size_t semicolon = row.find(';', from);
+      fields.push_back(row.substr(from, semicolon - from));
+      if (semicolon == std::string::npos) break;
+      from = semicolon + 1;
+    }
+    EXPECT_EQ(fields.size(), 40u) << row;
+    EXPECT_EQ(fields[0], std::to_string(names.size() + 1)) << row;
+    names.push_back(fields.size() > 1 ? fields[1] : "");
+    at = end + 2;
+  }
+  return names;
+}
+
+// How many lines of a file, being written, are ended.
+std::size_t ended_lines(const std::string& file) {
+  std::size_t n = 0;
+  for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2)) ++n;
+  return n;
+}
+
+std::size_t files_in(const fs::path& folder) {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(UserFiles, Utf16NamesFileIsRefusedWhenNamed) {
+  using namespace std::string_literals;
+  const std::string utf16_refusal =
+      "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: \n";
+  struct utf16_case {
+    const char* what;
+    std::string bytes;
+  };
+  const utf16_case cases[] = {
+      {"little-endian, as Notepad saves Unicode", "\xFF\xFEN\0_\0T\0 \0Y\0\r\0\n\0"s},
+      {"big-endian", "\xFE\xFF\0N\0_\0T\0 \0Y\0\r\0\n"s},
+  };
+  for (const utf16_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_folder folder;
+    folder.write("unicode.txt", c.bytes);
+    folder.write("names.txt", yards);
+    const run_result r = run_teamgen(
+        folder, {.input = "GER\nunicode.txt\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find(console_text(names_prompt + utf16_refusal + names_prompt + "\n\n")),
+              std::string::npos);
+    EXPECT_EQ(row_names(folder.read("teams_GER.csv")),
+              std::vector<std::string>{"Harwick Naval Yards"});
+  }
+}
+
+TEST(UserFiles, AQuotedPathIsTakenWithoutItsQuotes) {
+  struct quoted_case {
+    const char* what;
+    std::string path;  // where the names file lies in the test's folder
+  };
+  const quoted_case cases[] = {
+      {"a name with a blank", "my names.txt"},
+      {"a folder with a blank", "mod files/names.txt"},
+  };
+  for (const quoted_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_folder folder;
+    fs::create_directories((folder.path() / c.path).parent_path());
+    folder.write(c.path, yards);
+    // Two rows: the names file is opened again under the unquoted name for each.
+    const run_result r = run_teamgen(
+        folder, {.input = "GER\n\"" + c.path + "\"\n2 0 0 0 0 0 0 0 0 0\n1\n"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.find("Invalid filename"), std::string::npos);
+    EXPECT_TRUE(r.out.ends_with(console_text(done)));
+    EXPECT_EQ(row_names(folder.read("teams_GER.csv")),
+              (std::vector<std::string>{"Harwick Naval Yards", "Ostmere Shipbuilding"}));
+  }
+}
+
+// A Unix-domain socket bound at `path` for the length of a test.
+class bound_socket {
+ public:
+  explicit bound_socket(const fs::path& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = path.string();
+    if (fd_ < 0 || name.size() >= sizeof address.sun_path) return;
+    name.copy(address.sun_path, name.size());
+    bound_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~bound_socket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bound_socket(const bound_socket&) = delete;
+  bound_socket& operator=(const bound_socket&) = delete;
+  bool bound() const { return bound_; }
+
+ private:
+  int fd_;
+  bool bound_ = false;
+};
+
+TEST(UserFiles, ANamesFileThatIsNoRegularFileStopsTheRunAtOnce) {
+  struct special_case {
+    const char* what;
+    std::string name;
+    bool windows_too;
+  };
+  const special_case cases[] = {
+      {"a named pipe with no writer", "pipe", true},
+      {"a device", "/dev/null", true},
+      {"a terminal", "/dev/tty", false},
+      {"a socket", "socket", false},
+      {"the Windows null device", "NUL", true},
+  };
+  for (const special_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (testing_windows_program() ? !c.windows_too : c.name == "NUL") continue;
+    if (c.name == "/dev/tty" && !fs::exists("/dev/tty")) continue;
+    scratch_folder folder;
+    ASSERT_EQ(::mkfifo((folder.path() / "pipe").c_str(), 0644), 0);
+    bound_socket socket(folder.path() / "socket");
+    ASSERT_TRUE(socket.bound());
+    const run_result r = run_teamgen(
+        folder, {.input = "GER\n" + c.name + "\n1 0 0 0 0 0 0 0 0 0\n1\n", .time_limit = 30s});
+    EXPECT_FALSE(r.timed_out) << "the run waited on the names file";
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, console_text("\nteamgen: cannot read names file \"" + c.name +
+                                  "\": not a regular file\n"));
+    EXPECT_TRUE(r.out.ends_with(console_text(names_prompt))) << r.out;
+    EXPECT_FALSE(fs::exists(folder.path() / "teams_GER.csv"));
+  }
+}
+
+const std::string held_message =
+    "\nteamgen: cannot create team file \"teams_GER.csv\": it is open in another program\n";
+
+TEST(UserFiles, ASecondRunStopsWhileTheFirstWritesTheTeamFile) {
+  scratch_folder folder;
+  // Long enough, with the real draws, for the second run to start and end.
+  const int teams = testing_windows_program() ? 400 : 300;
+  std::string names;
+  for (int i = 0; i < teams; ++i) names += "N_T Yard " + std::to_string(i) + "\n";
+  folder.write("names.txt", names);
+  const std::string counts = std::to_string(teams) + " 0 0 0 0 0 0 0 0 0\n";
+  run_result second;
+  bool second_ran = false;
+  std::size_t rows_after_second = 0;
+  const run_result first = run_teamgen(
+      folder, {.input = "GER\nnames.txt\n" + counts + "1\n", .while_running = [&] {
+                 if (ended_lines(folder.read("teams_GER.csv")) < 5) return false;
+                 second = run_teamgen(folder, {.input = "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n7\n"});
+                 rows_after_second = ended_lines(folder.read("teams_GER.csv")) - 1;
+                 second_ran = true;
+                 return true;
+               }});
+  ASSERT_TRUE(second_ran);
+  ASSERT_LT(rows_after_second, static_cast<std::size_t>(teams))
+      << "the first run ended before the second did";
+  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_EQ(second.err, console_text(held_message));
+  EXPECT_EQ(second.out.find("Done!"), std::string::npos);
+
+  EXPECT_EQ(first.exit_status, 0);
+  EXPECT_TRUE(first.out.ends_with(console_text(done)));
+  const std::vector<std::string> rows = row_names(folder.read("teams_GER.csv"));
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(teams));
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], "Yard " + std::to_string(i));
+}
+
+TEST(UserFiles, ATeamFileLockedByAnotherProgramIsLeftAsItWas) {
+  if (testing_windows_program()) {
+    GTEST_SKIP() << "a Windows program meets Windows' sharing, not a POSIX lock";
+  }
+  scratch_folder folder;
+  folder.write("names.txt", yards);
+  const std::string old_bytes = "an old team file\r\nwith two lines\r\n";
+  folder.write("teams_GER.csv", old_bytes);
+  const std::string answers = "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n";
+  {
+    const int held = ::open((folder.path() / "teams_GER.csv").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held, F_SETLK, &lock), 0);
+    const run_result r = run_teamgen(folder, {.input = answers});
+    ::close(held);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, held_message);
+    EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+    EXPECT_EQ(folder.read("teams_GER.csv"), old_bytes);
+  }
+  // Once the other program lets go, the file is replaced.
+  const run_result r = run_teamgen(folder, {.input = answers});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(row_names(folder.read("teams_GER.csv")),
+            std::vector<std::string>{"Harwick Naval Yards"});
+}
+
+TEST(UserFiles, ATagCutInsideACharacterIsAskedAgain) {
+  if (testing_windows_program()) {
+    GTEST_SKIP() << "the Windows program reads the tag in its code page";
+  }
+  scratch_folder folder;
+  folder.write("names.txt", yards);
+  // "ÄÖÜ" in UTF-8: three bytes are Ä and half of Ö.
+  const run_result r = run_teamgen(
+      folder, {.input = "\xC3\x84\xC3\x96\xC3\x9C\nGER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_NE(r.out.find("What is the tag of the country you want tech teams for?: "
+                       "Invalid tag, try again: \n"
+                       "What is the tag of the country you want tech teams for?: " +
+                       names_prompt),
+            std::string::npos);
+  EXPECT_TRUE(r.out.ends_with(done));
+  EXPECT_EQ(files_in(folder.path()), 2u);  // the names file and teams_GER.csv
+  EXPECT_EQ(row_names(folder.read("teams_GER.csv")),
+            std::vector<std::string>{"Harwick Naval Yards"});
+}
+
+}  // namespace
+}  // namespace teamgen_e2e
