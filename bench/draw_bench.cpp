@@ -1,7 +1,6 @@
 // The real draw: one draw against its 0.0005-second pause, its CPU time, and
 // a whole run of teams against the pauses of the draws it made, with its CPU.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +9,6 @@
 #include <vector>
 
 #include "bench.h"
-#include "dialogue/names_file.h"
-#include "dialogue/records.h"
-#include "generation/driver.h"
 #include "model/category.h"
 #include "model/random.h"
 #include "support.h"
@@ -24,16 +20,6 @@ namespace {
 using steady = std::chrono::steady_clock;
 using microseconds = std::chrono::duration<double, std::micro>;
 constexpr double pause_us = 500.0;
-
-// User plus system time of this process so far.
-double cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // Draws one after another, as generation takes them, each timed on its own.
 void real_draw(benchmark::State& state) {
@@ -85,35 +71,18 @@ void whole_run(benchmark::State& state) {
   const auto per_category = static_cast<std::int32_t>(state.range(0));
   const std::int32_t teams = per_category * static_cast<std::int32_t>(teamgen::category_total);
   scratch_folder folder;
-  const auto names_file = folder.path() / "names.txt";
-  write_lines(names_file, static_cast<std::size_t>(teams), [](std::size_t i) {
-    return thirty_byte_line(teamgen::categories[i % teamgen::category_total].code, i);
-  });
+  const auto names_file = write_whole_run_names(folder, per_category);
 
   double wall_s = 0;
   double cpu_s = 0;
   double in_draws_s = 0;
   std::uint64_t draws_taken = 0;
   for (auto _ : state) {
-    teamgen::request req;
-    req.tag = {'G', 'E', 'R'};
-    req.counts.fill(per_category);
-    req.first_id = 1;
-    teamgen::names_source source;
-    source.file_name = names_file.string();
     teamgen::clock_draws real;
     counting_draws draws(real);
-    teamgen::disk_names_folder names;
-    null_buffer dropped;
-    std::ostream console(&dropped);
-    std::ofstream team_file(folder.path() / "teams_GER.csv", std::ios::binary | std::ios::trunc);
-    std::streamoff whole_lines = 0;
-
-    const double cpu_before = cpu_seconds();
-    const auto start = steady::now();
-    teamgen::make_teams(req, source, console, team_file, draws, names, whole_lines);
-    wall_s = std::chrono::duration<double>(steady::now() - start).count();
-    cpu_s = cpu_seconds() - cpu_before;
+    const timed_run run = make_teams_on_disk(folder, names_file, per_category, draws);
+    wall_s = run.wall_s;
+    cpu_s = run.cpu_s;
     draws_taken = draws.taken;
     in_draws_s = std::chrono::duration<double>(draws.in_draws).count();
   }

@@ -15,12 +15,13 @@
 
 #include "bench.h"
 #include "dialogue/dialogue.h"
-#include "dialogue/records.h"
 #include "generation/driver.h"
 #include "model/category.h"
-#include "model/pseudo_random_draws.h"
 #include "model/random.h"
+#include "model/records.h"
+#include "output/team_file.h"
 #include "support.h"
+#include "testing/draws.h"
 
 namespace teamgen_bench {
 
@@ -75,8 +76,8 @@ struct run_figures {
 run_figures dialogue_and_generation(const scratch_folder& folder, std::size_t teams,
                                     teamgen::draw_source& inner_draws) {
   const std::string names_file = (folder.path() / "names.txt").string();
-  std::istringstream answers("GER\n" + names_file + "\n" + std::to_string(teams) +
-                             " 0 0 0 0 0 0 0 0 0\n1\n");
+  std::istringstream typed("GER\n" + names_file + "\n" + std::to_string(teams) +
+                           " 0 0 0 0 0 0 0 0 0\n1\n");
   null_buffer dropped;
   std::ostream console(&dropped);
   teamgen::disk_names_folder disk;
@@ -85,17 +86,14 @@ run_figures dialogue_and_generation(const scratch_folder& folder, std::size_t te
   std::ofstream team_file(folder.path() / "teams_GER.csv", std::ios::binary | std::ios::trunc);
   run_figures figures;
   const auto start = steady::now();
-  teamgen::run_dialogue(answers, console, names,
-                        [&](teamgen::request& req, teamgen::names_source& source) {
-                          figures.counting_s = seconds_since(start);
-                          const std::uint64_t counted = names.bytes_read;
-                          std::streamoff whole_lines = 0;
-                          const auto generating = steady::now();
-                          teamgen::make_teams(req, source, console, team_file, draws, names,
-                                              whole_lines);
-                          figures.generation_s = seconds_since(generating);
-                          figures.bytes_read_by_rows = names.bytes_read - counted;
-                        });
+  teamgen::answers asked = teamgen::run_dialogue(typed, console, names);
+  figures.counting_s = seconds_since(start);
+  const std::uint64_t counted = names.bytes_read;
+  teamgen::team_file_writer writer(team_file, asked.req.tag);
+  const auto generating = steady::now();
+  teamgen::make_teams(asked.req, asked.source, console, writer, draws, names);
+  figures.generation_s = seconds_since(generating);
+  figures.bytes_read_by_rows = names.bytes_read - counted;
   figures.draws = draws.taken;
   figures.in_draws_s = std::chrono::duration<double>(draws.in_draws).count();
   return figures;

@@ -1,14 +1,25 @@
 #include "support.h"
 
-#include <unistd.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <vector>
+
+#include "generation/driver.h"
+#include "model/category.h"
+#include "model/records.h"
+#include "output/team_file.h"
 
 namespace teamgen_bench {
 
@@ -16,7 +27,6 @@ namespace {
 
 bool short_mode = false;
 std::vector<figure> figures;
-std::atomic<int> folder_number{0};
 
 class counting_file final : public teamgen::byte_source {
  public:
@@ -89,22 +99,29 @@ void print_summary(std::ostream& out) {
   out.flush();
 }
 
+double cpu_seconds() {
+#ifdef _WIN32
+  FILETIME created, ended, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
+  auto seconds = [](const FILETIME& t) {
+    const auto ticks = (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    return static_cast<double>(ticks) / 1e7;  // 100 ns ticks
+  };
+  return seconds(kernel) + seconds(user);
+#else
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+#endif
+}
+
 std::string fixed(double value, int digits) {
   std::ostringstream text;
   text << std::fixed << std::setprecision(digits) << value;
   return text.str();
-}
-
-scratch_folder::scratch_folder() {
-  path_ = std::filesystem::temp_directory_path() /
-          ("teamgen-bench-" + std::to_string(::getpid()) + "-" + std::to_string(folder_number++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-scratch_folder::~scratch_folder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 void write_lines(const std::filesystem::path& file, std::size_t lines,
@@ -127,6 +144,38 @@ std::string thirty_byte_line(std::string_view code, std::size_t i) {
   char text[64];
   std::snprintf(text, sizeof text, "%.3s Team %07zu Laboratories\n", code.data(), i % 10000000);
   return text;
+}
+
+std::filesystem::path write_whole_run_names(const scratch_folder& folder,
+                                            std::int32_t per_category) {
+  const auto teams = static_cast<std::size_t>(per_category) * teamgen::category_total;
+  const auto names_file = folder.path() / "names.txt";
+  write_lines(names_file, teams, [](std::size_t i) {
+    return thirty_byte_line(teamgen::categories[i % teamgen::category_total].code, i);
+  });
+  return names_file;
+}
+
+timed_run make_teams_on_disk(const scratch_folder& folder, const std::filesystem::path& names_file,
+                             std::int32_t per_category, teamgen::draw_source& draws) {
+  teamgen::request req;
+  req.tag = {'G', 'E', 'R'};
+  req.counts.fill(per_category);
+  req.first_id = 1;
+  teamgen::names_source source;
+  source.file_name = names_file.string();
+  teamgen::disk_names_folder names;
+  null_buffer dropped;
+  std::ostream console(&dropped);
+  std::ofstream stream(folder.path() / "teams_GER.csv", std::ios::binary | std::ios::trunc);
+  teamgen::team_file_writer team_file(stream, req.tag);
+  timed_run run;
+  const double cpu_before = cpu_seconds();
+  const auto start = std::chrono::steady_clock::now();
+  teamgen::make_teams(req, source, console, team_file, draws, names);
+  run.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpu_s = cpu_seconds() - cpu_before;
+  return run;
 }
 
 std::unique_ptr<teamgen::byte_source> counting_folder::open(const std::string& name) {

@@ -9,11 +9,12 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
-#include <streambuf>
 #include <string>
 
-#include "dialogue/names_file.h"
 #include "model/draw_source.h"
+#include "model/names_folder.h"
+#include "testing/consoles.h"
+#include "testing/scratch_folder.h"
 
 namespace teamgen_bench {
 
@@ -39,22 +40,14 @@ struct figure {
 void report(const figure& f);
 void print_summary(std::ostream& out);
 
+// User plus system (kernel) time of this process so far, in seconds.
+double cpu_seconds();
+
 // "1.234"-style text with `digits` decimals.
 std::string fixed(double value, int digits);
 
-// A fresh folder under the system's temporary folder, removed with all it
-// holds by the destructor.
-class scratch_folder {
- public:
-  scratch_folder();
-  ~scratch_folder();
-  scratch_folder(const scratch_folder&) = delete;
-  scratch_folder& operator=(const scratch_folder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using teamgen::null_buffer;
+using teamgen::scratch_folder;
 
 // Writes line(0), line(1) ... line(count - 1) one after another to `file`,
 // in blocks, so a file of any size costs little memory.
@@ -65,12 +58,21 @@ void write_lines(const std::filesystem::path& file, std::size_t count,
 // name that holds the number i.
 std::string thirty_byte_line(std::string_view code, std::size_t i);
 
-// A stream that drops what it is given, as a console nobody reads.
-class null_buffer final : public std::streambuf {
- protected:
-  int overflow(int c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+// A names file names.txt in `folder` for a whole run of `per_category` teams
+// of each category: one 30-byte line a team, the categories in turn.
+std::filesystem::path write_whole_run_names(const scratch_folder& folder,
+                                            std::int32_t per_category);
+
+struct timed_run {
+  double wall_s = 0;
+  double cpu_s = 0;
 };
+
+// The driver's make_teams over `names_file` on disk, `per_category` teams of
+// each category, into teams_GER.csv in `folder` and to a console nobody
+// reads; make_teams alone is timed.
+timed_run make_teams_on_disk(const scratch_folder& folder, const std::filesystem::path& names_file,
+                             std::int32_t per_category, teamgen::draw_source& draws);
 
 // Counts the draws taken from another source, and the time spent in them.
 class counting_draws final : public teamgen::draw_source {

@@ -18,8 +18,10 @@
 #include "dialogue/dialogue.h"
 #include "generation/driver.h"
 #include "model/failure.h"
-#include "model/pseudo_random_draws.h"
+#include "model/names_file.h"
 #include "output/team_file.h"
+#include "testing/draws.h"
+#include "testing/memory_names_folder.h"
 
 namespace {
 
@@ -70,16 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t teams = 0;
   bool completed = false;
   try {
-    teamgen::run_dialogue(
-        in, out, folder, [&](teamgen::request& req, teamgen::names_source& source) {
-          generated = true;
-          asked = req;
-          for (std::int32_t count : req.counts)
-            teams += count > 0 ? static_cast<std::size_t>(count) : 0;
-          std::streamoff whole_lines = 0;
-          teamgen::make_teams(req, source, out, team_file, draws, folder, whole_lines);
-          require(whole_lines == static_cast<std::streamoff>(team_file.str().size()));
-        });
+    // The program's order: the dialogue, the driver, the closing message.
+    teamgen::answers answered = teamgen::run_dialogue(in, out, folder);
+    generated = true;
+    asked = answered.req;
+    for (std::int32_t count : asked.counts)
+      teams += count > 0 ? static_cast<std::size_t>(count) : 0;
+    teamgen::team_file_writer writer(team_file, asked.tag);
+    teamgen::make_teams(answered.req, answered.source, out, writer, draws, folder);
+    require(writer.whole_lines() == static_cast<std::streamoff>(team_file.str().size()));
+    teamgen::write_closing_message(out, asked.tag);
     completed = true;
   } catch (const teamgen::failure& stop) {
     const std::string_view diagnostic = stop.what();

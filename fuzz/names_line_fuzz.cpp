@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/names_file.h"
+#include "model/names_file.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "testing/text.h"
 
 namespace teamgen_e2e {
 namespace {
@@ -26,11 +27,7 @@ const std::string navy_prompt = "Enter how many navy tech-teams you want: ";
 const std::string id_prompt = "What is the first ID you want to use?: ";
 const std::string ten_zero_counts = "0 0 0 0 0 0 0 0 0 0\n";
 
-std::string header_of_ger() {
-  std::string header = "GER;Name;Pic Name;Skill;Start Year;End Year";
-  for (int i = 1; i <= 32; ++i) header += ";Speciality" + std::to_string(i);
-  return header + ";x\r\n";
-}
+std::string header_of_ger() { return teamgen::ger_header + "\r\n"; }
 
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -56,13 +53,7 @@ std::vector<std::string> names_in_whole_rows(const std::string& file, int first_
     if (end == std::string::npos) end = file.size();
     const std::string row = file.substr(at, end - at);
     SCOPED_TRACE(row);
-    std::vector<std::string> fields;
-    for (std::size_t from = 0;;) {
-      const std::size_t semicolon = row.find(';', from);
-      fields.push_back(row.substr(from, semicolon - from));
-      if (semicolon == std::string::npos) break;
-      from = semicolon + 1;
-    }
+    const std::vector<std::string> fields = teamgen::split(row, ";");
     EXPECT_EQ(fields.size(), 40u);
     EXPECT_EQ(fields.front(), std::to_string(first_id + static_cast<int>(names.size())));
     EXPECT_EQ(fields.back(), "x");

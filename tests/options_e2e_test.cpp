@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "run_program.h"
+#include "testing/text.h"
 
 namespace teamgen_e2e {
 namespace {
 
-std::string source_file(const std::filesystem::path& name) {
-  std::ifstream in(std::filesystem::path(TEAMGEN_SOURCE_DIR) / name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using teamgen::source_file;
 
 // The version CMakeLists.txt gives the project.
 std::string project_version() {

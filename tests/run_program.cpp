@@ -21,7 +21,6 @@ namespace teamgen_e2e {
 
 namespace {
 
-std::atomic<int> folder_number{0};
 std::atomic<int> run_number{0};
 
 // The program under test: TEAMGEN_EXE overrides the one this build made, and
@@ -52,31 +51,6 @@ std::string console_text(const std::string& text) {
     converted += c;
   }
   return converted;
-}
-
-scratch_folder::scratch_folder() {
-  path_ = std::filesystem::temp_directory_path() /
-          ("teamgen-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(folder_number++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-scratch_folder::~scratch_folder() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void scratch_folder::write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(path_ / name, std::ios::binary) << bytes;
-}
-
-std::string scratch_folder::read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 run_result run_teamgen(const scratch_folder& folder, const run_options& options) {

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "testing/scratch_folder.h"
+
 namespace teamgen_e2e {
+
+using teamgen::scratch_folder;
 
 // Where standard output goes when it is not a file.
 enum class stdout_pipe {
@@ -44,22 +48,6 @@ struct run_result {
   bool timed_out = false;  // killed at the time limit
   std::string out;
   std::string err;
-};
-
-// A fresh empty folder for one test, removed again by its destructor.
-class scratch_folder {
- public:
-  scratch_folder();
-  ~scratch_folder();
-  scratch_folder(const scratch_folder&) = delete;
-  scratch_folder& operator=(const scratch_folder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, const std::string& bytes) const;
-  std::string read(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
 };
 
 // Runs teamgen with `folder` as its current folder.

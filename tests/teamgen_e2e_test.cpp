@@ -3,42 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "run_program.h"
+#include "testing/text.h"
 
 namespace teamgen_e2e {
 namespace {
 
-std::string sample_names() {
-  std::ifstream in(std::filesystem::path(TEAMGEN_SOURCE_DIR) / "examples" / "names.txt",
-                   std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;) {
-    parts.push_back(text.substr(start, at - start));
-    start = at + separator.size();
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
-const std::string header =
-    "GER;Name;Pic Name;Skill;Start Year;End Year;Speciality1;Speciality2;Speciality3;Speciality4;"
-    "Speciality5;Speciality6;Speciality7;Speciality8;Speciality9;Speciality10;Speciality11;"
-    "Speciality12;Speciality13;Speciality14;Speciality15;Speciality16;Speciality17;Speciality18;"
-    "Speciality19;Speciality20;Speciality21;Speciality22;Speciality23;Speciality24;Speciality25;"
-    "Speciality26;Speciality27;Speciality28;Speciality29;Speciality30;Speciality31;Speciality32;x";
+using teamgen::ger_header;
+using teamgen::source_file;
+using teamgen::split;
 
 // Checks every row of a team file against the rules of a finished team, and
 // returns the rows' fields.
@@ -46,7 +24,7 @@ std::vector<std::vector<std::string>> check_team_file(const std::string& bytes) 
   std::vector<std::string> lines = split(bytes, "\r\n");
   EXPECT_EQ(lines.back(), "") << "the file must end in CR LF";
   lines.pop_back();
-  EXPECT_EQ(lines.at(0), header);
+  EXPECT_EQ(lines.at(0), ger_header);
   std::vector<std::vector<std::string>> rows;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
@@ -74,7 +52,7 @@ TEST(Teamgen, TypicalRun) {
       input += std::string(answer) + line_end;
     }
     scratch_folder folder;
-    folder.write("names.txt", sample_names());
+    folder.write("names.txt", source_file("examples/names.txt"));
     run_result r = run_teamgen(folder, {.input = input});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
@@ -100,7 +78,7 @@ TEST(Teamgen, TypicalRun) {
 
 TEST(Teamgen, EveryCategoryAndASecondRunReplacesTheFirst) {
   scratch_folder folder;
-  folder.write("names.txt", sample_names());
+  folder.write("names.txt", source_file("examples/names.txt"));
   run_result first = run_teamgen(folder, {.input = "GER\nnames.txt\n5 5 5 5 5 5 5 5 5 5\n-3\n"});
   ASSERT_EQ(first.exit_status, 0);
   auto rows = check_team_file(folder.read("teams_GER.csv"));
@@ -119,7 +97,7 @@ TEST(Teamgen, EveryCategoryAndASecondRunReplacesTheFirst) {
 
 TEST(Teamgen, LastIdAboveTheRangeIsAskedAgain) {
   scratch_folder folder;
-  folder.write("names.txt", sample_names());
+  folder.write("names.txt", source_file("examples/names.txt"));
   run_result r = run_teamgen(
       folder, {.input = "GER\nnames.txt\n2 0 0 0 0 0 0 0 0 0\n2147483647\n2147483646\n"});
   EXPECT_EQ(r.exit_status, 0);
@@ -156,7 +134,7 @@ TEST(Teamgen, StopsWithADiagnosticAndStatusOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     scratch_folder folder;
-    folder.write("names.txt", sample_names());
+    folder.write("names.txt", source_file("examples/names.txt"));
     std::filesystem::create_directory(folder.path() / "folder");
     std::filesystem::create_directory(folder.path() / "teams_TMS.csv");
     run_result r = run_teamgen(folder, {.input = c.input});
@@ -172,7 +150,7 @@ TEST(Teamgen, StopsWithADiagnosticAndStatusOne) {
 // Linux it is a character like another, here one that is not a number.
 TEST(Teamgen, CtrlZAtTheStartOfAnAnswer) {
   scratch_folder folder;
-  folder.write("names.txt", sample_names());
+  folder.write("names.txt", source_file("examples/names.txt"));
   run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n\x1a\n0 0 0 0 0 0 0 0 0 0\n1\n"});
   if (testing_windows_program()) {
     EXPECT_EQ(r.exit_status, 1);
@@ -199,7 +177,7 @@ TEST(Teamgen, NamesBeyondAsciiNameTheFilesAsTyped) {
   const std::string tag = windows ? "\xE4\xF6\xFC" : "\xC3\x84G";
   const std::string typed_team_file = "teams_" + tag + ".csv";
   scratch_folder folder;
-  folder.write(windows ? "n\xC3\xA4mes.txt" : typed_names_file, sample_names());
+  folder.write(windows ? "n\xC3\xA4mes.txt" : typed_names_file, source_file("examples/names.txt"));
   run_result r = run_teamgen(
       folder, {.input = typed_tag + "\n" + typed_names_file + "\n1 0 0 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
@@ -221,7 +199,7 @@ TEST(Teamgen, AFailedWriteKeepsTheWholeRowsAndSaysNoDone) {
     GTEST_SKIP() << "a file-size limit cannot be set for a Windows program";
   }
   scratch_folder folder;
-  folder.write("names.txt", sample_names());
+  folder.write("names.txt", source_file("examples/names.txt"));
   // Room for the header and a few rows, not for all twenty.
   run_result r = run_teamgen(
       folder, {.input = "GER\nnames.txt\n5 5 5 5 0 0 0 0 0 0\n1\n", .file_size_limit = 1500});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "testing/text.h"
 
 namespace teamgen_e2e {
 namespace {
@@ -39,13 +40,7 @@ std::vector<std::string> row_names(const std::string& file) {
     EXPECT_NE(end, std::string::npos) << "the file ends in part of a row";
     if (end == std::string::npos) break;
     const std::string row = file.substr(at, end - at);
-    std::vector<std::string> fields;
-    for (std::size_t from = 0;;) {
-      const std::size_t semicolon = row.find(';', from);
-      fields.push_back(row.substr(from, semicolon - from));
-      if (semicolon == std::string::npos) break;
-      from = semicolon + 1;
-    }
+    const std::vector<std::string> fields = teamgen::split(row, ";");
     EXPECT_EQ(fields.size(), 40u) << row;
     EXPECT_EQ(fields[0], std::to_string(names.size() + 1)) << row;
     names.push_back(fields.size() > 1 ? fields[1] : "");

@@ -8,42 +8,18 @@
 // program needs no hook for counting its draws.
 //
 //   teamgen_run_bench.exe [TEAMS_OF_EACH_CATEGORY]
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 
-#include "dialogue/names_file.h"
-#include "dialogue/records.h"
-#include "generation/driver.h"
 #include "model/category.h"
-#include "model/pseudo_random_draws.h"
 #include "model/random.h"
 #include "support.h"
-
-namespace {
+#include "testing/draws.h"
 
 using namespace teamgen_bench;
-
-// User plus kernel time of this process so far.
-double cpu_seconds() {
-  FILETIME created, ended, kernel, user;
-  if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
-  auto seconds = [](const FILETIME& t) {
-    const auto ticks = (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-    return static_cast<double>(ticks) / 1e7;  // 100 ns ticks
-  };
-  return seconds(kernel) + seconds(user);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const std::int32_t per_category = argc > 1 ? std::atoi(argv[1]) : 100;
@@ -53,41 +29,16 @@ int main(int argc, char** argv) {
   }
   const std::int32_t teams = per_category * static_cast<std::int32_t>(teamgen::category_total);
   scratch_folder folder;
-  const auto names_file = folder.path() / "names.txt";
-  write_lines(names_file, static_cast<std::size_t>(teams), [](std::size_t i) {
-    return thirty_byte_line(teamgen::categories[i % teamgen::category_total].code, i);
-  });
-
-  struct run_result {
-    double wall_s = 0;
-    double cpu_s = 0;
-  };
+  const auto names_file = write_whole_run_names(folder, per_category);
   const auto run = [&](teamgen::draw_source& draws) {
-    teamgen::request req;
-    req.tag = {'G', 'E', 'R'};
-    req.counts.fill(per_category);
-    req.first_id = 1;
-    teamgen::names_source source;
-    source.file_name = names_file.string();
-    teamgen::disk_names_folder names;
-    null_buffer dropped;
-    std::ostream console(&dropped);
-    std::ofstream team_file(folder.path() / "teams_GER.csv", std::ios::binary | std::ios::trunc);
-    std::streamoff whole_lines = 0;
-    run_result result;
-    const double cpu_before = cpu_seconds();
-    const auto start = std::chrono::steady_clock::now();
-    teamgen::make_teams(req, source, console, team_file, draws, names, whole_lines);
-    result.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.cpu_s = cpu_seconds() - cpu_before;
-    return result;
+    return make_teams_on_disk(folder, names_file, per_category, draws);
   };
 
   teamgen::pseudo_random_draws instant;
-  const run_result without_draws = run(instant);
+  const timed_run without_draws = run(instant);
   teamgen::clock_draws real;
   counting_draws draws(real);
-  const run_result with_draws = run(draws);
+  const timed_run with_draws = run(draws);
   const double wall_s = with_draws.wall_s;
   const double cpu_s = with_draws.cpu_s;
 

@@ -1,9 +1,6 @@
 #include "dialogue/command_line.h"
 
-#include <cerrno>
 #include <limits>
-
-#include "model/failure.h"
 
 #ifndef TEAMGEN_VERSION
 #error "TEAMGEN_VERSION (the project's version) must be defined by the build"
@@ -96,19 +93,5 @@ std::string usage_text(bool slash_question) {
 }
 
 std::string version_line() { return "teamgen " TEAMGEN_VERSION "\n"; }
-
-void write_to_standard_output(std::ostream& out, std::string_view text) {
-  // As in the dialogue: the reason is kept from the step that failed, the
-  // write itself or the flush.
-  errno = 0;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  int write_error = errno;
-  if (out) {
-    errno = 0;
-    out.flush();
-    write_error = errno;
-  }
-  if (!out) throw failure(with_reason("cannot write to standard output", write_error));
-}
 
 }  // namespace teamgen

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,8 +53,5 @@ std::string usage_text(bool slash_question = slash_question_is_help);
 
 // "teamgen X.Y.Z" and a line end: the version the program was built as.
 std::string version_line();
-
-// Writes `text` to `out` and flushes it; throws `failure` when it cannot.
-void write_to_standard_output(std::ostream& out, std::string_view text);
 
 }  // namespace teamgen

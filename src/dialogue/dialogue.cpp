@@ -1,7 +1,6 @@
 #include "dialogue/dialogue.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -11,8 +10,11 @@
 #include <string_view>
 
 #include "dialogue/number_reader.h"
-#include "dialogue/typed_file_name.h"
 #include "model/failure.h"
+#include "model/names_file.h"
+#include "model/platform.h"
+#include "output/checked_output.h"
+#include "output/team_file.h"
 
 #ifndef TEAMGEN_DISCUSSION_URL
 #define TEAMGEN_DISCUSSION_URL "https://forum.example.org/teamgen"
@@ -28,23 +30,18 @@ constexpr std::string_view not_a_number_message = "That's not a number, is it? T
 // and a failed write stops the run.
 class console {
  public:
-  console(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+  console(std::istream& in, std::ostream& out) : in_(in), out_(out, "to standard output") {}
 
-  void write(std::string_view text) {
-    output_step([&] { out_.write(text.data(), static_cast<std::streamsize>(text.size())); });
-  }
+  void write(std::string_view text) { out_.write(text); }
   void line(std::string_view text) {
     write(text);
     line_ends(1);
   }
   void line_ends(int count) {
-    for (int i = 0; i < count; ++i) output_step([&] { out_.put('\n'); });
+    for (int i = 0; i < count; ++i) write("\n");
   }
 
-  void flush() {
-    output_step([&] { out_.flush(); });
-    if (!out_) throw failure(with_reason("cannot write to standard output", write_error_));
-  }
+  void flush() { out_.flush(); }
 
   // Reads the rest of the current line up to `limit` characters. Returns true
   // with the line end consumed when the line ended first; false when `limit`
@@ -89,26 +86,12 @@ class console {
   }
 
  private:
-  // Runs one write or flush on a stream that has not failed yet and keeps the
-  // system's reason if it fails now. A buffered stream fails only when it is
-  // flushed, but the Windows C runtime often passes a write straight to the
-  // system, so there the write itself fails, and its reason must outlive the
-  // steps up to the flush that reports it.
-  template <typename Step>
-  void output_step(Step step) {
-    if (!out_) return;
-    errno = 0;
-    step();
-    if (!out_) write_error_ = errno;
-  }
-
   static failure input_ended(std::string_view awaited) {
     return failure("standard input ended while waiting for " + std::string(awaited));
   }
 
   std::istream& in_;
-  std::ostream& out_;
-  int write_error_ = 0;  // errno of the write or flush that failed
+  checked_output out_;
 };
 
 void write_banner(console& con) {
@@ -290,27 +273,11 @@ std::optional<std::array<char, 3>> tag_of_answer(std::string_view answer) {
   for (char c : answer) usable = usable && !unusable_in_file_name(c);
   // The tag becomes part of the team file's name, so it must be whole text
   // there: three bytes can cut a character of several in two.
-  usable = usable && is_whole_text(answer);
+  usable = usable && platform::is_whole_text(answer);
   if (!usable) return std::nullopt;
   for (std::size_t i = 0; i < tag.size(); ++i) tag[i] = answer[i];
   upper_case(tag.data(), tag.size());
   return tag;
-}
-
-available_names count_names(byte_source& file, names_source& source) {
-  available_names available{};
-  source.known_file = file.identity();
-  names_line_reader reader(file);
-  std::string_view line;
-  for (names_file_place before = reader.place(); reader.next(line); before = reader.place()) {
-    for (std::size_t i = 0; i < categories.size(); ++i) {
-      if (line_has_code(line, categories[i].code)) {
-        if (available[i]++ == 0) source.places[i] = {0, before};
-        break;
-      }
-    }
-  }
-  return available;
 }
 
 bool last_id_fits(std::int32_t first_id, const std::array<std::int32_t, category_total>& counts) {
@@ -320,32 +287,29 @@ bool last_id_fits(std::int32_t first_id, const std::array<std::int32_t, category
   return teams == 0 || first_id + teams - 1 <= std::numeric_limits<std::int32_t>::max();
 }
 
-void run_dialogue(std::istream& in, std::ostream& out, names_folder& names,
-                  const generation_step& generate) {
+answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names) {
   console con(in, out);
-  request req;
-  names_source source;
+  answers asked;
 
   write_banner(con);
-  ask_tag(con, req);
+  ask_tag(con, asked.req);
   available_names available;
   {
-    std::unique_ptr<byte_source> file = ask_names_file(con, names, source);
-    available = count_names(*file, source);
+    std::unique_ptr<byte_source> file = ask_names_file(con, names, asked.source);
+    available = count_names(*file, asked.source);
   }
-  ask_counts(con, available, req);
-  ask_first_id(con, req);
+  ask_counts(con, available, asked.req);
+  ask_first_id(con, asked.req);
   con.flush();
+  return asked;
+}
 
-  generate(req, source);
-
-  con.line_ends(1);
-  con.line("Done!");
-  con.write("Your tech teams are in the file called \"teams_");
-  con.write(std::string_view(req.tag.data(), req.tag.size()));
-  con.write(".csv\"");
+void write_closing_message(std::ostream& out, const std::array<char, 3>& tag) {
+  checked_output con(out, "to standard output");
+  con.write("\nDone!\n");
+  con.write("Your tech teams are in the file called \"" + team_file_name(tag) + "\"");
   // The closing message leaves its line open; the program ends it as it ends.
-  con.line_ends(1);
+  con.write("\n");
   con.flush();
 }
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "model/failure.h"
-#include "model/holding_buffer.h"
+#include "testing/consoles.h"
+#include "testing/memory_names_folder.h"
 
 namespace teamgen {
 namespace {
@@ -60,12 +61,13 @@ std::string closing(const std::string& tag) {
 
 const std::string ten_zeros = "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n";
 
-// Runs the dialogue on `input` over an in-memory names folder; records what
-// generation was handed.
+// Runs the dialogue on `input` over an in-memory names folder and, as the
+// program does once the teams are made, the closing message; records the
+// answers that generation is handed.
 struct dialogue_run {
   memory_names_folder folder{5};  // small reads: lines cross block boundaries
   std::string output;
-  bool generated = false;
+  bool generated = false;  // the dialogue came to its end with answers
   request req;
   names_source source;
 
@@ -73,11 +75,11 @@ struct dialogue_run {
     std::istringstream in(input);
     std::ostringstream out;
     try {
-      run_dialogue(in, out, folder, [&](request& r, names_source& s) {
-        generated = true;
-        req = r;
-        source = s;
-      });
+      answers asked = run_dialogue(in, out, folder);
+      generated = true;
+      req = asked.req;
+      source = asked.source;
+      write_closing_message(out, req.tag);
     } catch (...) {
       output = out.str();
       throw;
@@ -399,18 +401,6 @@ TEST(Dialogue, InputEndingWhileAnAnswerIsAwaitedStops) {
   }
 }
 
-// A console that takes the banner and then refuses every further byte.
-class full_device : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override {
-    if (++written_ > 200) return traits_type::eof();
-    return c;
-  }
-
- private:
-  int written_ = 0;
-};
-
 // Standard input that hands out one character at a time and checks, at
 // every read, that nothing written to the console is held back.
 class watching_input : public std::streambuf {
@@ -444,23 +434,26 @@ TEST(Dialogue, EveryPromptIsOnTheScreenBeforeAnAnswerIsRead) {
   std::istream in(&input);
   memory_names_folder folder;
   folder.files["n"] = "N_T one\nA_T two\n";
-  bool generated = false;
-  run_dialogue(in, out, folder, [&](request&, names_source&) { generated = true; });
-  EXPECT_TRUE(generated);
+  const answers asked = run_dialogue(in, out, folder);
+  EXPECT_EQ(asked.req.first_id, 5);
+  EXPECT_EQ(console_buffer.held(), 0u);
+  write_closing_message(out, asked.req.tag);
   EXPECT_EQ(console_buffer.held(), 0u);
   EXPECT_NE(console_buffer.shown().find("You need 2 more names."), std::string::npos);
   EXPECT_NE(console_buffer.shown().find("The last team's ID would be above"), std::string::npos);
 }
 
 TEST(Dialogue, OutputThatCannotBeWrittenStops) {
-  full_device device;
+  // Takes the banner and then refuses every further byte, telling no reason.
+  refusing_console device(200, 0, false);
   std::ostream out(&device);
   std::istringstream in("GER\nn\n" + ten_zeros + "1\n");
   memory_names_folder folder;
   folder.files["n"] = "";
   bool generated = false;
   try {
-    run_dialogue(in, out, folder, [&](request&, names_source&) { generated = true; });
+    run_dialogue(in, out, folder);
+    generated = true;
     FAIL() << "no stop";
   } catch (const failure& stop) {
     EXPECT_EQ(std::string(stop.what()).rfind("cannot write to standard output", 0), 0u)
@@ -468,38 +461,6 @@ TEST(Dialogue, OutputThatCannotBeWrittenStops) {
   }
   EXPECT_FALSE(generated);
 }
-
-// A console that takes `room` bytes and refuses the rest, leaving `reason` in
-// errno: an unbuffered one refuses in the write itself, a buffered one takes
-// every byte and refuses when it is flushed.
-class refusing_console : public std::streambuf {
- public:
-  refusing_console(std::size_t room, int reason, bool buffered)
-      : room_(room), reason_(reason), buffered_(buffered) {}
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!buffered_ && taken_ >= room_) {
-      errno = reason_;
-      return traits_type::eof();
-    }
-    ++taken_;
-    return c;
-  }
-  int sync() override {
-    if (buffered_ && taken_ > room_) {
-      errno = reason_;
-      return -1;
-    }
-    return 0;
-  }
-
- private:
-  std::size_t room_;
-  int reason_;
-  bool buffered_;
-  std::size_t taken_ = 0;
-};
 
 TEST(Dialogue, AFailedConsoleWriteIsReportedWithTheSystemsReason) {
   struct refusal_case {
@@ -525,7 +486,8 @@ TEST(Dialogue, AFailedConsoleWriteIsReportedWithTheSystemsReason) {
     folder.files["n"] = "";
     bool generated = false;
     try {
-      run_dialogue(in, out, folder, [&](request&, names_source&) { generated = true; });
+      run_dialogue(in, out, folder);
+      generated = true;
       ADD_FAILURE() << "no stop";
     } catch (const failure& stop) {
       EXPECT_EQ(std::string(stop.what()),
@@ -533,17 +495,6 @@ TEST(Dialogue, AFailedConsoleWriteIsReportedWithTheSystemsReason) {
     }
     EXPECT_FALSE(generated);
   }
-}
-
-TEST(Dialogue, AFailureOfGenerationIsNotFollowedByDone) {
-  std::istringstream in("GER\nn\n" + ten_zeros + "1\n");
-  std::ostringstream out;
-  memory_names_folder folder;
-  folder.files["n"] = "";
-  EXPECT_THROW(run_dialogue(in, out, folder,
-                            [](request&, names_source&) { throw failure("cannot write x"); }),
-               failure);
-  EXPECT_EQ(out.str().find("Done!"), std::string::npos);
 }
 
 }  // namespace

@@ -10,28 +10,17 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/typed_file_name.h"
 #include "generation/first_speciality.h"
 #include "generation/selection.h"
 #include "generation/team_attributes.h"
 #include "model/failure.h"
 #include "model/platform.h"
+#include "output/checked_output.h"
 #include "output/team_file.h"
 
 namespace teamgen {
 
 namespace {
-
-// Writes `text` (which may be empty) and puts it out at once, stopping the
-// run if that failed. errno is cleared before the write, not only before the
-// flush: the Windows C runtime often passes a write straight to the system,
-// and then the write itself fails.
-void write_or_stop(std::ostream& stream, std::string_view text, const std::string& what) {
-  errno = 0;
-  stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (stream) stream.flush();
-  if (!stream) throw failure(with_reason("cannot write " + what, errno));
-}
 
 struct held_file_closer {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -41,8 +30,6 @@ struct held_file_closer {
 // block until the stream is flushed and then handed to the C library, whose
 // own buffer is off, in one write; so a failed write shows at the flush, as
 // with a file stream, and nothing is left over for the closing to write.
-// tellp() tells how many bytes were written, which is the file's length, as
-// it is written from its start.
 class held_file_buffer final : public std::streambuf {
  public:
   explicit held_file_buffer(std::FILE* file) : file_(file) { empty_block(); }
@@ -56,13 +43,6 @@ class held_file_buffer final : public std::streambuf {
     return c;
   }
   int sync() override { return put_out() ? 0 : -1; }
-  pos_type seekoff(off_type offset, std::ios_base::seekdir from,
-                   std::ios_base::openmode which) override {
-    if (offset == 0 && from == std::ios_base::cur && (which & std::ios_base::out)) {
-      return pos_type(written_ + (pptr() - pbase()));
-    }
-    return pos_type(off_type(-1));
-  }
 
  private:
   void empty_block() { setp(block_.data(), block_.data() + block_.size()); }
@@ -70,25 +50,21 @@ class held_file_buffer final : public std::streambuf {
   bool put_out() {
     const auto held = static_cast<std::size_t>(pptr() - pbase());
     const std::size_t put = held == 0 ? 0 : std::fwrite(pbase(), 1, held, file_);
-    written_ += static_cast<off_type>(put);
     empty_block();
     return put == held;
   }
 
   std::FILE* file_;
   std::array<char, 4096> block_;
-  off_type written_ = 0;
 };
 
 }  // namespace
 
-void make_teams(request& req, names_source& source, std::ostream& console, std::ostream& team_file,
-                draw_source& draws, names_folder& names, std::streamoff& whole_lines) {
-  const std::string team_file_text = "team file \"" + team_file_name(req.tag) + "\"";
-  const std::string console_text = "to standard output";
-  write_or_stop(team_file, header_line(req.tag), team_file_text);
-  whole_lines = team_file.tellp();
-  write_or_stop(console, "\n", console_text);
+void make_teams(request& req, names_source& source, std::ostream& console,
+                team_file_writer& team_file, draw_source& draws, names_folder& names) {
+  checked_output checked_console(console, "to standard output");
+  team_file.header();
+  checked_console.put_out("\n");
 
   team_record team;
   std::int32_t written = 0;
@@ -98,16 +74,14 @@ void make_teams(request& req, names_source& source, std::ostream& console, std::
     }
     source.used = 0;
     while (req.counts[c] > 0) {
-      write_or_stop(console, ".", console_text);
+      checked_console.put_out(".");
       // The dialogue has made sure that the last ID fits.
       make_new(team, req.first_id + written, draws);
       const std::int32_t draw = draws.next();
       team.speciality_count = adjusted_speciality_count(c, team.speciality_count);
       team.specialities[0] = pick(first_speciality_table(c), draw);
       for (std::int32_t k = 1; k < team.speciality_count; ++k) get_spec(team, draws);
-      put(team, team_file, source, names);
-      write_or_stop(team_file, {}, team_file_text);
-      whole_lines = team_file.tellp();
+      team_file.row(team, source, names);
       ++source.used;
       ++written;
       --req.counts[c];
@@ -118,7 +92,7 @@ void make_teams(request& req, names_source& source, std::ostream& console, std::
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
           names_folder& names) {
   const std::string file_name = team_file_name(req.tag);
-  const std::optional<std::filesystem::path> path = path_of_typed_name(file_name);
+  const std::optional<std::filesystem::path> path = platform::path_of_typed_name(file_name);
   if (!path) {
     throw failure("cannot create team file \"" + file_name + "\": the tag is not text");
   }
@@ -132,15 +106,15 @@ void main(request& req, names_source& source, std::ostream& console, draw_source
   // The stream's block is the only buffer.
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
   held_file_buffer buffer(file.get());
-  std::ostream team_file(&buffer);
-  std::streamoff whole_lines = 0;
+  std::ostream stream(&buffer);
+  team_file_writer team_file(stream, req.tag);
   try {
-    make_teams(req, source, console, team_file, draws, names, whole_lines);
+    make_teams(req, source, console, team_file, draws, names);
   } catch (const failure&) {
     // A write that failed part-way (a full disk, a file-size limit) may have
     // left part of a row; cut the file back to the rows written whole while
     // it is still held.
-    platform::cut_back(file.get(), static_cast<std::uint64_t>(whole_lines));
+    platform::cut_back(file.get(), static_cast<std::uint64_t>(team_file.whole_lines()));
     throw;
   }
   errno = 0;

@@ -2,21 +2,21 @@
 
 #include <ostream>
 
-#include "dialogue/names_file.h"
-#include "dialogue/records.h"
 #include "model/draw_source.h"
+#include "model/names_folder.h"
+#include "model/records.h"
+#include "output/team_file.h"
 
 namespace teamgen {
 
 // Writes the header and every requested team to `team_file`, category by
 // category: one "." on `console` per team, IDs from first_id upward, names in
 // names-file order. Counts down every positive count in `req` and sets
-// current_code and used in `source`. The team file is flushed after every
-// line, and `whole_lines` is then set to its length; a failed write throws
-// `failure`, leaving `whole_lines` at the length of the lines before it.
+// current_code and used in `source`. Every dot and every line is put out as
+// it is written; a failed write throws `failure`, and team_file.whole_lines()
+// then tells how much of the file is whole lines.
 void make_teams(request& req, names_source& source, std::ostream& console,
-                std::ostream& team_file, draw_source& draws, names_folder& names,
-                std::streamoff& whole_lines);
+                team_file_writer& team_file, draw_source& draws, names_folder& names);
 
 // The generation driver: creates teams_XXX.csv in the current folder (an old
 // one is replaced), holds it for this run alone, makes the teams into it, and

@@ -11,27 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/dialogue.h"
 #include "generation/compatibility.h"
 #include "model/category.h"
 #include "model/failure.h"
-#include "model/holding_buffer.h"
-#include "model/pseudo_random_draws.h"
+#include "model/records.h"
 #include "output/team_file.h"
+#include "testing/consoles.h"
+#include "testing/draws.h"
+#include "testing/memory_names_folder.h"
+#include "testing/text.h"
 
 namespace teamgen {
 namespace {
-
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find(separator, start)) != std::string::npos;) {
-    parts.push_back(text.substr(start, at - start));
-    start = at + separator.size();
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
 
 struct driver_run {
   request req;
@@ -40,13 +31,13 @@ struct driver_run {
   pseudo_random_draws draws;
   std::ostringstream console;
   std::ostringstream team_file;
-  std::streamoff whole_lines = -1;
+  team_file_writer writer{team_file, {'G', 'E', 'R'}};
 
   driver_run() {
     req.tag = {'G', 'E', 'R'};
     source.file_name = "names.txt";
   }
-  void run() { make_teams(req, source, console, team_file, draws, folder, whole_lines); }
+  void run() { make_teams(req, source, console, writer, draws, folder); }
   // The team file's lines without their CR LF; the last, empty, part dropped.
   std::vector<std::string> lines() const {
     std::vector<std::string> all = split(team_file.str(), "\r\n");
@@ -79,7 +70,7 @@ TEST(Driver, TypicalRun) {
     EXPECT_EQ((i < 2 ? navy : land).count(fields[6]), 1u);
   }
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{}));
-  EXPECT_EQ(d.whole_lines, static_cast<std::streamoff>(d.team_file.str().size()));
+  EXPECT_EQ(d.writer.whole_lines(), static_cast<std::streamoff>(d.team_file.str().size()));
 }
 
 TEST(Driver, NoTeamsWanted) {
@@ -185,15 +176,14 @@ TEST(Driver, RowsReadOnlyFromThePlacesTheCountingFound) {
   for (int i = 0; i < 10000; ++i) names += "IND Works " + std::to_string(i) + "\r\n";
   for (int i = 0; i < 20; ++i) names += "N_D Doctrine " + std::to_string(i) + "\r\n";
   d.folder.files["names.txt"] = names;
-  std::istringstream in("GER\nnames.txt\n2 0 0 0 0 0 0 0 0 20\n1\n");
-  std::ostringstream out;
-  std::uint64_t read_by_rows = 0;
-  run_dialogue(in, out, d.folder, [&](request& req, names_source& source) {
-    const std::uint64_t counted = d.folder.bytes_read;
-    EXPECT_EQ(counted, names.size());
-    make_teams(req, source, d.console, d.team_file, d.draws, d.folder, d.whole_lines);
-    read_by_rows = d.folder.bytes_read - counted;
-  });
+  d.req.counts = {2, 0, 0, 0, 0, 0, 0, 0, 0, 20};
+  d.req.first_id = 1;
+  // The counting, as the dialogue does it before it hands the source over.
+  count_names(*d.folder.open("names.txt"), d.source);
+  const std::uint64_t counted = d.folder.bytes_read;
+  EXPECT_EQ(counted, names.size());
+  d.run();
+  const std::uint64_t read_by_rows = d.folder.bytes_read - counted;
   // Each row reads a block at most, from where its line starts.
   EXPECT_LE(read_by_rows, 22u * 4096);
   const std::vector<std::string> lines = d.lines();
@@ -212,30 +202,9 @@ TEST(Driver, AFailedNameFetchLeavesTheWholeRowsBeforeIt) {
   EXPECT_THROW(d.run(), failure);
   const std::vector<std::string> lines = d.lines();
   EXPECT_EQ(lines.size(), 3u);
-  EXPECT_EQ(d.whole_lines, static_cast<std::streamoff>(d.team_file.str().size()));
+  EXPECT_EQ(d.writer.whole_lines(), static_cast<std::streamoff>(d.team_file.str().size()));
   EXPECT_EQ(d.console.str(), "\n...");
 }
-
-// A console that takes `room` bytes and then refuses each one in the write
-// itself (it has no buffer), leaving EPIPE in errno.
-class unbuffered_refusing_console : public std::streambuf {
- public:
-  explicit unbuffered_refusing_console(std::size_t room) : room_(room) {}
-
- protected:
-  int_type overflow(int_type c) override {
-    if (taken_ >= room_) {
-      errno = EPIPE;
-      return traits_type::eof();
-    }
-    ++taken_;
-    return c;
-  }
-
- private:
-  std::size_t room_;
-  std::size_t taken_ = 0;
-};
 
 TEST(Driver, AConsoleRefusingAWriteStopsTheRunWithTheSystemsReason) {
   // 0: the line end before the dots; 1 and 3: the first and the third dot.
@@ -244,10 +213,11 @@ TEST(Driver, AConsoleRefusingAWriteStopsTheRunWithTheSystemsReason) {
     driver_run d;
     d.folder.files["names.txt"] = "N_T a\nN_T b\nN_T c\nN_T d\n";
     d.req.counts[0] = 4;
-    unbuffered_refusing_console device(room);
+    // Refuses each byte past its room in the write itself (it has no buffer).
+    refusing_console device(room, EPIPE, false);
     std::ostream console(&device);
     try {
-      make_teams(d.req, d.source, console, d.team_file, d.draws, d.folder, d.whole_lines);
+      make_teams(d.req, d.source, console, d.writer, d.draws, d.folder);
       ADD_FAILURE() << "no stop";
     } catch (const failure& stop) {
       EXPECT_EQ(std::string(stop.what()),
@@ -282,7 +252,8 @@ TEST(Driver, EveryDotAndEveryRowIsPutOutAsItIsWritten) {
   holding_buffer console_buffer, file_buffer;
   std::ostream console(&console_buffer), team_file(&file_buffer);
   watching_draws draws(console_buffer, file_buffer);
-  make_teams(d.req, d.source, console, team_file, draws, d.folder, d.whole_lines);
+  team_file_writer writer(team_file, d.req.tag);
+  make_teams(d.req, d.source, console, writer, draws, d.folder);
   EXPECT_EQ(console_buffer.held(), 0u);
   EXPECT_EQ(file_buffer.held(), 0u);
   EXPECT_EQ(console_buffer.shown(), "\n...");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "generation/compatibility.h"
-#include "generation/test_support.h"
+#include "testing/generation_support.h"
 
 namespace teamgen {
 namespace {

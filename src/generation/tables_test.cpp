@@ -11,9 +11,9 @@
 #include "generation/first_speciality.h"
 #include "generation/selection.h"
 #include "generation/team_attributes.h"
-#include "generation/test_support.h"
 #include "model/category.h"
 #include "model/speciality.h"
+#include "testing/generation_support.h"
 
 namespace teamgen {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "generation/test_support.h"
+#include "testing/generation_support.h"
 
 namespace teamgen {
 namespace {

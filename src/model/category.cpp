@@ -34,13 +34,4 @@ const std::array<category, category_total> categories = {{
     {"N_D", "navy doctrine", navy_doctrine_first},
 }};
 
-std::size_t category_of_first_speciality(speciality first) {
-  for (std::size_t i = 0; i < categories.size(); ++i) {
-    for (speciality s : categories[i].first_specialities) {
-      if (s == first) return i;
-    }
-  }
-  return category_total;
-}
-
 }  // namespace teamgen

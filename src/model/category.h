@@ -21,8 +21,4 @@ inline constexpr std::size_t category_total = 10;
 
 extern const std::array<category, category_total> categories;
 
-// Index into `categories` of the category whose set holds `first`, or
-// category_total when no category starts with it.
-std::size_t category_of_first_speciality(speciality first);
-
 }  // namespace teamgen

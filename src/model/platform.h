@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "model/names_folder.h"
 
 // Where the program touches the operating system beyond the standard library:
-// the clock and the pause of the draw, the opening of the names file and the
-// team file, and the console window. Each platform has its own implementation
+// the clock and the pause of the draw, the file names typed at the console,
+// the opening, identity and seeking of the names file, the team file, and the
+// console window. Each platform has its own implementation
 // file (platform_posix.cpp, platform_windows.cpp).
 namespace teamgen::platform {
 
@@ -22,12 +27,38 @@ std::uint64_t wall_clock_microseconds();
 // end, and waits on a precise clock for the rest.
 void pause_at_least(std::chrono::microseconds duration);
 
+// The file that a name read from standard input stands for, or nullopt when
+// its bytes are no text of the console: on Windows they are read in the
+// console's input code page (the ANSI code page when there is no console),
+// which is rarely the one the narrow file functions would read them in; on
+// POSIX systems the bytes are the name.
+std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed);
+
+// True when the typed bytes are whole text of the console, so that a file
+// name made of them shows as typed: on Windows they must be text of the
+// console's code page (path_of_typed_name gives them a path), on POSIX
+// systems valid UTF-8, the character set of their terminals.
+bool is_whole_text(std::string_view typed);
+
+#ifdef _WIN32
+// The same, with the bytes read in the given Windows code page.
+std::optional<std::filesystem::path> path_in_code_page(std::string_view bytes, unsigned code_page);
+#endif
+
 // Opens the file at `path` for reading without ever waiting on the opening
 // (a named pipe with no writer, a terminal). Returns null with errno set when
 // it cannot be opened, and null with `not_regular` set when what is there is
 // a pipe, a device or a socket, which are not read at all. A folder opens on
 // POSIX systems (its first read fails) and fails to open on Windows.
 std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular);
+
+// What the file system tells of the open `file` (see file_identity), or
+// nullopt when it cannot be told.
+std::optional<file_identity> identity_of(std::FILE* file);
+
+// Moves the open `file` to `offset` bytes from its start; false with errno
+// set when that failed.
+bool seek_to(std::FILE* file, std::uint64_t offset);
 
 // Opens the file at `path` for writing, creating it where there is none, and
 // holds it for this program until it is closed; only then empties it. Returns
@@ -38,6 +69,7 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use);
 
 // Cuts the open `file` back to its first `size` bytes; false when that failed.
 bool cut_back(std::FILE* file, std::uint64_t size);
+
 // What the console the program runs in is, as far as it decides whether the
 // window closes with the program.
 struct console_attachment {

@@ -1,5 +1,5 @@
-// The clock and the pause of the random draw, the opening of files, and the
-// console window, for Windows.
+// The clock and the pause of the random draw, typed file names, the opening
+// of files, and the console window, for Windows.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "model/platform.h"
 #include "model/sleep_planner.h"
@@ -143,6 +144,30 @@ void pause_at_least(std::chrono::microseconds duration) {
   }
 }
 
+std::optional<std::filesystem::path> path_in_code_page(std::string_view bytes, unsigned code_page) {
+  if (bytes.empty()) return std::filesystem::path();
+  if (bytes.size() > 64 * 1024) return std::nullopt;
+  const int length = static_cast<int>(bytes.size());
+  DWORD flags = MB_ERR_INVALID_CHARS;
+  int wide_length = MultiByteToWideChar(code_page, flags, bytes.data(), length, nullptr, 0);
+  if (wide_length == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+    // Some code pages (the ISO 2022 ones, UTF-7) take no flags.
+    flags = 0;
+    wide_length = MultiByteToWideChar(code_page, flags, bytes.data(), length, nullptr, 0);
+  }
+  if (wide_length == 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+  MultiByteToWideChar(code_page, flags, bytes.data(), length, wide.data(), wide_length);
+  return std::filesystem::path(wide);
+}
+
+std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) {
+  const UINT console = GetConsoleCP();
+  return path_in_code_page(typed, console != 0 ? console : GetACP());
+}
+
+bool is_whole_text(std::string_view typed) { return path_of_typed_name(typed).has_value(); }
+
 std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular) {
   not_regular = false;
   std::FILE* file = _wfopen(path.c_str(), L"rb");
@@ -156,6 +181,23 @@ std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular
     return nullptr;
   }
   return file;
+}
+
+std::optional<file_identity> identity_of(std::FILE* file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
+    return std::nullopt;
+  }
+  const auto wide = [](DWORD high, DWORD low) { return std::uint64_t{high} << 32 | low; };
+  return file_identity{info.dwVolumeSerialNumber, wide(info.nFileIndexHigh, info.nFileIndexLow),
+                       wide(info.nFileSizeHigh, info.nFileSizeLow),
+                       static_cast<std::int64_t>(wide(info.ftLastWriteTime.dwHighDateTime,
+                                                      info.ftLastWriteTime.dwLowDateTime))};
+}
+
+bool seek_to(std::FILE* file, std::uint64_t offset) {
+  return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
 }
 
 std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {

@@ -60,8 +60,8 @@ std::string row_line(const team_record& team, std::string_view name) {
   return line;
 }
 
-void put(const team_record& team, std::ostream& team_file, names_source& source,
-         names_folder& names) {
+std::size_t put(const team_record& team, std::ostream& team_file, names_source& source,
+                names_folder& names) {
   const std::string_view code(source.current_code.data(), source.current_code.size());
   std::unique_ptr<byte_source> file = names.open(source.file_name);
   if (!file) {
@@ -87,10 +87,28 @@ void put(const team_record& team, std::ostream& team_file, names_source& source,
     const std::string row = row_line(team, name_of_line(line));
     team_file.write(row.data(), static_cast<std::streamsize>(row.size()));
     if (place != nullptr) *place = {source.used + 1, reader.place()};
-    return;
+    return row.size();
   }
   throw failure("names file \"" + source.file_name + "\" now holds fewer " + std::string(code) +
                 " names than it did when they were counted");
+}
+
+team_file_writer::team_file_writer(std::ostream& out, const std::array<char, 3>& tag)
+    : out_(out), tag_(tag), checked_(out, "team file \"" + team_file_name(tag) + "\"") {}
+
+void team_file_writer::header() {
+  const std::string line = header_line(tag_);
+  checked_.write(line);
+  put_out(line.size());
+}
+
+void team_file_writer::row(const team_record& team, names_source& source, names_folder& names) {
+  put_out(put(team, out_, source, names));
+}
+
+void team_file_writer::put_out(std::size_t line_length) {
+  checked_.flush();
+  whole_lines_ += static_cast<std::streamoff>(line_length);
 }
 
 }  // namespace teamgen

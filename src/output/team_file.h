@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/names_file.h"
-#include "dialogue/records.h"
+#include "model/names_folder.h"
+#include "model/records.h"
 #include "model/team_record.h"
+#include "output/checked_output.h"
 
 // The team file, which the game reads: a ";"-separated table that the game
 // reads by position, so fields are never quoted or escaped and the column
@@ -33,9 +34,33 @@ std::string row_line(const team_record& team, std::string_view name);
 // names file afresh for every row and holds no names between rows; it reads
 // from the category's place in `source` when the file is unchanged since that
 // place was found, else from the file's start, and keeps the place after the
-// line for the next row. Throws `failure`, writing nothing, when the names
-// file cannot be opened or read or holds fewer such lines than that.
-void put(const team_record& team, std::ostream& team_file, names_source& source,
-         names_folder& names);
+// line for the next row. Returns the length of the row. Throws `failure`,
+// writing nothing, when the names file cannot be opened or read or holds
+// fewer such lines than that.
+std::size_t put(const team_record& team, std::ostream& team_file, names_source& source,
+                names_folder& names);
+
+// Writes a team file line by line to `out`, from its start, putting each line
+// out at once; a failed write or flush throws `failure` ("cannot write team
+// file \"teams_XXX.csv\"" and the system's reason). whole_lines() is the
+// length of the lines put out whole, which is what a failure leaves of the
+// file once the part of a line after them is cut off.
+class team_file_writer {
+ public:
+  team_file_writer(std::ostream& out, const std::array<char, 3>& tag);
+
+  void header();
+  // The row of `team` as put() writes it.
+  void row(const team_record& team, names_source& source, names_folder& names);
+  std::streamoff whole_lines() const { return whole_lines_; }
+
+ private:
+  void put_out(std::size_t line_length);
+
+  std::ostream& out_;
+  std::array<char, 3> tag_;
+  checked_output checked_;
+  std::streamoff whole_lines_ = 0;
+};
 
 }  // namespace teamgen

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <vector>
 
-#include "dialogue/dialogue.h"
 #include "model/failure.h"
+#include "model/records.h"
+#include "testing/consoles.h"
+#include "testing/memory_names_folder.h"
+#include "testing/text.h"
 
 namespace teamgen {
 namespace {
@@ -17,13 +22,7 @@ constexpr std::array<char, 3> ger = {'G', 'E', 'R'};
 
 TEST(TeamFile, HeaderForGer) {
   EXPECT_EQ(team_file_name(ger), "teams_GER.csv");
-  EXPECT_EQ(header_line(ger),
-            "GER;Name;Pic Name;Skill;Start Year;End Year;Speciality1;Speciality2;Speciality3;"
-            "Speciality4;Speciality5;Speciality6;Speciality7;Speciality8;Speciality9;"
-            "Speciality10;Speciality11;Speciality12;Speciality13;Speciality14;Speciality15;"
-            "Speciality16;Speciality17;Speciality18;Speciality19;Speciality20;Speciality21;"
-            "Speciality22;Speciality23;Speciality24;Speciality25;Speciality26;Speciality27;"
-            "Speciality28;Speciality29;Speciality30;Speciality31;Speciality32;x\r\n");
+  EXPECT_EQ(header_line(ger), ger_header + "\r\n");
 }
 
 team_record team_of(std::int32_t id, std::array<speciality, 5> slots) {
@@ -65,6 +64,44 @@ TEST(TeamFile, Rows) {
   const std::string row =
       row_line(team_of(42, {naval_engineering, naval_artillery, -1, -1, -1}), "Example Works");
   EXPECT_EQ(std::count(row.begin(), row.end(), ';'), 39);
+}
+
+TEST(TeamFileWriter, KnowsTheLengthOfItsWholeLines) {
+  memory_names_folder folder;
+  folder.files["names.txt"] = "N_T One\nN_T Two\n";
+  std::ostringstream file;
+  team_file_writer writer(file, ger);
+  EXPECT_EQ(writer.whole_lines(), 0);
+  writer.header();
+  EXPECT_EQ(writer.whole_lines(), static_cast<std::streamoff>(header_line(ger).size()));
+  names_source source;
+  source.file_name = "names.txt";
+  source.current_code = {'N', '_', 'T'};
+  const team_record team = team_of(1, {naval_artillery, -1, -1, -1, -1});
+  writer.row(team, source, folder);
+  EXPECT_EQ(file.str(), header_line(ger) + row_line(team, "One"));
+  EXPECT_EQ(writer.whole_lines(), static_cast<std::streamoff>(file.str().size()));
+}
+
+TEST(TeamFileWriter, AFailedFlushStopsAndKeepsTheWholeLinesBeforeIt) {
+  // Takes the header and refuses when the first row is flushed.
+  refusing_console device(header_line(ger).size(), ENOSPC, true);
+  std::ostream file(&device);
+  team_file_writer writer(file, ger);
+  writer.header();
+  memory_names_folder folder;
+  folder.files["names.txt"] = "N_T One\n";
+  names_source source;
+  source.file_name = "names.txt";
+  source.current_code = {'N', '_', 'T'};
+  try {
+    writer.row(team_of(1, {naval_artillery, -1, -1, -1, -1}), source, folder);
+    ADD_FAILURE() << "no stop";
+  } catch (const failure& stop) {
+    EXPECT_EQ(std::string(stop.what()),
+              std::string("cannot write team file \"teams_GER.csv\": ") + std::strerror(ENOSPC));
+  }
+  EXPECT_EQ(writer.whole_lines(), static_cast<std::streamoff>(header_line(ger).size()));
 }
 
 names_source source_for(const char* code, std::int32_t used) {
@@ -192,9 +229,8 @@ std::array<category_lines, category_total> scan_categories(memory_names_folder& 
 // The driver's source as the dialogue hands it over, after its counting pass.
 names_source counted_source(memory_names_folder& folder) {
   names_source counted;
-  std::istringstream in("GER\nnames.txt\n0 0 0 0 0 0 0 0 0 0\n1\n");
-  std::ostringstream out;
-  run_dialogue(in, out, folder, [&](request&, names_source& source) { counted = source; });
+  counted.file_name = "names.txt";
+  count_names(*folder.open(counted.file_name), counted);
   return counted;
 }
 

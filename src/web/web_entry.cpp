@@ -4,19 +4,23 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "dialogue/dialogue.h"
-#include "dialogue/names_file.h"
 #include "dialogue/number_reader.h"
-#include "dialogue/records.h"
 #include "generation/driver.h"
 #include "model/category.h"
 #include "model/failure.h"
+#include "model/names_file.h"
+#include "model/names_folder.h"
+#include "model/records.h"
 #include "model/seeded_draws.h"
 #include "output/team_file.h"
 
@@ -24,10 +28,44 @@ namespace {
 
 using emscripten::val;
 
-// The names file the user picked, under the name the generation asks for,
-// and where its counting found each category's first line.
+// The names file the user picked, held in memory: a folder of that one
+// file, under the name the generation asks for.
+class picked_file_folder final : public teamgen::names_folder {
+ public:
+  std::optional<std::string> bytes;  // none before a file is picked
+  std::unique_ptr<teamgen::byte_source> open(const std::string&) override {
+    if (!bytes) return nullptr;
+    return std::make_unique<picked_file>(*bytes);
+  }
+
+ private:
+  class picked_file final : public teamgen::byte_source {
+   public:
+    explicit picked_file(std::string_view bytes) : bytes_(bytes), rest_(bytes) {}
+    std::size_t read(char* buffer, std::size_t size) override {
+      const std::size_t n = std::min(size, rest_.size());
+      std::memcpy(buffer, rest_.data(), n);
+      rest_.remove_prefix(n);
+      return n;
+    }
+    // The page's file never changes while it is picked.
+    std::optional<teamgen::file_identity> identity() override {
+      return teamgen::file_identity{.volume = 0, .file = 0, .size = bytes_.size(), .modified = 0};
+    }
+    void seek(std::uint64_t offset) override {
+      rest_ =
+          bytes_.substr(static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes_.size())));
+    }
+
+   private:
+    std::string_view bytes_;
+    std::string_view rest_;
+  };
+};
+
 constexpr const char* names_file_name = "names";
-teamgen::memory_names_folder picked_names;
+picked_file_folder picked_names;
+// Where the counting found each category's first line.
 teamgen::names_source picked_source;
 
 val bytes_of(const std::string& text) {
@@ -65,10 +103,10 @@ val read_names(const std::string& bytes) {
   val result = val::object();
   const bool utf16 = teamgen::is_utf16_text(std::string_view(bytes).substr(0, 2));
   result.set("utf16", utf16);
-  picked_names.files.clear();
+  picked_names.bytes.reset();
   picked_source = teamgen::names_source{};
   if (utf16) return result;
-  picked_names.files[names_file_name] = bytes;
+  picked_names.bytes = bytes;
   picked_source.file_name = names_file_name;
   const teamgen::available_names available =
       teamgen::count_names(*picked_names.open(names_file_name), picked_source);
@@ -127,9 +165,9 @@ val make_team_file(const std::string& typed_tag, const val& counts, std::int32_t
   teamgen::seeded_draws draws(seed_value);
   std::ostringstream progress;
   std::ostringstream team_file;
-  std::streamoff whole_lines = 0;
+  teamgen::team_file_writer writer(team_file, req.tag);
   try {
-    teamgen::make_teams(req, source, progress, team_file, draws, picked_names, whole_lines);
+    teamgen::make_teams(req, source, progress, writer, draws, picked_names);
   } catch (const teamgen::failure& stop) {
     result.set("ok", false);
     result.set("error", std::string(stop.what()));

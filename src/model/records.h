@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "dialogue/names_file.h"
 #include "model/category.h"
+#include "model/names_file.h"
 
 namespace teamgen {
 
@@ -27,15 +27,21 @@ struct category_place {
 
 // Where team names come from: the names file and the driver's place in it.
 struct names_source {
-  std::string file_name;          // the whole typed line, exactly as typed
+  std::string file_name;               // the whole typed line, exactly as typed
   std::array<char, 3> current_code{};  // set by the driver for each category
-  std::int32_t used = 0;          // names of current_code taken by earlier teams
+  std::int32_t used = 0;               // names of current_code taken by earlier teams
   // Where each category's next line starts in the names file, in category
   // order, found by the counting and by every row; they hold only while the
   // file is the one `known_file` describes.
   std::optional<file_identity> known_file;
   std::array<category_place, category_total> places{};
 };
+
+// How many lines of the names file carry each category's code, in category
+// order. Notes in `source` where each category's first line starts, so that
+// no category's first row reads the file from its start again.
+using available_names = std::array<std::int64_t, category_total>;
+available_names count_names(byte_source& file, names_source& source);
 
 // Raises the letters a to z to A to Z in place and changes nothing else.
 void upper_case(char* text, std::size_t length);

@@ -1,4 +1,4 @@
-#include "dialogue/names_file.h"
+#include "model/names_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "model/failure.h"
+#include "testing/memory_names_folder.h"
+#include "testing/scratch_folder.h"
 
 namespace teamgen {
 namespace {
@@ -49,12 +51,20 @@ TEST(NamesLineReader, SplitsLinesAsTheProgramReadsThem) {
       {"99 characters and CR LF", std::string(99, 'a') + "\r\n", {std::string(99, 'a')}},
       {"100 characters then CR not before LF", a100 + "\rz\n", {a100, "\rz"}},
       {"250 characters", a100 + a100 + b50, {a100, a100, b50}},
-      {"byte-order mark before the first line", "\xEF\xBB\xBFN_T One\r\nN_T Two", {"N_T One", "N_T Two"}},
+      {"byte-order mark before the first line",
+       "\xEF\xBB\xBFN_T One\r\nN_T Two",
+       {"N_T One", "N_T Two"}},
       {"byte-order mark alone", "\xEF\xBB\xBF", {}},
       {"byte-order mark and an empty line", "\xEF\xBB\xBF\nx", {"", "x"}},
       {"byte-order mark and 101 characters", "\xEF\xBB\xBF" + a100 + "b", {a100, "b"}},
-      {"only the first of two marks goes", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", {"\xEF\xBB\xBF" "a"}},
-      {"a mark after the start is part of its line", "x\n\xEF\xBB\xBFN_T\n", {"x", "\xEF\xBB\xBFN_T"}},
+      {"only the first of two marks goes",
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a",
+       {"\xEF\xBB\xBF"
+        "a"}},
+      {"a mark after the start is part of its line",
+       "x\n\xEF\xBB\xBFN_T\n",
+       {"x", "\xEF\xBB\xBFN_T"}},
       {"two bytes of a mark are a line", "\xEF\xBB\nx", {"\xEF\xBB", "x"}},
       {"NUL and bytes above 127 kept",
        std::string("N_T \0\xff\xc3(", 8) + "\n",
@@ -128,8 +138,8 @@ TEST(NamesLineReader, GoesOnFromAnyPlaceAsFromTheStart) {
   std::mt19937 random(20240611);
   for (int file = 0; file < 300; ++file) {
     const std::string bytes = random_names_file(random);
-    for (std::size_t read_size : {std::size_t{1}, std::size_t{7}, std::size_t{150},
-                                  std::size_t{64 * 1024}}) {
+    for (std::size_t read_size :
+         {std::size_t{1}, std::size_t{7}, std::size_t{150}, std::size_t{64 * 1024}}) {
       SCOPED_TRACE("file " + std::to_string(file) + ", reads of " + std::to_string(read_size));
       memory_names_folder folder(read_size);
       folder.files["f"] = bytes;
@@ -139,7 +149,8 @@ TEST(NamesLineReader, GoesOnFromAnyPlaceAsFromTheStart) {
         auto source = folder.open("f");
         names_line_reader reader(*source);
         std::string_view line;
-        for (places.push_back(reader.place()); reader.next(line); places.push_back(reader.place())) {
+        for (places.push_back(reader.place()); reader.next(line);
+             places.push_back(reader.place())) {
           lines.emplace_back(line);
         }
       }
@@ -161,7 +172,8 @@ TEST(NamesLineReader, GoesOnFromAnyPlaceAsFromTheStart) {
         }
         // The second navy line from here on.
         const auto is_navy = [](const std::string& l) { return line_has_code(l, "N_T"); };
-        auto navy = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(), is_navy);
+        auto navy =
+            std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(), is_navy);
         if (navy != lines.end()) navy = std::find_if(navy + 1, lines.end(), is_navy);
         auto again = folder.open("f");
         names_line_reader search(*again, places[at]);
@@ -192,17 +204,9 @@ TEST(NamesLine, CodeIsComparedRaisedAndNameFollowsTheSeparator) {
 
 class DiskNamesFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("teamgen-names-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
+  std::string path(const char* name) const { return (scratch_.path() / name).string(); }
 
-  std::filesystem::path dir_;
+  scratch_folder scratch_;
   disk_names_folder folder_;
 };
 

@@ -16,7 +16,7 @@
 
 namespace teamgen {
 
-// Helpers for the generation tests.
+// Helpers for the generation tests; they report through GoogleTest.
 
 // A draw source that returns the scripted values in turn and counts
 // the draws taken. A draw beyond the script fails the test and returns 1000;

@@ -3,14 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "model/draw_source.h"
 
 namespace teamgen {
 
-// Draws for tests: the scripted values in turn, then, once they run out, a
-// fixed pseudo-random sequence in 1..1000 (so long runs need no script).
+// Draws for tests, fuzz targets and benchmarks: the scripted values in turn,
+// then, once they run out, a fixed pseudo-random sequence in 1..1000 (so long
+// runs need no script).
 // `taken` counts every draw handed out.
 class pseudo_random_draws final : public draw_source {
  public:

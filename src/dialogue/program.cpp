@@ -1,0 +1,62 @@
+#include "dialogue/program.h"
+
+#include <optional>
+
+#include "dialogue/command_line.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/hold_window.h"
+#include "generation/driver.h"
+#include "model/failure.h"
+#include "model/platform.h"
+#include "model/random.h"
+#include "model/seeded_draws.h"
+#include "output/checked_output.h"
+
+namespace teamgen {
+
+int run_program(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+                std::ostream& err, names_folder& names) {
+  const command_line command = parse_command_line(arguments);
+  if (command.action == command_action::usage_error) {
+    err << command.error << '\n' << try_help_line << std::endl;
+    return usage_error_status;
+  }
+  clock_draws clock;
+  // A run with --seed takes every draw from one seeded generator, with no pause.
+  std::optional<seeded_draws> seeded;
+  if (command.seed) seeded.emplace(*command.seed);
+  draw_source& draws = seeded ? static_cast<draw_source&>(*seeded) : clock;
+  // Started from Explorer, the window would close with the program before its
+  // last line, or what went wrong, could be read. --help and --version never
+  // hold it: a double-click passes no arguments, so they are typed into a
+  // console that stays.
+  const auto hold_window_after_run = [&](std::ostream& shown_on) {
+    if (command.action != command_action::run) return;
+    hold_window(window_closes_with_program(platform::current_console()), shown_on,
+                platform::wait_for_enter);
+  };
+  try {
+    if (command.action == command_action::show_help) {
+      checked_output(out, "to standard output").put_out(usage_text());
+      return 0;
+    }
+    if (command.action == command_action::show_version) {
+      checked_output(out, "to standard output").put_out(version_line());
+      return 0;
+    }
+    answers asked = run_dialogue(in, out, names);
+    main(asked.req, asked.source, out, draws, names);
+    write_closing_message(out, asked.req.tag);
+  } catch (const failure& stop) {
+    out.clear();
+    out.flush();
+    err << '\n' << "teamgen: " << stop.what() << std::endl;
+    // Beside the diagnostic: standard output may be what failed.
+    hold_window_after_run(err);
+    return 1;
+  }
+  hold_window_after_run(out);
+  return 0;
+}
+
+}  // namespace teamgen

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "model/names_folder.h"
+
+namespace teamgen {
+
+// The whole program after its start: reads the command line (`arguments`
+// are those after the program's name), then for a run asks the dialogue on
+// `in` and `out`, makes the teams into teams_XXX.csv in the current folder
+// and writes the closing message. A usage error is said on `err` (status 2);
+// a failure stop ends the run with its diagnostic on `err` (status 1). Where
+// the console window would close with the program, it is held open after a
+// run until the user presses Enter. Returns the exit status.
+int run_program(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+                std::ostream& err, names_folder& names);
+
+}  // namespace teamgen

@@ -1,0 +1,118 @@
+#include "dialogue/program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue/command_line.h"
+#include "testing/memory_names_folder.h"
+#include "testing/scratch_folder.h"
+#include "testing/text.h"
+
+namespace teamgen {
+namespace {
+
+const std::string closing = "\nDone!\nYour tech teams are in the file called \"teams_GER.csv\"\n";
+
+// A names folder whose files are gone after `opens` openings, as when the
+// user moves the names file while the teams are made.
+class vanishing_folder final : public names_folder {
+ public:
+  vanishing_folder(names_folder& inner, int opens) : inner_(inner), opens_left_(opens) {}
+  std::unique_ptr<byte_source> open(const std::string& name) override {
+    if (opens_left_ == 0) return nullptr;
+    --opens_left_;
+    return inner_.open(name);
+  }
+
+ private:
+  names_folder& inner_;
+  int opens_left_;
+};
+
+// The program run in a scratch folder as its current folder, where the team
+// file is made.
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    before_ = std::filesystem::current_path();
+    std::filesystem::current_path(scratch_.path());
+    names_.files["names.txt"] = "N_T First Yard\nN_T Second Yard\nA_T Air Works\n";
+  }
+  void TearDown() override { std::filesystem::current_path(before_); }
+
+  int run(std::vector<std::string_view> arguments, const std::string& input, names_folder& names) {
+    std::istringstream in(input);
+    return run_program(arguments, in, out_, err_, names);
+  }
+
+  scratch_folder scratch_;
+  std::filesystem::path before_;
+  memory_names_folder names_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(Program, RunsTheDialogueThenTheDriverThenTheClosingMessage) {
+  EXPECT_EQ(run({"--seed", "7"}, "GER\nnames.txt\n2 1 0 0 0 0 0 0 0 0\n10\n", names_), 0);
+  const std::string out = out_.str();
+  EXPECT_TRUE(out.ends_with("What is the first ID you want to use?: \n..." + closing)) << out;
+  EXPECT_EQ(err_.str(), "");
+  const std::vector<std::string> lines = split(scratch_.read("teams_GER.csv"), "\r\n");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], ger_header);
+  EXPECT_TRUE(lines[1].starts_with("10;First Yard;;")) << lines[1];
+  EXPECT_TRUE(lines[3].starts_with("12;Air Works;;")) << lines[3];
+  EXPECT_EQ(lines[4], "");
+}
+
+TEST_F(Program, AFailureOfGenerationIsSaidOnStandardErrorAndNotFollowedByDone) {
+  // Opened once to be counted, then gone when the first row wants its name.
+  vanishing_folder names(names_, 1);
+  EXPECT_EQ(run({"--seed", "7"}, "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n", names), 1);
+  EXPECT_TRUE(out_.str().ends_with("What is the first ID you want to use?: \n.")) << out_.str();
+  EXPECT_EQ(err_.str(), "\nteamgen: names file \"names.txt\" is gone (it was removed or moved)\n");
+  // The header stays, whole.
+  EXPECT_EQ(scratch_.read("teams_GER.csv"), ger_header + "\r\n");
+}
+
+TEST_F(Program, AFailureOfTheDialogueEndsTheRunBeforeAnyTeamFile) {
+  EXPECT_EQ(run({}, "GER\n", names_), 1);
+  EXPECT_EQ(err_.str(),
+            "\nteamgen: standard input ended while waiting for the names file's name\n");
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "teams_GER.csv"));
+}
+
+TEST_F(Program, HelpVersionAndUsageErrorsRunNoDialogue) {
+  struct command_case {
+    std::vector<std::string_view> arguments;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const command_case cases[] = {
+      {{"--help"}, 0, usage_text(), ""},
+      {{"--version"}, 0, version_line(), ""},
+      {{"--seed"},
+       usage_error_status,
+       "",
+       "teamgen: --seed needs a whole number from 0 to 18446744073709551615\n" +
+           std::string(try_help_line) + "\n"},
+  };
+  for (const command_case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    out_.str("");
+    err_.str("");
+    EXPECT_EQ(run(c.arguments, "GER\nnames.txt\n0 0 0 0 0 0 0 0 0 0\n1\n", names_), c.status);
+    EXPECT_EQ(out_.str(), c.out);
+    EXPECT_EQ(err_.str(), c.err);
+  }
+  EXPECT_EQ(names_.opened, 0);
+}
+
+}  // namespace
+}  // namespace teamgen

@@ -1,0 +1,100 @@
+#include "model/names_file.h"
+
+#include <cstring>
+
+#include "model/records.h"
+
+namespace teamgen {
+
+names_line_reader::names_line_reader(byte_source& source, names_file_place start)
+    : source_(source),
+      block_offset_(start.offset),
+      at_start_(start.offset == 0),
+      mid_line_(start.after_piece) {
+  if (start.offset > 0) source_.seek(start.offset);
+}
+
+bool names_line_reader::fill() {
+  if (at_end_) return false;
+  if (begin_ > 0) {
+    std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
+    block_offset_ += begin_;
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  std::size_t got = source_.read(block_.data() + end_, block_.size() - end_);
+  if (got == 0) {
+    at_end_ = true;
+    return false;
+  }
+  end_ += got;
+  return true;
+}
+
+bool names_line_reader::next(std::string_view& line) {
+  for (;;) {
+    // A piece is decided by at most 101 bytes: up to 100 characters and the
+    // line feed (or the 101st character) that follows them.
+    constexpr std::size_t window = names_line_piece + 1;
+    std::size_t available = end_ - begin_;
+    while (available < window && fill()) available = end_ - begin_;
+    const char* start = block_.data() + begin_;
+    if (at_start_) {
+      at_start_ = false;
+      if (std::string_view(start, available).starts_with("\xEF\xBB\xBF")) {
+        begin_ += 3;
+        continue;
+      }
+    }
+    const std::size_t scan = available < window ? available : window;
+    const char* feed = static_cast<const char*>(std::memchr(start, '\n', scan));
+    if (feed != nullptr) {
+      std::size_t length = static_cast<std::size_t>(feed - start);
+      begin_ += length + 1;
+      if (length > 0 && start[length - 1] == '\r') --length;
+      const bool rest_of_long_line = mid_line_;
+      mid_line_ = false;
+      // The end of a line already returned in 100-character pieces is no line.
+      if (length == 0 && rest_of_long_line) continue;
+      line = std::string_view(start, length);
+      return true;
+    }
+    if (available >= window) {
+      begin_ += names_line_piece;
+      mid_line_ = true;
+      line = std::string_view(start, names_line_piece);
+      return true;
+    }
+    // Fewer than 101 bytes left and no line feed: the file's last line.
+    mid_line_ = false;
+    if (available == 0) return false;
+    begin_ = end_;
+    line = std::string_view(start, available);
+    return true;
+  }
+}
+
+bool names_line_reader::next_with_code(std::string_view code, std::int64_t skip,
+                                       std::string_view& line) {
+  while (next(line)) {
+    if (line_has_code(line, code) && skip-- == 0) return true;
+  }
+  return false;
+}
+
+bool line_has_code(std::string_view line, std::string_view code) {
+  if (line.size() < 3) return false;
+  char head[3] = {line[0], line[1], line[2]};
+  upper_case(head, 3);
+  return std::string_view(head, 3) == code;
+}
+
+std::string_view name_of_line(std::string_view line) {
+  return line.size() > 4 ? line.substr(4) : std::string_view();
+}
+
+bool is_utf16_text(std::string_view start) {
+  return start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
+}
+
+}  // namespace teamgen

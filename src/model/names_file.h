@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "model/names_folder.h"
+
+// The names file's format: lines, each a three-character category code, one
+// separator character and a team name.
+namespace teamgen {
+
+// Longest piece of a names-file line that is read as one line.
+inline constexpr std::size_t names_line_piece = 100;
+
+// A place in a names file where the line reader can go on reading exactly as
+// it would have, had it read the file from its start up to there.
+struct names_file_place {
+  std::uint64_t offset = 0;  // from the file's start; 0 is before a byte-order mark
+  bool after_piece = false;  // a 100-character piece of a line ends here, and an
+                             // empty rest of that line is no line of its own
+};
+
+// Splits a names file into lines as the program reads them: the UTF-8
+// byte-order mark EF BB BF at the very start of the file is not part of the
+// first line; a line ends at a line feed (a carriage return just before it
+// belongs to the line end), a last line without a line feed counts, and a
+// line longer than 100 characters is taken as several lines of at most 100.
+// Memory is one block buffer whatever the length of a line or of the file.
+class names_line_reader {
+ public:
+  // Reads from `start`, which must be the start of the file or a place()
+  // this reader gave over the same bytes.
+  explicit names_line_reader(byte_source& source, names_file_place start = {});
+
+  // The next line, valid until the next call; false at the end of the file.
+  bool next(std::string_view& line);
+
+  // Passes over `skip` lines that carry `code` and returns the next one that
+  // does; false when the file ends first.
+  bool next_with_code(std::string_view code, std::int64_t skip, std::string_view& line);
+
+  // Where the next line starts (the line next() would look at next).
+  names_file_place place() const { return {block_offset_ + begin_, mid_line_}; }
+
+ private:
+  bool fill();
+
+  byte_source& source_;
+  // Small, since a row reads a line or two from its place.
+  std::array<char, 4 * 1024> block_;
+  std::uint64_t block_offset_ = 0;  // of block_[0] in the file
+  std::size_t begin_ = 0;           // unread bytes are block_[begin_, end_)
+  std::size_t end_ = 0;
+  bool at_end_ = false;    // the source has no more bytes
+  bool at_start_ = false;  // nothing is read yet of a file read from its start
+  bool mid_line_ = false;  // the last line returned was a 100-character piece
+};
+
+// True when `line` belongs to the category `code`: it has at least three
+// characters and the first three, with a to z raised, equal the code.
+bool line_has_code(std::string_view line, std::string_view code);
+
+// True when a file that begins with `start` (its first bytes, two or more
+// when the file has them) is UTF-16 text: it begins with the byte-order mark
+// FF FE or FE FF, as Windows tools save "Unicode" text.
+bool is_utf16_text(std::string_view start);
+
+// The name on a names-file line: everything after the code and the one
+// separator character (empty for a line of four characters or fewer).
+std::string_view name_of_line(std::string_view line);
+
+}  // namespace teamgen

@@ -1,0 +1,72 @@
+#include "model/names_folder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "model/failure.h"
+#include "model/platform.h"
+
+namespace teamgen {
+
+namespace {
+
+class disk_file final : public byte_source {
+ public:
+  disk_file(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
+  ~disk_file() override { std::fclose(file_); }
+  disk_file(const disk_file&) = delete;
+  disk_file& operator=(const disk_file&) = delete;
+
+  std::size_t read(char* buffer, std::size_t size) override {
+    errno = 0;
+    std::size_t got = std::fread(buffer, 1, size, file_);
+    if (got == 0 && std::ferror(file_)) {
+      throw failure(with_reason("cannot read names file \"" + name_ + "\"", errno));
+    }
+    return got;
+  }
+
+  std::optional<file_identity> identity() override { return platform::identity_of(file_); }
+
+  void seek(std::uint64_t offset) override {
+    errno = 0;
+    if (!platform::seek_to(file_, offset)) {
+      throw failure(with_reason("cannot read names file \"" + name_ + "\"", errno));
+    }
+  }
+
+ private:
+  std::FILE* file_;
+  std::string name_;
+};
+
+}  // namespace
+
+std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
+  // A name with a NUL character, or none at all, cannot name a file; handing it
+  // to the C library would open a file under a shorter name.
+  if (name.empty() || name.size() > longest_file_name || name.find('\0') != std::string::npos) {
+    return nullptr;
+  }
+  // A name that is no text of the console names no file that could be typed.
+  const std::optional<std::filesystem::path> path = platform::path_of_typed_name(name);
+  if (!path) return nullptr;
+  errno = 0;
+  bool not_regular = false;
+  std::FILE* file = platform::open_for_reading(*path, not_regular);
+  // A pipe, a device or a socket could wait forever for its bytes, or never end.
+  if (not_regular) throw failure("cannot read names file \"" + name + "\": not a regular file");
+  if (file == nullptr) {
+    const int reason = errno;
+    if (reason == ENOENT || reason == ENOTDIR || reason == ENAMETOOLONG || reason == EINVAL) {
+      return nullptr;
+    }
+    throw failure(with_reason("cannot open names file \"" + name + "\"", reason));
+  }
+  // Reads go straight into the line reader's block; a second buffer would only copy.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return std::make_unique<disk_file>(file, name);
+}
+
+}  // namespace teamgen

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The seam between the program and the names files: a folder opens a names
+// file by name and hands it out as a source of bytes. The program reads the
+// real file system through disk_names_folder; tests and the web page hold
+// their files in memory.
+namespace teamgen {
+
+// What a file system tells of a file that shows whether it is still the file
+// it was: which file on which volume, its size and its last write. A file
+// changed in any way a program saves it shows another identity.
+struct file_identity {
+  std::uint64_t volume = 0;  // st_dev, or the volume serial number
+  std::uint64_t file = 0;    // st_ino, or the file index
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // the last write, in the system's finest unit
+  bool operator==(const file_identity&) const = default;
+};
+
+// An open names file, read in blocks.
+class byte_source {
+ public:
+  virtual ~byte_source() = default;
+  // Reads up to `size` bytes into `buffer`; returns how many, 0 at the end.
+  // Throws `failure` when reading fails.
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  // The file as it is now; asked before reading. nullopt when it cannot be
+  // told, and then no place found in it is trusted later.
+  virtual std::optional<file_identity> identity() { return std::nullopt; }
+  // Moves to `offset` bytes from the start, where the next read begins.
+  // Throws `failure` when that fails.
+  virtual void seek(std::uint64_t offset) = 0;
+};
+
+// Opens names files by name.
+class names_folder {
+ public:
+  virtual ~names_folder() = default;
+  // The file named exactly `name`, or nullptr when no file exists under that
+  // name. Throws `failure` when something exists that cannot be opened.
+  virtual std::unique_ptr<byte_source> open(const std::string& name) = 0;
+};
+
+// No platform the program runs on has a file name longer than this.
+inline constexpr std::size_t longest_file_name = 64 * 1024;
+
+// The names files of the real file system, named relative to the current folder.
+class disk_names_folder final : public names_folder {
+ public:
+  std::unique_ptr<byte_source> open(const std::string& name) override;
+};
+
+}  // namespace teamgen

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "model/names_folder.h"
+
+namespace teamgen {
+
+// Names files held in memory, for tests, fuzzing and benchmarks. Reads hand
+// out at most `read_size` bytes at a time, so that lines fall across block
+// boundaries.
+class memory_names_folder final : public names_folder {
+ public:
+  explicit memory_names_folder(std::size_t read_size = 64 * 1024) : read_size_(read_size) {}
+  std::map<std::string, std::string> files;
+  // Besides its size, what a file system would tell of a file; a test
+  // changes them to make a file look replaced or only touched.
+  struct stamp {
+    std::uint64_t file = 0;
+    std::int64_t modified = 0;
+  };
+  std::map<std::string, stamp> stamps;
+  int opened = 0;                // how many times a file was opened
+  std::uint64_t bytes_read = 0;  // from all the files opened
+  std::unique_ptr<byte_source> open(const std::string& name) override;
+
+ private:
+  std::size_t read_size_;
+};
+
+}  // namespace teamgen

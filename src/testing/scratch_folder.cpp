@@ -1,0 +1,47 @@
+#include "testing/scratch_folder.h"
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace teamgen {
+
+namespace {
+
+std::atomic<int> folder_number{0};
+
+// Tells this process's folders from those of the tests run beside it.
+const std::string& process_mark() {
+  static const std::string mark = std::to_string(std::random_device{}());
+  return mark;
+}
+
+}  // namespace
+
+scratch_folder::scratch_folder() {
+  path_ = std::filesystem::temp_directory_path() /
+          ("teamgen-scratch-" + process_mark() + "-" + std::to_string(folder_number++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+scratch_folder::~scratch_folder() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void scratch_folder::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(path_ / name, std::ios::binary) << bytes;
+}
+
+std::string scratch_folder::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace teamgen
