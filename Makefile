@@ -4,12 +4,16 @@
 BUILD_PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_CONFIGURE = cmake -G Ninja -Wno-dev
+# Warnings are errors only in the project's checks (make test, test-windows,
+# fuzz, test-web); a build for use never stops on one.
+WARNINGS_AS_ERRORS ?= OFF
+CHECKED := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 # The folder make was called from (PWD is inherited unchanged through make -C).
 CALLER_DIR := $(or $(PWD),$(CURDIR))
 # The project's version, as CMakeLists.txt gives it.
 VERSION := $(shell sed -n 's/^project.teamgen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: all run test test-unit test-sanitize bench deps clean
+.PHONY: all run test test-unit test-release test-sanitize bench deps clean
 
 all: build/teamgen
 
@@ -17,7 +21,8 @@ deps:
 	@sh tools/need-packages $(BUILD_PACKAGES)
 
 build/build.ninja: CMakeLists.txt | deps
-	$(CMAKE_CONFIGURE) -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE_CONFIGURE) -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS)
 
 build/teamgen: deps build/build.ninja
 	cmake --build build -j $(JOBS)
@@ -29,14 +34,22 @@ run: deps
 	@cmake --build $(CURDIR)/build-release -j $(JOBS) >/dev/null
 	@cd "$(CALLER_DIR)" && $(CURDIR)/build-release/teamgen
 
-# Every test, in a normal build and again under the sanitizers.
-test: test-unit test-sanitize
+# Every test, in a normal build, in a Release (-O3) build, whose optimiser
+# warns of more, and under the sanitizers; warnings are errors in all three.
+test: test-unit test-release test-sanitize
 
-test-unit: build/teamgen
+test-unit: deps
+	$(CMAKE_CONFIGURE) -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECKED)
+	cmake --build build -j $(JOBS)
 	cd build && ctest --output-on-failure -j $(JOBS)
 
+test-release: deps
+	$(CMAKE_CONFIGURE) -S . -B build-o3 -DCMAKE_BUILD_TYPE=Release $(CHECKED)
+	cmake --build build-o3 -j $(JOBS)
+	cd build-o3 && ctest --output-on-failure -j $(JOBS)
+
 test-sanitize: deps
-	$(CMAKE_CONFIGURE) -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTEAMGEN_SANITIZE=ON
+	$(CMAKE_CONFIGURE) -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTEAMGEN_SANITIZE=ON $(CHECKED)
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
@@ -49,7 +62,7 @@ bench: build/teamgen
 	build/teamgen_bench $(if $(BENCH_SHORT),--short)
 
 clean:
-	rm -rf build build-release build-sanitize
+	rm -rf build build-release build-o3 build-sanitize
 
 # ---- Windows: teamgen.exe cross-built with MinGW-w64, tested under Wine ----
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix
@@ -60,12 +73,14 @@ WINE_PACKAGES := wine64
 windows:
 	@sh tools/need-packages $(BUILD_PACKAGES) $(WINDOWS_PACKAGES)
 	$(CMAKE_CONFIGURE) -S . -B build-windows -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS)
 	cmake --build build-windows -j $(JOBS)
 
 # The unit tests and the end-to-end tests (built natively, run against the
 # .exe) under Wine, then the zip package unpacked and run.
-test-windows: windows build/teamgen
+test-windows:
+	$(MAKE) windows build/teamgen WARNINGS_AS_ERRORS=ON
 	@sh tools/need-packages $(WINE_PACKAGES)
 	@# Configured again: Wine may have been installed just now, after the
 	@# build was configured without it to run the tests under.
@@ -106,7 +121,7 @@ FUZZ_TARGETS := number_reader_fuzz names_line_fuzz dialogue_fuzz
 fuzz-build:
 	@sh tools/need-packages $(FUZZ_PACKAGES)
 	$(CMAKE_CONFIGURE) -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DTEAMGEN_FUZZ=ON -DTEAMGEN_TESTS=OFF
+	  -DCMAKE_CXX_COMPILER=clang++ -DTEAMGEN_FUZZ=ON -DTEAMGEN_TESTS=OFF $(CHECKED)
 	cmake --build build-fuzz -j $(JOBS)
 
 fuzz: fuzz-build
@@ -132,22 +147,20 @@ WEB_PACKAGES := emscripten cmake ninja-build
 WEB_TEST_PACKAGES := chromium
 # Debian's emscripten finds its JavaScript tools among Debian's Node.js modules.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
-# Warnings stop the web build only where the tests run it (make test-web).
-WEB_WERROR ?= OFF
 
 .PHONY: web test-web clean-web
 
 web:
 	@sh tools/need-packages $(WEB_PACKAGES)
 	$(WEB_ENV) emcmake $(CMAKE_CONFIGURE) -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTEAMGEN_WEB=ON \
-	  -DTEAMGEN_WERROR=$(WEB_WERROR)
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WARNINGS_AS_ERRORS)
 	$(WEB_ENV) cmake --build build-web -j $(JOBS)
 
 # The page in headless Chromium (Debian's, never one a tool downloads; set
 # CHROMIUM to use another than the one on PATH), driven by playwright-core,
 # against the console program run with --seed and the same answers.
 test-web: build/teamgen
-	$(MAKE) web WEB_WERROR=ON
+	$(MAKE) web WARNINGS_AS_ERRORS=ON
 	@sh tools/need-packages $(WEB_TEST_PACKAGES)
 	cd tests/web && npm ci --no-audit --no-fund
 	TEAMGEN_WEB_DIR=$(CURDIR)/build-web TEAMGEN_EXAMPLES=$(CURDIR)/examples \

@@ -443,25 +443,8 @@ TEST(Dialogue, EveryPromptIsOnTheScreenBeforeAnAnswerIsRead) {
   EXPECT_NE(console_buffer.shown().find("The last team's ID would be above"), std::string::npos);
 }
 
-TEST(Dialogue, OutputThatCannotBeWrittenStops) {
-  // Takes the banner and then refuses every further byte, telling no reason.
-  refusing_console device(200, 0, false);
-  std::ostream out(&device);
-  std::istringstream in("GER\nn\n" + ten_zeros + "1\n");
-  memory_names_folder folder;
-  folder.files["n"] = "";
-  bool generated = false;
-  try {
-    run_dialogue(in, out, folder);
-    generated = true;
-    FAIL() << "no stop";
-  } catch (const failure& stop) {
-    EXPECT_EQ(std::string(stop.what()).rfind("cannot write to standard output", 0), 0u)
-        << stop.what();
-  }
-  EXPECT_FALSE(generated);
-}
-
+// Output that cannot be written stops the dialogue, with the system's reason
+// where it tells one.
 TEST(Dialogue, AFailedConsoleWriteIsReportedWithTheSystemsReason) {
   struct refusal_case {
     const char* what;
@@ -472,6 +455,7 @@ TEST(Dialogue, AFailedConsoleWriteIsReportedWithTheSystemsReason) {
   const refusal_case cases[] = {
       {"unbuffered, the first byte", 0, ENOSPC, false},
       {"unbuffered, within the banner", 200, EPIPE, false},
+      {"unbuffered, within the banner, no reason told", 200, 0, false},
       {"unbuffered, at the names file's prompt", banner.size() + tag_prompt.size() + 10, EIO,
        false},
       {"buffered, the first flush", 0, ENOSPC, true},
@@ -490,8 +474,8 @@ TEST(Dialogue, AFailedConsoleWriteIsReportedWithTheSystemsReason) {
       generated = true;
       ADD_FAILURE() << "no stop";
     } catch (const failure& stop) {
-      EXPECT_EQ(std::string(stop.what()),
-                std::string("cannot write to standard output: ") + std::strerror(c.reason));
+      const std::string reason = c.reason != 0 ? std::string(": ") + std::strerror(c.reason) : "";
+      EXPECT_EQ(std::string(stop.what()), "cannot write to standard output" + reason);
     }
     EXPECT_FALSE(generated);
   }
