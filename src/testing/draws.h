@@ -12,8 +12,7 @@ namespace teamgen {
 
 // Draws for tests, fuzz targets and benchmarks: the scripted values in turn,
 // then, once they run out, a fixed pseudo-random sequence in 1..1000 (so long
-// runs need no script).
-// `taken` counts every draw handed out.
+// runs need no script). `taken` counts every draw handed out.
 class pseudo_random_draws final : public draw_source {
  public:
   pseudo_random_draws() = default;
@@ -26,8 +25,6 @@ class pseudo_random_draws final : public draw_source {
     state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
     return static_cast<std::int32_t>((state_ >> 33) % 1000) + 1;
   }
-
-  bool script_used_up() const { return position_ == values_.size(); }
 
   std::size_t taken = 0;
 
