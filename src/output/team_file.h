@@ -41,10 +41,10 @@ std::size_t put(const team_record& team, std::ostream& team_file, names_source& 
                 names_folder& names);
 
 // Writes a team file line by line to `out`, from its start, putting each line
-// out at once; a failed write or flush throws `failure` ("cannot write team
-// file \"teams_XXX.csv\"" and the system's reason). whole_lines() is the
-// length of the lines put out whole, which is what a failure leaves of the
-// file once the part of a line after them is cut off.
+// out at once; a failed write or flush throws `failure` (cannot write team
+// file "teams_XXX.csv", and the system's reason). whole_lines() is the length
+// of the lines put out whole: what the driver cuts the file back to when a
+// write fails part-way through a line.
 class team_file_writer {
  public:
   team_file_writer(std::ostream& out, const std::array<char, 3>& tag);
