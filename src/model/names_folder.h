@@ -16,7 +16,7 @@ namespace teamgen {
 // it was: which file on which volume, its size and its last write. A file
 // changed in any way a program saves it shows another identity.
 struct file_identity {
-  std::uint64_t volume = 0;  // st_dev, or the volume serial number
+  std::uint64_t volume = 0;  // st_dev; 0 on Windows, where asking is slow
   std::uint64_t file = 0;    // st_ino, or the file index
   std::uint64_t size = 0;
   std::int64_t modified = 0;  // the last write, in the system's finest unit

@@ -6,6 +6,7 @@
 #include <windows.h>
 // windows.h first: timeapi.h needs its types.
 #include <timeapi.h>
+#include <winternl.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -183,17 +184,37 @@ std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular
   return file;
 }
 
+// A file's identity from three cheap questions rather than one
+// GetFileInformationByHandle: that call also asks the volume for its serial
+// number, which costs about 0.4 ms a call under Wine (measured here: 385 us
+// against 5 us for the times and size and 50 us for the file index), most of a
+// row's time besides its draws there; on Windows all of them are cheap. The
+// volume is left at 0: a file reached by the same name that lies on another
+// volume and has the same file index, size and last write to 100 ns is not a
+// case worth that cost.
 std::optional<file_identity> identity_of(std::FILE* file) {
-  BY_HANDLE_FILE_INFORMATION info;
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  FILE_BASIC_INFO times{};
+  FILE_STANDARD_INFO sizes{};
+  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times) ||
+      !GetFileInformationByHandleEx(handle, FileStandardInfo, &sizes, sizeof sizes)) {
     return std::nullopt;
   }
-  const auto wide = [](DWORD high, DWORD low) { return std::uint64_t{high} << 32 | low; };
-  return file_identity{info.dwVolumeSerialNumber, wide(info.nFileIndexHigh, info.nFileIndexLow),
-                       wide(info.nFileSizeHigh, info.nFileSizeLow),
-                       static_cast<std::int64_t>(wide(info.ftLastWriteTime.dwHighDateTime,
-                                                      info.ftLastWriteTime.dwLowDateTime))};
+  // The file index (FileInternalInformation, 6), the nFileIndex of
+  // GetFileInformationByHandle; declared here since not every SDK's
+  // winternl.h names it.
+  struct {
+    LARGE_INTEGER index;
+  } internal{};
+  IO_STATUS_BLOCK status{};
+  if (NtQueryInformationFile(handle, &status, &internal, sizeof internal,
+                             static_cast<FILE_INFORMATION_CLASS>(6)) < 0) {
+    return std::nullopt;
+  }
+  return file_identity{0, static_cast<std::uint64_t>(internal.index.QuadPart),
+                       static_cast<std::uint64_t>(sizes.EndOfFile.QuadPart),
+                       static_cast<std::int64_t>(times.LastWriteTime.QuadPart)};
 }
 
 bool seek_to(std::FILE* file, std::uint64_t offset) {
