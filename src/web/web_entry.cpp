@@ -4,10 +4,8 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -18,6 +16,7 @@
 #include "generation/driver.h"
 #include "model/category.h"
 #include "model/failure.h"
+#include "model/memory_file.h"
 #include "model/names_file.h"
 #include "model/names_folder.h"
 #include "model/records.h"
@@ -35,32 +34,10 @@ class picked_file_folder final : public teamgen::names_folder {
   std::optional<std::string> bytes;  // none before a file is picked
   std::unique_ptr<teamgen::byte_source> open(const std::string&) override {
     if (!bytes) return nullptr;
-    return std::make_unique<picked_file>(*bytes);
-  }
-
- private:
-  class picked_file final : public teamgen::byte_source {
-   public:
-    explicit picked_file(std::string_view bytes) : bytes_(bytes), rest_(bytes) {}
-    std::size_t read(char* buffer, std::size_t size) override {
-      const std::size_t n = std::min(size, rest_.size());
-      std::memcpy(buffer, rest_.data(), n);
-      rest_.remove_prefix(n);
-      return n;
-    }
     // The page's file never changes while it is picked.
-    std::optional<teamgen::file_identity> identity() override {
-      return teamgen::file_identity{.volume = 0, .file = 0, .size = bytes_.size(), .modified = 0};
-    }
-    void seek(std::uint64_t offset) override {
-      rest_ =
-          bytes_.substr(static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes_.size())));
-    }
-
-   private:
-    std::string_view bytes_;
-    std::string_view rest_;
-  };
+    return std::make_unique<teamgen::memory_file>(*bytes,
+                                                  teamgen::file_identity{.size = bytes->size()});
+  }
 };
 
 constexpr const char* names_file_name = "names";
