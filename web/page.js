@@ -102,6 +102,10 @@ async function readNamesFile(file) {
     mark(namesInput, 'That file is UTF-16 text: save it as UTF-8 or ANSI, and try again.');
     return;
   }
+  if (read.refusal) {
+    mark(namesInput, read.refusal);
+    return;
+  }
   available = read.available;
   available.forEach((n, i) => {
     document.getElementById(`count-${i}-note`).textContent = `${plural(n, 'name')} in the file`;

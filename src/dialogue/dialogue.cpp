@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogue/number_reader.h"
 #include "model/failure.h"
@@ -110,12 +111,13 @@ void write_banner(console& con) {
   con.line_ends(2);
 }
 
-// A tag character that no file name may hold on Windows or Linux; it would
-// move the team file elsewhere (a folder, an alternate stream) or make it
-// impossible to create.
-bool unusable_in_file_name(char c) {
+// A character that cannot stand in a tag: one that no file name may hold on
+// Windows or Linux, which would move the team file elsewhere (a folder, an
+// alternate stream) or make it impossible to create; a ";", which would split
+// the header's first field in two; and the control characters (DEL too).
+bool unusable_in_tag(char c) {
   const auto code = static_cast<unsigned char>(c);
-  return code < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+  return code < 32 || code == 0x7F || std::string_view("<>:\"/\\|?*;").find(c) != std::string_view::npos;
 }
 
 void ask_tag(console& con, request& req) {
@@ -160,6 +162,7 @@ class read_ahead_file final : public byte_source {
   }
 
   std::optional<file_identity> identity() override { return file_->identity(); }
+  std::optional<file_identity> whole_identity() override { return file_->whole_identity(); }
 
   // Past the bytes read ahead: the file itself reads on from `offset`.
   void seek(std::uint64_t offset) override {
@@ -173,24 +176,23 @@ class read_ahead_file final : public byte_source {
   std::size_t given_ = 0;
 };
 
-// The names file named by the answer, or nullptr when there is none. A Windows
-// console puts the path of a file dragged into it between double quotes when
-// it holds a blank; when no file has the answer as its name, the name between
-// the quotes is tried, and `name` becomes it if that file exists.
+// The names file named by the answer, or nullptr when there is none; `name`
+// becomes the name it was found under (see names_to_try).
 std::unique_ptr<byte_source> open_answered_file(names_folder& names, std::string& name) {
   if (name.size() > longest_file_name) return nullptr;
-  std::unique_ptr<byte_source> file = names.open(name);
-  if (!file && name.size() >= 3 && name.front() == '"' && name.back() == '"') {
-    std::string unquoted = name.substr(1, name.size() - 2);
-    file = names.open(unquoted);
-    if (file) name = std::move(unquoted);
+  for (std::string& tried : names_to_try(name, platform::backslash_separates_folders)) {
+    if (std::unique_ptr<byte_source> file = names.open(tried)) {
+      name = std::move(tried);
+      return file;
+    }
   }
-  return file;
+  return nullptr;
 }
 
-// Asks until a names file opens that can be read as names; returns it open.
-std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
-                                            names_source& source) {
+// Asks until a names file opens that can be read as names, and counts it.
+available_names ask_names_file(console& con, names_folder& names, const request& req,
+                               names_source& source) {
+  const std::string team_file = team_file_name(req.tag);
   for (;;) {
     con.line("What is the name of the file where tech team-names are found?");
     con.write("NOTE: Filename is case sensitive!: ");
@@ -202,13 +204,27 @@ std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
       con.line("Invalid filename, try again: ");
       continue;
     }
+    // The run would empty it before reading a name from it.
+    const std::optional<file_identity> names_identity = opened->whole_identity();
+    const std::optional<file_identity> team_identity = names.identity_of(team_file);
+    if (names_identity && team_identity && same_file(*names_identity, *team_identity)) {
+      con.line(team_file_as_names_file_message(req.tag));
+      continue;
+    }
     // Every line of UTF-16 text would be read as bytes that carry no code.
-    auto file = std::make_unique<read_ahead_file>(std::move(opened), 2);
-    if (is_utf16_text(file->start())) {
+    read_ahead_file file(std::move(opened), 2);
+    if (is_utf16_text(file.start())) {
       con.line("That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ");
       continue;
     }
-    return file;
+    source.known_file.reset();
+    source.places.fill({});
+    const counted_names counted = count_names(file, source);
+    if (counted.fault.what != names_file_fault::kind::none) {
+      con.line(names_file_fault_message(counted.fault));
+      continue;
+    }
+    return counted.available;
   }
 }
 
@@ -270,7 +286,7 @@ std::optional<std::array<char, 3>> tag_of_answer(std::string_view answer) {
   std::array<char, 3> tag{};
   if (answer.size() != tag.size()) return std::nullopt;
   bool usable = true;
-  for (char c : answer) usable = usable && !unusable_in_file_name(c);
+  for (char c : answer) usable = usable && !unusable_in_tag(c);
   // The tag becomes part of the team file's name, so it must be whole text
   // there: three bytes can cut a character of several in two.
   usable = usable && platform::is_whole_text(answer);
@@ -278,6 +294,70 @@ std::optional<std::array<char, 3>> tag_of_answer(std::string_view answer) {
   for (std::size_t i = 0; i < tag.size(); ++i) tag[i] = answer[i];
   upper_case(tag.data(), tag.size());
   return tag;
+}
+
+std::vector<std::string> names_to_try(std::string_view typed, bool backslash_separates_folders) {
+  std::vector<std::string> names{std::string(typed)};
+  const auto add = [&names](std::string name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+  };
+  // A Windows console puts the path of a file dragged into it between double
+  // quotes when it holds a blank.
+  if (typed.size() >= 3 && typed.front() == '"' && typed.back() == '"') {
+    add(std::string(typed.substr(1, typed.size() - 2)));
+  }
+  if (backslash_separates_folders) return names;
+  // A Linux terminal pastes a dragged file's path with a blank after it,
+  // quoted ('my names.txt', with '\'' for a quote inside) or with its blanks
+  // and quotes escaped (my\ names.txt). Undone a step at a time.
+  std::string name(typed);
+  if (name.ends_with(' ')) {
+    name.pop_back();
+    add(name);
+  }
+  if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') {
+    const std::string_view inside = std::string_view(name).substr(1, name.size() - 2);
+    std::string unquoted;
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+      if (inside.substr(i).starts_with("'\\''")) {
+        unquoted += '\'';
+        i += 3;
+      } else {
+        unquoted += inside[i];
+      }
+    }
+    name = std::move(unquoted);
+    add(name);
+  }
+  std::string unescaped;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const bool escape = name[i] == '\\' && i + 1 < name.size() &&
+                        (name[i + 1] == ' ' || name[i + 1] == '\'' || name[i + 1] == '\\');
+    unescaped += escape ? name[++i] : name[i];
+  }
+  add(std::move(unescaped));
+  return names;
+}
+
+std::string team_file_as_names_file_message(const std::array<char, 3>& tag) {
+  return "That file is " + team_file_name(tag) +
+         ", the file this run writes: pick another, and try again: ";
+}
+
+std::string names_file_fault_message(const names_file_fault& fault) {
+  const std::string line = "Line " + std::to_string(fault.line) + " of that file has a name with ";
+  switch (fault.what) {
+    case names_file_fault::kind::semicolon:
+      return line + "\";\", which would split its row: mend it, and try again: ";
+    case names_file_fault::kind::control_character:
+      return line + "a control character: mend it, and try again: ";
+    case names_file_fault::kind::cr_line_ends:
+      return "That file's lines end in CR alone: save it with Windows or Unix line ends, and try "
+             "again: ";
+    case names_file_fault::kind::none:
+      break;
+  }
+  return "";
 }
 
 bool last_id_fits(std::int32_t first_id, const std::array<std::int32_t, category_total>& counts) {
@@ -293,11 +373,7 @@ answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names) {
 
   write_banner(con);
   ask_tag(con, asked.req);
-  available_names available;
-  {
-    std::unique_ptr<byte_source> file = ask_names_file(con, names, asked.source);
-    available = count_names(*file, asked.source);
-  }
+  const available_names available = ask_names_file(con, names, asked.req, asked.source);
   ask_counts(con, available, asked.req);
   ask_first_id(con, asked.req);
   con.flush();

@@ -103,6 +103,22 @@ void main(request& req, names_source& source, std::ostream& console, draw_source
     throw failure("cannot create team file \"" + file_name + "\": it is open in another program");
   }
   if (!file) throw failure(with_reason("cannot create team file \"" + file_name + "\"", errno));
+  // The dialogue refused the team file as the names file, but either may
+  // have been moved or linked since; nothing of the held file is replaced
+  // until it is sure to be another file than the names.
+  if (const std::optional<file_identity> team_identity = platform::identity_of(file.get(), true)) {
+    const std::unique_ptr<byte_source> names_file = names.open(source.file_name);
+    const std::optional<file_identity> names_identity =
+        names_file ? names_file->whole_identity() : std::nullopt;
+    if (names_identity && same_file(*names_identity, *team_identity)) {
+      throw failure("names file \"" + source.file_name + "\" has become the team file " +
+                    file_name + "; nothing was written");
+    }
+  }
+  errno = 0;
+  if (!platform::cut_back(file.get(), 0)) {
+    throw failure(with_reason("cannot create team file \"" + file_name + "\"", errno));
+  }
   // The stream's block is the only buffer.
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
   held_file_buffer buffer(file.get());

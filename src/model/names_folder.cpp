@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "model/failure.h"
 #include "model/platform.h"
@@ -28,6 +29,9 @@ class disk_file final : public byte_source {
   }
 
   std::optional<file_identity> identity() override { return platform::identity_of(file_); }
+  std::optional<file_identity> whole_identity() override {
+    return platform::identity_of(file_, true);
+  }
 
   void seek(std::uint64_t offset) override {
     errno = 0;
@@ -42,6 +46,36 @@ class disk_file final : public byte_source {
 };
 
 }  // namespace
+
+std::optional<file_identity> names_folder::identity_of(const std::string& name) {
+  try {
+    const std::unique_ptr<byte_source> file = open(name);
+    return file ? file->whole_identity() : std::nullopt;
+  } catch (const failure&) {
+    return std::nullopt;
+  }
+}
+
+std::chrono::milliseconds names_folder::now() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void names_folder::wait(std::chrono::milliseconds duration) {
+  std::this_thread::sleep_for(duration);
+}
+
+std::optional<file_identity> disk_names_folder::identity_of(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+  const std::optional<std::filesystem::path> path = platform::path_of_typed_name(name);
+  if (!path) return std::nullopt;
+  bool not_regular = false;
+  std::FILE* file = platform::open_for_reading(*path, not_regular);
+  if (file == nullptr) return std::nullopt;
+  const std::optional<file_identity> identity = platform::identity_of(file, true);
+  std::fclose(file);
+  return identity;
+}
 
 std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
   // A name with a NUL character, or none at all, cannot name a file; handing it

@@ -40,6 +40,14 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed);
 // systems valid UTF-8, the character set of their terminals.
 bool is_whole_text(std::string_view typed);
 
+// True where a backslash separates folders in a path (Windows), so that it
+// never escapes a character in a typed file name.
+#ifdef _WIN32
+inline constexpr bool backslash_separates_folders = true;
+#else
+inline constexpr bool backslash_separates_folders = false;
+#endif
+
 #ifdef _WIN32
 // The same, with the bytes read in the given Windows code page.
 std::optional<std::filesystem::path> path_in_code_page(std::string_view bytes, unsigned code_page);
@@ -53,15 +61,17 @@ std::optional<std::filesystem::path> path_in_code_page(std::string_view bytes, u
 std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular);
 
 // What the file system tells of the open `file` (see file_identity), or
-// nullopt when it cannot be told.
-std::optional<file_identity> identity_of(std::FILE* file);
+// nullopt when it cannot be told. The volume is told on Windows only
+// `with_volume` (it costs most of the call there); elsewhere always.
+std::optional<file_identity> identity_of(std::FILE* file, bool with_volume = false);
 
 // Moves the open `file` to `offset` bytes from its start; false with errno
 // set when that failed.
 bool seek_to(std::FILE* file, std::uint64_t offset);
 
 // Opens the file at `path` for writing, creating it where there is none, and
-// holds it for this program until it is closed; only then empties it. Returns
+// holds it for this program until it is closed; leaves what it holds for the
+// caller to empty (cut_back to 0), once it knows it may. Returns
 // null with `in_use` set, having changed nothing, when another program holds
 // the file (another run, or on Windows any program that has it open for
 // writing), and null with errno set when it cannot be opened for another reason.

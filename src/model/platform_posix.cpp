@@ -151,7 +151,7 @@ std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular
   return file != nullptr ? file : give_up(fd);
 }
 
-std::optional<file_identity> identity_of(std::FILE* file) {
+std::optional<file_identity> identity_of(std::FILE* file, bool /*with_volume*/) {
   struct stat info {};
   if (::fstat(::fileno(file), &info) != 0) return std::nullopt;
   return file_identity{
@@ -182,7 +182,6 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
     ::close(fd);
     return nullptr;
   }
-  if (::ftruncate(fd, 0) != 0) return give_up(fd);
   std::FILE* file = ::fdopen(fd, "wb");
   return file != nullptr ? file : give_up(fd);
 }

@@ -192,9 +192,20 @@ std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular
 // volume is left at 0: a file reached by the same name that lies on another
 // volume and has the same file index, size and last write to 100 ns is not a
 // case worth that cost.
-std::optional<file_identity> identity_of(std::FILE* file) {
+std::optional<file_identity> identity_of(std::FILE* file, bool with_volume) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (with_volume) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+    return file_identity{
+        info.dwVolumeSerialNumber,
+        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime)
+                                   << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime)};
+  }
   FILE_BASIC_INFO times{};
   FILE_STANDARD_INFO sizes{};
   if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times) ||
@@ -236,13 +247,6 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
     const unsigned long system_reason = _doserrno;
     in_use = system_reason == ERROR_SHARING_VIOLATION || system_reason == ERROR_LOCK_VIOLATION;
     errno = reason;
-    return nullptr;
-  }
-  // Emptied only now that it is held (SetEndOfFile at 0).
-  if (_chsize_s(fd, 0) != 0) {
-    const int failed = errno;
-    _close(fd);
-    errno = failed;
     return nullptr;
   }
   std::FILE* file = _fdopen(fd, "wb");

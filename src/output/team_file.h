@@ -30,13 +30,11 @@ std::string header_line(const std::array<char, 3>& tag);
 std::string row_line(const team_record& team, std::string_view name);
 
 // Appends the row of a finished `team` to `team_file`, taking its name from
-// the names file: the (used + 1)-th line that carries current_code. Opens the
-// names file afresh for every row and holds no names between rows; it reads
-// from the category's place in `source` when the file is unchanged since that
-// place was found, else from the file's start, and keeps the place after the
-// line for the next row. Returns the length of the row. Throws `failure`,
-// writing nothing, when the names file cannot be opened or read or holds
-// fewer such lines than that.
+// the names file (fetch_name: the (used + 1)-th line that carries
+// current_code, read only while the file stays unchanged). Opens the names
+// file afresh for every row and holds no names between rows. Returns the
+// length of the row. Throws `failure`, writing nothing, when no whole name
+// can be fetched.
 std::size_t put(const team_record& team, std::ostream& team_file, names_source& source,
                 names_folder& names);
 

@@ -115,7 +115,7 @@ names_source source_for(const char* code, std::int32_t used) {
 TEST(Put, TakesTheNextNameOfTheCategoryFromTheNamesFile) {
   memory_names_folder folder(3);
   folder.files["names.txt"] =
-      "# navy yards\r\nN_T First\r\nA_T Air One\r\n\r\nn_t second;part\r\nL_T x\r\nN_t  Third \r\n"
+      "# navy yards\r\nN_T First\r\nA_T Air One\r\n\r\nn_t second part\r\nL_T x\r\nN_t  Third \r\n"
       "N_T\r\nN_T \r\nN_TFourth\r\n";
   struct put_case {
     const char* code;
@@ -123,7 +123,7 @@ TEST(Put, TakesTheNextNameOfTheCategoryFromTheNamesFile) {
     const char* name;
   };
   const put_case cases[] = {
-      {"N_T", 0, "First"}, {"N_T", 1, "second;part"}, {"N_T", 2, " Third "}, {"N_T", 3, ""},
+      {"N_T", 0, "First"}, {"N_T", 1, "second part"}, {"N_T", 2, " Third "}, {"N_T", 3, ""},
       {"N_T", 4, ""},      {"N_T", 5, "ourth"},       {"A_T", 0, "Air One"}, {"L_T", 0, "x"},
   };
   const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
@@ -134,32 +134,45 @@ TEST(Put, TakesTheNextNameOfTheCategoryFromTheNamesFile) {
     put(team, file, source, folder);
     EXPECT_EQ(file.str(), row_line(team, c.name));
   }
-  EXPECT_EQ(folder.opened, 8);  // opened afresh for every row
+  // Opened afresh for every row, and once more to see it settled: no row's
+  // source had seen the file before.
+  EXPECT_EQ(folder.opened, 16);
 }
 
 TEST(Put, StopsWithoutWritingWhenTheNameCannotBeFetched) {
-  memory_names_folder folder;
-  folder.files["names.txt"] = "N_T One\n";
+  struct stop_case {
+    const char* what;
+    const char* bytes;  // nullptr: no file
+    std::int32_t used;
+    const char* diagnostic;
+  };
+  const stop_case cases[] = {
+      {"too few names", "N_T One\nA_T Air\n", 1,
+       "names file \"names.txt\" changed during the run and now holds only 1 N_T names, fewer "
+       "than asked for"},
+      {"a name with a semicolon", "N_T One\nN_T Two;Three\n", 1,
+       "names file \"names.txt\" changed during the run, and one of its N_T names now holds "
+       "\";\" or a control character"},
+      {"a name with a bare carriage return", "N_T One\rTwo\n", 0,
+       "names file \"names.txt\" changed during the run, and one of its N_T names now holds "
+       "\";\" or a control character"},
+      {"no file", nullptr, 0, "names file \"names.txt\" is gone (it was removed or moved)"},
+  };
   const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
-  std::ostringstream file;
-  try {
-    names_source source = source_for("N_T", 1);
-    put(team, file, source, folder);
-    FAIL() << "no stop";
-  } catch (const failure& stop) {
-    EXPECT_STREQ(stop.what(),
-                 "names file \"names.txt\" now holds fewer N_T names than it did when they were "
-                 "counted");
+  for (const stop_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memory_names_folder folder;
+    if (c.bytes != nullptr) folder.files["names.txt"] = c.bytes;
+    std::ostringstream file;
+    try {
+      names_source source = source_for("N_T", c.used);
+      put(team, file, source, folder);
+      ADD_FAILURE() << "no stop";
+    } catch (const failure& stop) {
+      EXPECT_STREQ(stop.what(), c.diagnostic);
+    }
+    EXPECT_EQ(file.str(), "");
   }
-  folder.files.clear();
-  try {
-    names_source source = source_for("N_T", 0);
-    put(team, file, source, folder);
-    FAIL() << "no stop";
-  } catch (const failure& stop) {
-    EXPECT_STREQ(stop.what(), "names file \"names.txt\" is gone (it was removed or moved)");
-  }
-  EXPECT_EQ(file.str(), "");
 }
 
 // A names file of the kinds of lines a row must find its way through: codes

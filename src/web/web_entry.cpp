@@ -75,7 +75,9 @@ std::string tag_of(const std::string& typed) {
 }
 
 // Keeps `bytes` as the names file and counts it: {utf16: true} for UTF-16
-// text (which is not kept), else {utf16: false, available: [ten counts]}.
+// text (which is not kept), {utf16: false, refusal: message} for a file
+// whose names would break their rows (not kept either), else
+// {utf16: false, available: [ten counts]}.
 val read_names(const std::string& bytes) {
   val result = val::object();
   const bool utf16 = teamgen::is_utf16_text(std::string_view(bytes).substr(0, 2));
@@ -85,10 +87,18 @@ val read_names(const std::string& bytes) {
   if (utf16) return result;
   picked_names.bytes = bytes;
   picked_source.file_name = names_file_name;
-  const teamgen::available_names available =
+  const teamgen::counted_names counted =
       teamgen::count_names(*picked_names.open(names_file_name), picked_source);
+  if (counted.fault.what != teamgen::names_file_fault::kind::none) {
+    // The console's words, ended as a note beside the field rather than a prompt.
+    std::string message = teamgen::names_file_fault_message(counted.fault);
+    if (message.ends_with(": ")) message.replace(message.size() - 2, 2, ".");
+    picked_names.bytes.reset();
+    result.set("refusal", message);
+    return result;
+  }
   val list = val::array();
-  for (std::int64_t n : available) list.call<void>("push", static_cast<double>(n));
+  for (std::int64_t n : counted.available) list.call<void>("push", static_cast<double>(n));
   result.set("available", list);
   return result;
 }
