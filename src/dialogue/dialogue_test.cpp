@@ -321,6 +321,7 @@ TEST(DialogueChecks, TagOfAnswer) {
       {"ger", "GER"},        {"s_1", "S_1"},         {"GeR", "GER"},
       {"ge", std::nullopt},  {"", std::nullopt},     {"gerx", std::nullopt},
       {"g/r", std::nullopt}, {"g\nr", std::nullopt}, {std::string_view("g\0r", 3), std::nullopt},
+      {"a;b", std::nullopt}, {"\x7F\x7F\x7F", std::nullopt}, {"ge\x7F", std::nullopt},
 #ifndef _WIN32
       // "ÄÖ" cut after the first byte of Ö: no whole UTF-8 text.
       {"\xC3\x84\xC3", std::nullopt},     {"\xC3\x84x", "\xC3\x84X"},
@@ -333,6 +334,36 @@ TEST(DialogueChecks, TagOfAnswer) {
     if (tag) {
       EXPECT_EQ(std::string_view(tag->data(), tag->size()), *c.tag);
     }
+  }
+}
+
+TEST(DialogueChecks, NamesToTryForATypedPath) {
+  using names = std::vector<std::string>;
+  struct path_case {
+    std::string typed;
+    names on_linux;    // backslashes escape
+    names on_windows;  // backslashes separate folders
+  };
+  const path_case cases[] = {
+      {"names.txt", {"names.txt"}, {"names.txt"}},
+      {"\"my names.txt\"", {"\"my names.txt\"", "my names.txt"}, {"\"my names.txt\"", "my names.txt"}},
+      {"'/home/me/my names.txt' ",
+       {"'/home/me/my names.txt' ", "'/home/me/my names.txt'", "/home/me/my names.txt"},
+       {"'/home/me/my names.txt' "}},
+      {"/home/me/my\\ names.txt",
+       {"/home/me/my\\ names.txt", "/home/me/my names.txt"},
+       {"/home/me/my\\ names.txt"}},
+      {"'Rosa'\\''s names.txt'", {"'Rosa'\\''s names.txt'", "Rosa's names.txt"}, {"'Rosa'\\''s names.txt'"}},
+      {"Rosa\\'s\\ \\\\x\\y", {"Rosa\\'s\\ \\\\x\\y", "Rosa's \\x\\y"}, {"Rosa\\'s\\ \\\\x\\y"}},
+      // One blank and one pair of quotes only.
+      {"names.txt  ", {"names.txt  ", "names.txt "}, {"names.txt  "}},
+      {"''x'' ", {"''x'' ", "''x''", "'x'"}, {"''x'' "}},
+      {"'", {"'"}, {"'"}},
+  };
+  for (const path_case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(names_to_try(c.typed, false), c.on_linux);
+    EXPECT_EQ(names_to_try(c.typed, true), c.on_windows);
   }
 }
 
