@@ -2,11 +2,12 @@
 // over a fuzzed names file and, when it gets that far, makes the teams with a
 // fixed pseudo-random draw. Every run must end, either completed or stopped by
 // a one-line failure; a completed run writes exactly the teams asked for, each
-// under the name the names file gives it; and the output is bounded by the
-// input.
+// under the name the names file gives it, in a row of 40 fields with no line
+// break or NUL inside; and the output is bounded by the input.
 //
 // Input: the console's bytes, then the line "%%names%%", then the bytes of the
 // names file, which the console can open as "names.txt".
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -118,6 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(file.compare(at, start.size(), start) == 0);
       const std::size_t end = file.find(";x\r\n", at + start.size());
       require(end != std::string::npos);
+      // 40 fields, and nothing in one that would break the line.
+      const std::string_view row = std::string_view(file).substr(at, end + 2 - at);
+      require(std::count(row.begin(), row.end(), ';') == 39);
+      require(row.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos);
       at = end + 4;
     }
   }
