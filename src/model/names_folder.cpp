@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "model/failure.h"
 #include "model/platform.h"
@@ -14,7 +15,8 @@ namespace {
 
 class disk_file final : public byte_source {
  public:
-  disk_file(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
+  disk_file(std::FILE* file, std::string name, std::optional<file_identity> opened_as)
+      : file_(file), name_(std::move(name)), opened_as_(opened_as) {}
   ~disk_file() override { std::fclose(file_); }
   disk_file(const disk_file&) = delete;
   disk_file& operator=(const disk_file&) = delete;
@@ -28,7 +30,12 @@ class disk_file final : public byte_source {
     return got;
   }
 
-  std::optional<file_identity> identity() override { return platform::identity_of(file_); }
+  // The first look is the one the opening took, where it took one: nothing
+  // is read before it, and asking again would cost a row a system call.
+  std::optional<file_identity> identity() override {
+    if (opened_as_) return std::exchange(opened_as_, std::nullopt);
+    return platform::identity_of(file_);
+  }
   std::optional<file_identity> whole_identity() override {
     return platform::identity_of(file_, true);
   }
@@ -43,6 +50,7 @@ class disk_file final : public byte_source {
  private:
   std::FILE* file_;
   std::string name_;
+  std::optional<file_identity> opened_as_;
 };
 
 }  // namespace
@@ -88,7 +96,8 @@ std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
   if (!path) return nullptr;
   errno = 0;
   bool not_regular = false;
-  std::FILE* file = platform::open_for_reading(*path, not_regular);
+  std::optional<file_identity> opened_as;
+  std::FILE* file = platform::open_for_reading(*path, not_regular, &opened_as);
   // A pipe, a device or a socket could wait forever for its bytes, or never end.
   if (not_regular) throw failure("cannot read names file \"" + name + "\": not a regular file");
   if (file == nullptr) {
@@ -100,7 +109,7 @@ std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
   }
   // Reads go straight into the line reader's block; a second buffer would only copy.
   std::setvbuf(file, nullptr, _IONBF, 0);
-  return std::make_unique<disk_file>(file, name);
+  return std::make_unique<disk_file>(file, name, opened_as);
 }
 
 }  // namespace teamgen

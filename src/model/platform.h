@@ -57,8 +57,11 @@ std::optional<std::filesystem::path> path_in_code_page(std::string_view bytes, u
 // (a named pipe with no writer, a terminal). Returns null with errno set when
 // it cannot be opened, and null with `not_regular` set when what is there is
 // a pipe, a device or a socket, which are not read at all. A folder opens on
-// POSIX systems (its first read fails) and fails to open on Windows.
-std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular);
+// POSIX systems (its first read fails) and fails to open on Windows. Where
+// the opening itself asks the file system what it opened (POSIX), sets
+// `*identity` to that answer, as identity_of would give it then.
+std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular,
+                            std::optional<file_identity>* identity = nullptr);
 
 // What the file system tells of the open `file` (see file_identity), or
 // nullopt when it cannot be told. The volume is told on Windows only

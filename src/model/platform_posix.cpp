@@ -126,9 +126,17 @@ std::FILE* give_up(int fd) {
   return nullptr;
 }
 
+file_identity identity_from(const struct stat& info) {
+  return file_identity{
+      static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+      static_cast<std::uint64_t>(info.st_size),
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
-std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular) {
+std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular,
+                            std::optional<file_identity>* identity) {
   not_regular = false;
   // Without O_NONBLOCK, opening a named pipe waits for a writer; O_NOCTTY
   // keeps a terminal from becoming the program's controlling one.
@@ -145,6 +153,7 @@ std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular
     ::close(fd);
     return nullptr;
   }
+  if (identity != nullptr) *identity = identity_from(info);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return give_up(fd);
   std::FILE* file = ::fdopen(fd, "rb");
@@ -154,10 +163,7 @@ std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular
 std::optional<file_identity> identity_of(std::FILE* file, bool /*with_volume*/) {
   struct stat info {};
   if (::fstat(::fileno(file), &info) != 0) return std::nullopt;
-  return file_identity{
-      static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-      static_cast<std::uint64_t>(info.st_size),
-      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+  return identity_from(info);
 }
 
 bool seek_to(std::FILE* file, std::uint64_t offset) {

@@ -169,7 +169,8 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) 
 
 bool is_whole_text(std::string_view typed) { return path_of_typed_name(typed).has_value(); }
 
-std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular) {
+std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular,
+                            std::optional<file_identity>* /*identity*/) {
   not_regular = false;
   std::FILE* file = _wfopen(path.c_str(), L"rb");
   if (file == nullptr) return nullptr;
