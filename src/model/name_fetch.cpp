@@ -43,7 +43,7 @@ std::unique_ptr<byte_source> settled_file(const names_source& source, names_fold
 
 }  // namespace
 
-std::string fetch_name(names_source& source, names_folder& names) {
+void fetch_name(names_source& source, names_folder& names, std::string& name) {
   const std::string_view code(source.current_code.data(), source.current_code.size());
   category_place* place = nullptr;
   for (std::size_t c = 0; c < categories.size(); ++c) {
@@ -75,7 +75,7 @@ std::string fetch_name(names_source& source, names_folder& names) {
     while (!found && reader.next(line)) {
       if (line_has_code(line, code)) found = line_index++ == source.used;
     }
-    std::string name = found ? std::string(name_of_line(line)) : std::string();
+    if (found) name.assign(name_of_line(line));
     if (file->identity() != before) {
       // Changed while it was read: what was read may be half of one file
       // and half of another.
@@ -98,7 +98,7 @@ std::string fetch_name(names_source& source, names_folder& names) {
                     std::string(code) + " names now holds \";\" or a control character");
     }
     if (place != nullptr) *place = {source.used + 1, reader.place()};
-    return name;
+    return;
   }
 }
 

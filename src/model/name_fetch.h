@@ -29,6 +29,8 @@ inline constexpr std::chrono::milliseconds settling_patience{2000};
 // cannot be read, when it keeps changing for settling_patience, when it now
 // holds fewer lines of the code than asked for, or when the name holds ";"
 // or a control character, which only a changed file can.
-std::string fetch_name(names_source& source, names_folder& names);
+// `name` is overwritten with it, so that a caller may keep one string's
+// memory for every row.
+void fetch_name(names_source& source, names_folder& names, std::string& name);
 
 }  // namespace teamgen

@@ -96,6 +96,12 @@ names_source navy_source(scripted_folder& folder, std::int32_t used) {
   return source;
 }
 
+std::string fetch_name(names_source& source, names_folder& names) {
+  std::string name = "left from before";
+  teamgen::fetch_name(source, names, name);
+  return name;
+}
+
 TEST(FetchName, AnUnchangedFileIsReadAtOnce) {
   scripted_folder folder;
   folder.versions = {{0ms, navy("Yard", 5)}};
@@ -154,7 +160,7 @@ TEST(FetchName, AFileThatKeepsChangingStopsTheRunAfterTwoSeconds) {
   names_source source = navy_source(folder, 1);
   folder.clock = 10ms;
   try {
-    fetch_name(source, folder);
+    static_cast<void>(fetch_name(source, folder));
     ADD_FAILURE() << "no stop";
   } catch (const failure& stop) {
     EXPECT_STREQ(stop.what(), "names file \"names.txt\" kept changing during the run");

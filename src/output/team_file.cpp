@@ -63,7 +63,10 @@ std::string row_line(const team_record& team, std::string_view name) {
 
 std::size_t put(const team_record& team, std::ostream& team_file, names_source& source,
                 names_folder& names) {
-  const std::string row = row_line(team, fetch_name(source, names));
+  // One string's memory for the names of all rows.
+  thread_local std::string name;
+  fetch_name(source, names, name);
+  const std::string row = row_line(team, name);
   team_file.write(row.data(), static_cast<std::streamsize>(row.size()));
   return row.size();
 }
