@@ -63,7 +63,8 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 
 std::size_t ended_lines(const std::string& file) {
   std::size_t n = 0;
-  for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2)) {
+  for (std::size_t at = file.find("\r\n"); at != std::string::npos;
+       at = file.find("\r\n", at + 2)) {
     ++n;
   }
   return n;
@@ -109,19 +110,20 @@ TEST(NamesFile, TheTeamFileIsRefusedAsTheNamesFileHoweverItIsNamed) {
     bool looked = false;
     // Standard output beside the folder, where the test can read it during the run.
     const fs::path out = folder.path().string() + "-out";
-    run_result r = run_teamgen(
-        folder, {.input = c.tag + "\n" + c.typed + "\n",
-                 .stdout_path = out.string(),
-                 .while_running =
-                     [&] {
-                       // At the next prompt the file is as it was.
-                       if (occurrences(read_bytes(out), "NOTE: Filename") < 2) return false;
-                       EXPECT_EQ(folder.read(team_file), old_bytes);
-                       looked = true;
-                       return true;
-                     },
-                 .held_input = "names.txt\n2 0 0 0 0 0 0 0 0 0\n1\n",
-                 .time_limit = 30s});
+    run_result r =
+        run_teamgen(folder, {.input = c.tag + "\n" + c.typed + "\n",
+                             .stdout_path = out.string(),
+                             .while_running =
+                                 [&] {
+                                   // At the next prompt the file is as it was.
+                                   if (occurrences(read_bytes(out), "NOTE: Filename") < 2)
+                                     return false;
+                                   EXPECT_EQ(folder.read(team_file), old_bytes);
+                                   looked = true;
+                                   return true;
+                                 },
+                             .held_input = "names.txt\n2 0 0 0 0 0 0 0 0 0\n1\n",
+                             .time_limit = 30s});
     r.out = read_bytes(out);
     fs::remove(out);
     EXPECT_TRUE(looked);
@@ -191,13 +193,10 @@ TEST(NamesFile, TheTeamFileIsToldFromTheNamesFileAgainOnceItIsHeld) {
     EXPECT_EQ(r.err, console_text("\nteamgen: names file \"names.txt\" has become the team file "
                                   "teams_GER.csv; nothing was written\n"));
     EXPECT_EQ(r.out.find("Done!"), std::string::npos);
-    EXPECT_EQ(folder.read("names.txt"), c.old_team_file && c.make_one == cases[2].make_one
-                                            ? old_team_file
-                                            : yards);
-    EXPECT_EQ(folder.read("teams_GER.csv"), c.old_team_file ? (c.make_one == cases[2].make_one
-                                                                   ? old_team_file
-                                                                   : yards)
-                                                            : yards);
+    EXPECT_EQ(folder.read("names.txt"),
+              c.old_team_file && c.make_one == cases[2].make_one ? old_team_file : yards);
+    EXPECT_EQ(folder.read("teams_GER.csv"),
+              c.old_team_file ? (c.make_one == cases[2].make_one ? old_team_file : yards) : yards);
   }
 }
 
@@ -275,7 +274,7 @@ TEST(NamesFile, PathsAsLinuxTerminalsPasteThem) {
   }
   struct pasted_case {
     const char* what;
-    std::string file;   // the names file in the test's folder
+    std::string file;  // the names file in the test's folder
     std::string typed;
   };
   const pasted_case cases[] = {
@@ -309,20 +308,21 @@ TEST(NamesFile, PathsAsLinuxTerminalsPasteThem) {
 
 TEST(NamesFile, ASeparatorOfOneUtf8CharacterOrOneOtherByte) {
   const std::string file =
-      "N_T\xC3\xA4Harwick Naval Yards\n"        // ä in UTF-8
-      "N_T\xE4Ostmere Shipbuilding\n"           // ä in an ANSI code page
-      "N_T\xE2\x82\xAC" "Brandt Werft\n"        // € in UTF-8
-      "N_T\xF0\x9F\x9A\xA2Keel & Co\n"          // a ship, four bytes
-      "N_T\xC3\x28" "Broken\n"                // no whole character: one byte
-      "N_T\xE2\x82 Cut\n";                      // two of three bytes: one byte
+      "N_T\xC3\xA4Harwick Naval Yards\n"  // ä in UTF-8
+      "N_T\xE4Ostmere Shipbuilding\n"     // ä in an ANSI code page
+      "N_T\xE2\x82\xAC"
+      "Brandt Werft\n"                  // € in UTF-8
+      "N_T\xF0\x9F\x9A\xA2Keel & Co\n"  // a ship, four bytes
+      "N_T\xC3\x28"
+      "Broken\n"            // no whole character: one byte
+      "N_T\xE2\x82 Cut\n";  // two of three bytes: one byte
   scratch_folder folder;
   folder.write("names.txt", file);
-  const run_result r =
-      run_teamgen(folder, {.input = "GER\nnames.txt\n6 0 0 0 0 0 0 0 0 0\n1\n"});
+  const run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n6 0 0 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(row_names(folder.read("teams_GER.csv")),
-            (std::vector<std::string>{"Harwick Naval Yards", "Ostmere Shipbuilding",
-                                      "Brandt Werft", "Keel & Co", "(Broken", "\x82 Cut"}));
+            (std::vector<std::string>{"Harwick Naval Yards", "Ostmere Shipbuilding", "Brandt Werft",
+                                      "Keel & Co", "(Broken", "\x82 Cut"}));
 }
 
 #ifndef TEAMGEN_SANITIZED
@@ -354,8 +354,8 @@ TEST(NamesFile, AFileSavedInPlaceDuringTheRunIsWaitedFor) {
                        if (step < 0 && ended_lines(folder.read("teams_GER.csv")) < 20) return false;
                        ++step;
                        // The second piece ends in the middle of a name.
-                       const std::size_t cut = pieces == 1 ? new_names.size()
-                                                           : new_names.size() / 2 + 3;
+                       const std::size_t cut =
+                           pieces == 1 ? new_names.size() : new_names.size() / 2 + 3;
                        std::ofstream file(names, std::ios::binary | std::ios::app);
                        if (step == 0) {
                          fs::resize_file(names, 0);
@@ -373,8 +373,8 @@ TEST(NamesFile, AFileSavedInPlaceDuringTheRunIsWaitedFor) {
     const std::vector<std::string> rows = row_names(folder.read("teams_GER.csv"));
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(teams));
     std::size_t old_rows = 0;
-    while (old_rows < rows.size() && rows[old_rows] == "Yard " + std::to_string(old_rows) +
-                                                           " Naval Research Works") {
+    while (old_rows < rows.size() &&
+           rows[old_rows] == "Yard " + std::to_string(old_rows) + " Naval Research Works") {
       ++old_rows;
     }
     EXPECT_GE(old_rows, 19u);

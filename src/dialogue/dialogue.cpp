@@ -117,7 +117,8 @@ void write_banner(console& con) {
 // the header's first field in two; and the control characters (DEL too).
 bool unusable_in_tag(char c) {
   const auto code = static_cast<unsigned char>(c);
-  return code < 32 || code == 0x7F || std::string_view("<>:\"/\\|?*;").find(c) != std::string_view::npos;
+  return code < 32 || code == 0x7F ||
+         std::string_view("<>:\"/\\|?*;").find(c) != std::string_view::npos;
 }
 
 void ask_tag(console& con, request& req) {
@@ -299,7 +300,8 @@ std::optional<std::array<char, 3>> tag_of_answer(std::string_view answer) {
 std::vector<std::string> names_to_try(std::string_view typed, bool backslash_separates_folders) {
   std::vector<std::string> names{std::string(typed)};
   const auto add = [&names](std::string name) {
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+    if (std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(std::move(name));
   };
   // A Windows console puts the path of a file dragged into it between double
   // quotes when it holds a blank.

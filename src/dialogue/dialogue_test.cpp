@@ -318,13 +318,22 @@ TEST(DialogueChecks, TagOfAnswer) {
     std::optional<std::string_view> tag;
   };
   const tag_case cases[] = {
-      {"ger", "GER"},        {"s_1", "S_1"},         {"GeR", "GER"},
-      {"ge", std::nullopt},  {"", std::nullopt},     {"gerx", std::nullopt},
-      {"g/r", std::nullopt}, {"g\nr", std::nullopt}, {std::string_view("g\0r", 3), std::nullopt},
-      {"a;b", std::nullopt}, {"\x7F\x7F\x7F", std::nullopt}, {"ge\x7F", std::nullopt},
+      {"ger", "GER"},
+      {"s_1", "S_1"},
+      {"GeR", "GER"},
+      {"ge", std::nullopt},
+      {"", std::nullopt},
+      {"gerx", std::nullopt},
+      {"g/r", std::nullopt},
+      {"g\nr", std::nullopt},
+      {std::string_view("g\0r", 3), std::nullopt},
+      {"a;b", std::nullopt},
+      {"\x7F\x7F\x7F", std::nullopt},
+      {"ge\x7F", std::nullopt},
 #ifndef _WIN32
       // "ÄÖ" cut after the first byte of Ö: no whole UTF-8 text.
-      {"\xC3\x84\xC3", std::nullopt},     {"\xC3\x84x", "\xC3\x84X"},
+      {"\xC3\x84\xC3", std::nullopt},
+      {"\xC3\x84x", "\xC3\x84X"},
 #endif
   };
   for (const auto& c : cases) {
@@ -346,14 +355,18 @@ TEST(DialogueChecks, NamesToTryForATypedPath) {
   };
   const path_case cases[] = {
       {"names.txt", {"names.txt"}, {"names.txt"}},
-      {"\"my names.txt\"", {"\"my names.txt\"", "my names.txt"}, {"\"my names.txt\"", "my names.txt"}},
+      {"\"my names.txt\"",
+       {"\"my names.txt\"", "my names.txt"},
+       {"\"my names.txt\"", "my names.txt"}},
       {"'/home/me/my names.txt' ",
        {"'/home/me/my names.txt' ", "'/home/me/my names.txt'", "/home/me/my names.txt"},
        {"'/home/me/my names.txt' "}},
       {"/home/me/my\\ names.txt",
        {"/home/me/my\\ names.txt", "/home/me/my names.txt"},
        {"/home/me/my\\ names.txt"}},
-      {"'Rosa'\\''s names.txt'", {"'Rosa'\\''s names.txt'", "Rosa's names.txt"}, {"'Rosa'\\''s names.txt'"}},
+      {"'Rosa'\\''s names.txt'",
+       {"'Rosa'\\''s names.txt'", "Rosa's names.txt"},
+       {"'Rosa'\\''s names.txt'"}},
       {"Rosa\\'s\\ \\\\x\\y", {"Rosa\\'s\\ \\\\x\\y", "Rosa's \\x\\y"}, {"Rosa\\'s\\ \\\\x\\y"}},
       // One blank and one pair of quotes only.
       {"names.txt  ", {"names.txt  ", "names.txt "}, {"names.txt  "}},

@@ -108,7 +108,8 @@ TEST(FetchName, AnUnchangedFileIsReadAtOnce) {
   names_source source = navy_source(folder, 0);
   for (std::int32_t used = 0; used < 5; ++used) {
     source.used = used;
-    EXPECT_EQ(fetch_name(source, folder), "Yard " + std::to_string(used) + " Naval Research Laboratories");
+    EXPECT_EQ(fetch_name(source, folder),
+              "Yard " + std::to_string(used) + " Naval Research Laboratories");
   }
   EXPECT_EQ(folder.waits, 0);
 }
@@ -129,10 +130,7 @@ TEST(FetchName, AChangedFileIsReadOnceItHasSettled) {
       // The save lands while the row reads its line: the line is read again
       // once the file has settled.
       {"saved while the row reads", {{6ms, navy("Dock", 5)}}, 0ms, 1},
-      {"emptied while the row reads, then written",
-       {{2ms, ""}, {40ms, navy("Dock", 5)}},
-       0ms,
-       2},
+      {"emptied while the row reads, then written", {{2ms, ""}, {40ms, navy("Dock", 5)}}, 0ms, 2},
   };
   for (const settle_case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -202,7 +202,9 @@ TEST(NamesLine, CodeIsComparedRaisedAndNameFollowsTheSeparator) {
   EXPECT_EQ(name_of_line("n_t  Two  Blanks "), " Two  Blanks ");
   // A separator of one whole UTF-8 character of several bytes is one character.
   EXPECT_EQ(name_of_line("N_T\xC3\xA4Name"), "Name");
-  EXPECT_EQ(name_of_line("N_T\xE2\x82\xAC" "Euro"), "Euro");
+  EXPECT_EQ(name_of_line("N_T\xE2\x82\xAC"
+                         "Euro"),
+            "Euro");
   EXPECT_EQ(name_of_line("N_T\xF0\x9F\x9A\xA2Ship"), "Ship");
   EXPECT_EQ(name_of_line("N_T\xC3\xA4"), "");
   // Any other byte is one: an ANSI letter, a cut or overlong or surrogate form.

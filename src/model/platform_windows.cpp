@@ -203,9 +203,9 @@ std::optional<file_identity> identity_of(std::FILE* file, bool with_volume) {
         info.dwVolumeSerialNumber,
         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
         (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
-        static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime)
-                                   << 32) |
-                                  info.ftLastWriteTime.dwLowDateTime)};
+        static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+            info.ftLastWriteTime.dwLowDateTime)};
   }
   FILE_BASIC_INFO times{};
   FILE_STANDARD_INFO sizes{};

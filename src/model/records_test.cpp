@@ -22,12 +22,16 @@ TEST(CountNames, TellsTheFirstLineWhoseNameWouldBreakItsRow) {
   const fault_case cases[] = {
       {"none", "N_T A\tB\r\n# a;b\x01\nXYZ a;b\nN_T\n", {}},
       {"a semicolon", "N_T A\nN_T B;C\n", {kind::semicolon, 2}},
-      {"the separator is no part of the name", "N_T;A\nN_T\x01" "B\n", {}},
+      {"the separator is no part of the name",
+       "N_T;A\nN_T\x01"
+       "B\n",
+       {}},
       {"a NUL after a byte-order mark", "\xEF\xBB\xBF\nN_T A\0\n"s, {kind::control_character, 2}},
       {"the first in file order", "N_T A\nA_D B\x7F\nN_T C;D\n", {kind::control_character, 2}},
       {"a later piece of a long line", "\n\n" + long_line, {kind::semicolon, 3}},
       {"CR alone", "N_T A\rN_T B;C\r", {kind::cr_line_ends, 0}},
-      {"a CR and then a line feed is no CR-alone file", "N_T A\rB\nN_T C\n",
+      {"a CR and then a line feed is no CR-alone file",
+       "N_T A\rB\nN_T C\n",
        {kind::control_character, 1}},
   };
   for (const fault_case& c : cases) {
