@@ -78,7 +78,6 @@ TEST(NamesFile, TheTeamFileIsRefusedAsTheNamesFileHoweverItIsNamed) {
     // Makes the name typed another name of the team file; false where the
     // system cannot.
     bool (*link)(const fs::path& team_file, const fs::path& typed);
-    bool windows_too;
   };
   const auto none = [](const fs::path&, const fs::path&) { return true; };
   const auto hard = [](const fs::path& team, const fs::path& typed) {
@@ -88,16 +87,15 @@ TEST(NamesFile, TheTeamFileIsRefusedAsTheNamesFileHoweverItIsNamed) {
     return ::symlink(team.filename().c_str(), typed.c_str()) == 0;
   };
   const same_case cases[] = {
-      {"its own name", "abc", "teams_ABC.csv", none, true},
-      {"a path to it", "abc", "./teams_ABC.csv", none, true},
-      {"a hard link", "abc", "hard.txt", hard, true},
-      {"a symbolic link", "abc", "symbolic.txt", symbolic, false},
+      {"its own name", "abc", "teams_ABC.csv", none},
+      {"a path to it", "abc", "./teams_ABC.csv", none},
+      {"a hard link", "abc", "hard.txt", hard},
+      {"a symbolic link", "abc", "symbolic.txt", symbolic},
       // An old team file whose header begins with a code of the ten.
-      {"a team file that counts as names", "n_t", "teams_N_T.csv", none, true},
+      {"a team file that counts as names", "n_t", "teams_N_T.csv", none},
   };
   for (const same_case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (testing_windows_program() && !c.windows_too) continue;
     scratch_folder folder;
     std::string tag = c.tag;
     for (char& ch : tag) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
@@ -142,34 +140,33 @@ TEST(NamesFile, TheTeamFileIsRefusedAsTheNamesFileHoweverItIsNamed) {
 }
 
 TEST(NamesFile, TheTeamFileIsToldFromTheNamesFileAgainOnceItIsHeld) {
+  const std::string old_team_file = "N_T Old Yards\r\n";
   struct became_case {
     const char* what;
     bool old_team_file;  // a team file is there from an earlier run
     void (*make_one)(const fs::path& names, const fs::path& team_file);
-    bool windows_too;
+    std::string one_file;  // what both names then lead to, unchanged by the run
   };
   const became_case cases[] = {
       {"the team file made a hard link to the names file", false,
        [](const fs::path& names, const fs::path& team) { fs::create_hard_link(names, team); },
-       true},
+       yards},
       {"the team file made a symbolic link to the names file", true,
        [](const fs::path& names, const fs::path& team) {
          fs::remove(team);
          fs::create_symlink(names.filename(), team);
        },
-       false},
+       yards},
       {"the names file made a symbolic link to the team file", true,
        [](const fs::path& names, const fs::path& team) {
          fs::rename(names, names.string() + ".moved");
          fs::create_symlink(team.filename(), names);
        },
-       false},
+       old_team_file},
   };
   for (const became_case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (testing_windows_program() && !c.windows_too) continue;
     scratch_folder folder;
-    const std::string old_team_file = "N_T Old Yards\r\n";
     folder.write("names.txt", yards);
     if (c.old_team_file) folder.write("teams_GER.csv", old_team_file);
     const fs::path out = folder.path().string() + "-out";
@@ -193,10 +190,8 @@ TEST(NamesFile, TheTeamFileIsToldFromTheNamesFileAgainOnceItIsHeld) {
     EXPECT_EQ(r.err, console_text("\nteamgen: names file \"names.txt\" has become the team file "
                                   "teams_GER.csv; nothing was written\n"));
     EXPECT_EQ(r.out.find("Done!"), std::string::npos);
-    EXPECT_EQ(folder.read("names.txt"),
-              c.old_team_file && c.make_one == cases[2].make_one ? old_team_file : yards);
-    EXPECT_EQ(folder.read("teams_GER.csv"),
-              c.old_team_file ? (c.make_one == cases[2].make_one ? old_team_file : yards) : yards);
+    EXPECT_EQ(folder.read("names.txt"), c.one_file);
+    EXPECT_EQ(folder.read("teams_GER.csv"), c.one_file);
   }
 }
 

@@ -156,6 +156,14 @@ TEST(Dialogue, NamesFileIsAskedUntilOneOpens) {
 TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
   const std::string invalid = "Invalid filename, try again: \n";
   const std::string utf16 = "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: \n";
+  const std::string team_file =
+      "That file is teams_GER.csv, the file this run writes: pick another, and try again: \n";
+  const std::string split =
+      "Line 3 of that file has a name with \";\", which would split its row: mend it, and try "
+      "again: \n";
+  const std::string cr_alone =
+      "That file's lines end in CR alone: save it with Windows or Unix line ends, and try again: "
+      "\n";
   struct answer_case {
     const char* what;
     std::string answers;                // file-name answers, one a line
@@ -173,6 +181,10 @@ TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
       {"one quote", "\"my yards.txt\nyards.txt\n", {invalid}, "yards.txt"},
       {"a quoted UTF-16 file", "\"utf16le.txt\"\nmissing\n\"my yards.txt\"\n",
        {utf16, invalid}, "my yards.txt"},
+      {"the team file, by its name and by another", "teams_GER.csv\nlinked.txt\nyards.txt\n",
+       {team_file, team_file}, "yards.txt"},
+      {"a name that would split its row", "split.txt\nyards.txt\n", {split}, "yards.txt"},
+      {"lines ending in CR alone", "old-mac.txt\nyards.txt\n", {cr_alone}, "yards.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,6 +199,11 @@ TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
     d.folder.files["utf16le.txt"] = std::string("\xFF\xFEN\0_\0T\0 \0A\0\n\0", 14);
     d.folder.files["utf16be.txt"] = std::string("\xFE\xFF\0N\0_\0T\0 \0A\0\n", 14);
     d.folder.files["bom-only.txt"] = "\xFF\xFE";
+    d.folder.files["teams_GER.csv"] = "N_T Harwick\nN_T Ostmere\n";
+    d.folder.files["linked.txt"] = d.folder.files["teams_GER.csv"];
+    d.folder.stamps["teams_GER.csv"] = d.folder.stamps["linked.txt"] = {5, 0};
+    d.folder.files["split.txt"] = "A_T Air\nA_T Air\nN_T Harwick;Ostmere\n";
+    d.folder.files["old-mac.txt"] = "N_T Harwick\rN_T Ostmere\r";
     d.run("GER\n" + c.answers + "2\n" + std::string("0\n0\n0\n0\n0\n0\n0\n0\n0\n") + "1\n");
     std::string expected = banner + tag_prompt;
     for (const std::string& refusal : c.refusals) expected += file_prompt + refusal;
