@@ -61,15 +61,6 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-std::size_t ended_lines(const std::string& file) {
-  std::size_t n = 0;
-  for (std::size_t at = file.find("\r\n"); at != std::string::npos;
-       at = file.find("\r\n", at + 2)) {
-    ++n;
-  }
-  return n;
-}
-
 TEST(NamesFile, TheTeamFileIsRefusedAsTheNamesFileHoweverItIsNamed) {
   struct same_case {
     const char* what;
@@ -321,6 +312,15 @@ TEST(NamesFile, ASeparatorOfOneUtf8CharacterOrOneOtherByte) {
 }
 
 #ifndef TEAMGEN_SANITIZED
+std::size_t ended_lines(const std::string& file) {
+  std::size_t n = 0;
+  for (std::size_t at = file.find("\r\n"); at != std::string::npos;
+       at = file.find("\r\n", at + 2)) {
+    ++n;
+  }
+  return n;
+}
+
 // An editor saving the names file in place while the run writes its rows:
 // it empties the file, then writes it in one or two pieces, each step some
 // 10 ms after the one before. Every row is a whole name of the old file or

@@ -16,7 +16,10 @@ namespace {
 class disk_file final : public byte_source {
  public:
   disk_file(std::FILE* file, std::string name, std::optional<file_identity> opened_as)
-      : file_(file), name_(std::move(name)), opened_as_(opened_as) {}
+      : file_(file),
+        name_(std::move(name)),
+        last_look_(opened_as),
+        opening_look_(opened_as.has_value()) {}
   ~disk_file() override { std::fclose(file_); }
   disk_file(const disk_file&) = delete;
   disk_file& operator=(const disk_file&) = delete;
@@ -32,9 +35,12 @@ class disk_file final : public byte_source {
 
   // The first look is the one the opening took, where it took one: nothing
   // is read before it, and asking again would cost a row a system call.
+  // Later looks ask only what can change while the file is open.
   std::optional<file_identity> identity() override {
-    if (opened_as_) return std::exchange(opened_as_, std::nullopt);
-    return platform::identity_of(file_);
+    if (std::exchange(opening_look_, false)) return last_look_;
+    last_look_ = last_look_ ? platform::refreshed_identity(file_, *last_look_)
+                            : platform::identity_of(file_);
+    return last_look_;
   }
   std::optional<file_identity> whole_identity() override {
     return platform::identity_of(file_, true);
@@ -50,7 +56,8 @@ class disk_file final : public byte_source {
  private:
   std::FILE* file_;
   std::string name_;
-  std::optional<file_identity> opened_as_;
+  std::optional<file_identity> last_look_;
+  bool opening_look_;  // last_look_ is the opening's, not yet handed out
 };
 
 }  // namespace

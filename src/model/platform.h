@@ -68,6 +68,12 @@ std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular
 // `with_volume` (it costs most of the call there); elsewhere always.
 std::optional<file_identity> identity_of(std::FILE* file, bool with_volume = false);
 
+// The identity of the open `file` as identity_of tells it, given `earlier`,
+// an earlier answer for the same open file: which file it is cannot change
+// while it is open, so on Windows only its size and last write are asked
+// again (the file index costs most of a look there under Wine).
+std::optional<file_identity> refreshed_identity(std::FILE* file, const file_identity& earlier);
+
 // Moves the open `file` to `offset` bytes from its start; false with errno
 // set when that failed.
 bool seek_to(std::FILE* file, std::uint64_t offset);

@@ -166,6 +166,10 @@ std::optional<file_identity> identity_of(std::FILE* file, bool /*with_volume*/) 
   return identity_from(info);
 }
 
+std::optional<file_identity> refreshed_identity(std::FILE* file, const file_identity&) {
+  return identity_of(file);
+}
+
 bool seek_to(std::FILE* file, std::uint64_t offset) {
   return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
 }

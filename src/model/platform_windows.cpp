@@ -193,6 +193,15 @@ std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular
 // volume is left at 0: a file reached by the same name that lies on another
 // volume and has the same file index, size and last write to 100 ns is not a
 // case worth that cost.
+namespace {
+
+bool size_and_times_of(HANDLE handle, FILE_BASIC_INFO& times, FILE_STANDARD_INFO& sizes) {
+  return GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times) &&
+         GetFileInformationByHandleEx(handle, FileStandardInfo, &sizes, sizeof sizes);
+}
+
+}  // namespace
+
 std::optional<file_identity> identity_of(std::FILE* file, bool with_volume) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -209,10 +218,7 @@ std::optional<file_identity> identity_of(std::FILE* file, bool with_volume) {
   }
   FILE_BASIC_INFO times{};
   FILE_STANDARD_INFO sizes{};
-  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times) ||
-      !GetFileInformationByHandleEx(handle, FileStandardInfo, &sizes, sizeof sizes)) {
-    return std::nullopt;
-  }
+  if (!size_and_times_of(handle, times, sizes)) return std::nullopt;
   // The file index (FileInternalInformation, 6), the nFileIndex of
   // GetFileInformationByHandle; declared here since not every SDK's
   // winternl.h names it.
@@ -225,6 +231,17 @@ std::optional<file_identity> identity_of(std::FILE* file, bool with_volume) {
     return std::nullopt;
   }
   return file_identity{0, static_cast<std::uint64_t>(internal.index.QuadPart),
+                       static_cast<std::uint64_t>(sizes.EndOfFile.QuadPart),
+                       static_cast<std::int64_t>(times.LastWriteTime.QuadPart)};
+}
+
+std::optional<file_identity> refreshed_identity(std::FILE* file, const file_identity& earlier) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  FILE_BASIC_INFO times{};
+  FILE_STANDARD_INFO sizes{};
+  if (!size_and_times_of(handle, times, sizes)) return std::nullopt;
+  return file_identity{earlier.volume, earlier.file,
                        static_cast<std::uint64_t>(sizes.EndOfFile.QuadPart),
                        static_cast<std::int64_t>(times.LastWriteTime.QuadPart)};
 }
