@@ -56,13 +56,16 @@ void fetch_name(names_source& source, names_folder& names, std::string& name) {
     std::optional<file_identity> before = file->identity();
     if (!before || before != source.known_file) {
       // Places found in another file, or in this one before it changed, say
-      // nothing of it now. A file whose identity cannot be told is read as it is.
+      // nothing of it now. A file changed since it was known, or seen
+      // changing, is waited for; one never seen before (no counting went
+      // before the rows) or whose identity cannot be told is read as it is.
       source.places.fill({});
-      if (before) {
+      if (before && (source.known_file || source.unsettled)) {
         if (!changing_since) changing_since = names.now();
         file = settled_file(source, names, *changing_since, before);
       }
       source.known_file = before;
+      source.unsettled = false;
     }
     // From the category's known place when it is not past the wanted line,
     // else from the start of the file.
@@ -81,6 +84,7 @@ void fetch_name(names_source& source, names_folder& names, std::string& name) {
       // and half of another.
       source.places.fill({});
       source.known_file.reset();
+      source.unsettled = true;
       if (!changing_since) {
         changing_since = names.now();
       } else if (names.now() - *changing_since >= settling_patience) {

@@ -148,6 +148,20 @@ TEST(FetchName, AChangedFileIsReadOnceItHasSettled) {
   }
 }
 
+TEST(FetchName, AFileSeenChangingWhileCountedIsWaitedForAndOneNeverSeenIsNot) {
+  for (const bool unsettled : {true, false}) {
+    SCOPED_TRACE(unsettled ? "seen changing" : "never seen");
+    scripted_folder folder;
+    folder.versions = {{0ms, navy("Yard", 5)}};
+    names_source source = navy_source(folder, 1);
+    source.known_file.reset();
+    source.unsettled = unsettled;
+    EXPECT_EQ(fetch_name(source, folder), "Yard 1 Naval Research Laboratories");
+    EXPECT_EQ(folder.waits, unsettled ? 1 : 0);
+    EXPECT_FALSE(source.unsettled);
+  }
+}
+
 TEST(FetchName, AFileThatKeepsChangingStopsTheRunAfterTwoSeconds) {
   scripted_folder folder;
   folder.versions = {{0ms, navy("Yard", 5)}};

@@ -37,7 +37,8 @@ counted_names count_names(byte_source& file, names_source& source) {
   }
   // The places hold only for the file as it stood through the whole count.
   const std::optional<file_identity> after_reading = file.identity();
-  source.known_file = before_reading == after_reading ? before_reading : std::nullopt;
+  source.unsettled = before_reading != after_reading;
+  source.known_file = source.unsettled ? std::nullopt : before_reading;
   return counted;
 }
 

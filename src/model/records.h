@@ -35,6 +35,9 @@ struct names_source {
   // file is the one `known_file` describes.
   std::optional<file_identity> known_file;
   std::array<category_place, category_total> places{};
+  // The file was seen changing (while it was counted or read) and has not
+  // been seen settled since: the next row waits for it to settle.
+  bool unsettled = false;
 };
 
 // How many lines of the names file carry each category's code, in category
@@ -66,8 +69,8 @@ struct counted_names {
 // Counts the names file's lines of each category. Notes in `source` where
 // each category's first line starts, so that no category's first row reads
 // the file from its start again, and the file as it was when counted; a
-// file that changed while it was counted is noted as none, so that its
-// first row waits for it to settle.
+// file that changed while it was counted is noted as none, and unsettled,
+// so that its first row waits for it to settle.
 counted_names count_names(byte_source& file, names_source& source);
 
 // Raises the letters a to z to A to Z in place and changes nothing else.

@@ -53,6 +53,7 @@ TEST(CountNames, NotesTheFileItCountedOnlyWhenItStayedTheSame) {
   EXPECT_EQ(counted.available[0], 2);
   EXPECT_EQ(counted.available[1], 1);
   EXPECT_EQ(source.known_file, folder.open("names.txt")->identity());
+  EXPECT_FALSE(source.unsettled);
 
   // A file whose look after the counting differs from the one before.
   class changing_file final : public byte_source {
@@ -66,6 +67,7 @@ TEST(CountNames, NotesTheFileItCountedOnlyWhenItStayedTheSame) {
   } changing;
   count_names(changing, source);
   EXPECT_EQ(source.known_file, std::nullopt);
+  EXPECT_TRUE(source.unsettled);
 }
 
 }  // namespace

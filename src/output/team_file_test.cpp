@@ -134,9 +134,7 @@ TEST(Put, TakesTheNextNameOfTheCategoryFromTheNamesFile) {
     put(team, file, source, folder);
     EXPECT_EQ(file.str(), row_line(team, c.name));
   }
-  // Opened afresh for every row, and once more to see it settled: no row's
-  // source had seen the file before.
-  EXPECT_EQ(folder.opened, 16);
+  EXPECT_EQ(folder.opened, 8);  // opened afresh for every row
 }
 
 TEST(Put, StopsWithoutWritingWhenTheNameCannotBeFetched) {
