@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "model/platform.h"
-#include "model/sleep_planner.h"
+#include "platform/platform.h"
+#include "platform/sleep_planner.h"
 
 namespace teamgen::platform {
 
