@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/words.h"
 #include "launch_teamgen.h"
 #include "testing/text.h"
 
@@ -55,7 +56,7 @@ TEST(Options, HelpAndVersionAnswerAtOnceWithoutTheDialogue) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out.starts_with(console_text(c.starts))) << r.out;
-    EXPECT_EQ(r.out.find("Quorvin"), std::string::npos);
+    EXPECT_EQ(r.out.find(console_text(teamgen::banner_text())), std::string::npos);
     EXPECT_EQ(files_in(folder), 1u);
     if (c.arguments.back() == "--version") {
       EXPECT_EQ(r.out, console_text(c.starts));
@@ -128,10 +129,7 @@ TEST(Options, OneSeedGivesTheSameTeamFileByteForByte) {
   const seeded_run other = run_with({"--seed", "43"});
   const seeded_run clock = run_with({});
   // A header and 50 rows, each ended by CR LF.
-  std::size_t lines = 0;
-  for (std::size_t at = 0; (at = first.team_file.find("\r\n", at)) != std::string::npos; at += 2)
-    ++lines;
-  EXPECT_EQ(lines, 51u);
+  EXPECT_EQ(teamgen::occurrences(first.team_file, "\r\n"), 51u);
   EXPECT_NE(first.team_file.find("\r\n149;Admiral Okonkwo;;"), std::string::npos);
 
   EXPECT_EQ(again.team_file, first.team_file);
