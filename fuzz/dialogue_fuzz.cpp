@@ -16,9 +16,9 @@
 
 #include "dialogue/dialogue.h"
 #include "generation/driver.h"
-#include "platform/failure.h"
 #include "model/names_file.h"
 #include "output/team_file.h"
+#include "platform/failure.h"
 #include "testing/dialogue_texts.h"
 #include "testing/draws.h"
 #include "testing/memory_names_folder.h"
@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            std::string_view(asked.tag.data(), asked.tag.size()))));
 
   // The teams asked for, no more and no fewer, each named by its line.
-  const auto lines = teamgen::lines_by_category(teamgen::scan_names_file(*folder.open("names.txt")));
+  const auto lines =
+      teamgen::lines_by_category(teamgen::scan_names_file(*folder.open("names.txt")));
   // Opened to count, once for each row, and once more for the scan.
   require(folder.opened == static_cast<int>(2 + teams));
   const teamgen::team_file_check file = teamgen::check_team_file(team_file.str(), asked.tag);

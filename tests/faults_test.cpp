@@ -21,7 +21,7 @@
 #include "output/team_file.h"
 #include "testing/dialogue_texts.h"
 #include "testing/names_files.h"
-#include "testing/team_file_check.h"
+#include "testing/team_file_expect.h"
 #include "testing/text.h"
 
 namespace teamgen_e2e {
@@ -42,12 +42,7 @@ const std::string ten_zero_counts = "0 0 0 0 0 0 0 0 0 0\n";
 // the rows' names.
 std::vector<std::string> names_in_whole_rows(const std::string& file, int first_id = 1) {
   if (file.empty()) return {};
-  const teamgen::team_file_check check = teamgen::check_team_file(file);
-  EXPECT_EQ(check.problems, std::vector<std::string>{});
-  if (!check.rows.empty()) {
-    EXPECT_EQ(check.rows.front().id, first_id);
-  }
-  return check.names();
+  return teamgen::expect_team_file(file, first_id).names();
 }
 
 // A names file of `total` lines "N_T Yard <i>".
@@ -86,8 +81,7 @@ TEST(Faults, InputEndingAtEveryWait) {
   std::string given;
   for (std::size_t category = 0; category < teamgen::category_total; ++category) {
     cases.push_back({"count: " + std::string(teamgen::categories[category].code),
-                     "GER\nnames.txt\n" + given, "a team count",
-                     teamgen::count_prompt(category)});
+                     "GER\nnames.txt\n" + given, "a team count", teamgen::count_prompt(category)});
     given += "0\n";
   }
 
@@ -180,11 +174,10 @@ TEST(Faults, MissingNamesFileIsAskedAgain) {
       folder, {.input = "GER\nmissing.txt\n\nsub/nothing\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n5\n"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(
-      occurrences(r.out,
-                  console_text(std::string(teamgen::names_file_prompt) + words::no_names_file() +
-                               "\n" + std::string(teamgen::names_file_question) + "\n")),
-      3u);
+  EXPECT_EQ(occurrences(r.out, console_text(std::string(teamgen::names_file_prompt) +
+                                            words::no_names_file() + "\n" +
+                                            std::string(teamgen::names_file_question) + "\n")),
+            3u);
   EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv"), 5),
             std::vector<std::string>{"Harwick Naval Yards"});
 }
@@ -239,7 +232,8 @@ TEST(Faults, A50MegabyteLineIsReadInPiecesOf100) {
   const run_result r =
       run_teamgen(folder, {.input = "GER\nnames.txt\n524288\n2 0 2\n1 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(occurrences(r.out, console_text(words::too_few_names(1) + "\n")), 2u);  // navy, then land
+  EXPECT_EQ(occurrences(r.out, console_text(words::too_few_names(1) + "\n")),
+            2u);  // navy, then land
   const std::string dots(88, '.');
   EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv")),
             (std::vector<std::string>{"00000000" + dots, "00000001" + dots, "00524287" + dots}));

@@ -30,11 +30,6 @@ std::string project_version() {
 // Answers for 50 teams, five of every category.
 const std::string fifty_teams = "ger\nnames.txt\n5 5 5 5 5 5 5 5 5 5\n100\n";
 
-std::size_t files_in(const scratch_folder& folder) {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path()),
-                                                std::filesystem::directory_iterator()));
-}
-
 TEST(Options, HelpAndVersionAnswerAtOnceWithoutTheDialogue) {
   struct option_case {
     std::vector<std::string> arguments;
@@ -57,7 +52,7 @@ TEST(Options, HelpAndVersionAnswerAtOnceWithoutTheDialogue) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out.starts_with(console_text(c.starts))) << r.out;
     EXPECT_EQ(r.out.find(console_text(teamgen::banner_text())), std::string::npos);
-    EXPECT_EQ(files_in(folder), 1u);
+    EXPECT_EQ(folder.entries(), 1u);
     if (c.arguments.back() == "--version") {
       EXPECT_EQ(r.out, console_text(c.starts));
     } else {
@@ -102,7 +97,7 @@ TEST(Options, AWrongCommandLineSaysWhatAndExitsWithStatusTwo) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, console_text("teamgen: " + c.message +
                                   "\nTry 'teamgen --help' for more information.\n"));
-    EXPECT_EQ(files_in(folder), 1u) << "no team file";
+    EXPECT_EQ(folder.entries(), 1u) << "no team file";
   }
 }
 

@@ -11,7 +11,7 @@
 #include "launch_teamgen.h"
 #include "testing/dialogue_texts.h"
 #include "testing/names_files.h"
-#include "testing/team_file_check.h"
+#include "testing/team_file_expect.h"
 #include "testing/text.h"
 
 namespace teamgen_e2e {
@@ -22,9 +22,8 @@ namespace words = teamgen::dialogue_texts;
 
 // Checks every row of a team file against the rules of a finished team, and
 // returns the rows' fields.
-std::vector<std::vector<std::string>> check_team_file(const std::string& bytes) {
-  const teamgen::team_file_check file = teamgen::check_team_file(bytes);
-  EXPECT_EQ(file.problems, std::vector<std::string>{});
+std::vector<std::vector<std::string>> checked_fields(const std::string& bytes) {
+  const teamgen::team_file_check file = teamgen::expect_team_file(bytes);
   std::vector<std::vector<std::string>> rows;
   for (const teamgen::team_row& row : file.rows) rows.push_back(row.fields);
   return rows;
@@ -51,7 +50,7 @@ TEST(Teamgen, TypicalRun) {
     ASSERT_GE(r.out.size(), end.size());
     EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
 
-    auto rows = check_team_file(folder.read("teams_GER.csv"));
+    auto rows = checked_fields(folder.read("teams_GER.csv"));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][0], "100");
     EXPECT_EQ(rows[0][1], "Harwick Naval Yards");
@@ -67,7 +66,7 @@ TEST(Teamgen, EveryCategoryAndASecondRunReplacesTheFirst) {
   folder.write("names.txt", source_file("examples/names.txt"));
   run_result first = run_teamgen(folder, {.input = "GER\nnames.txt\n5 5 5 5 5 5 5 5 5 5\n-3\n"});
   ASSERT_EQ(first.exit_status, 0);
-  auto rows = check_team_file(folder.read("teams_GER.csv"));
+  auto rows = checked_fields(folder.read("teams_GER.csv"));
   ASSERT_EQ(rows.size(), 50u);
   for (std::size_t i = 0; i < rows.size(); ++i)
     EXPECT_EQ(rows[i][0], std::to_string(-3 + static_cast<int>(i)));
@@ -75,7 +74,7 @@ TEST(Teamgen, EveryCategoryAndASecondRunReplacesTheFirst) {
 
   run_result second = run_teamgen(folder, {.input = "GER\nnames.txt\n0 1 0 0 0 0 0 0 0 0\n7\n"});
   ASSERT_EQ(second.exit_status, 0);
-  rows = check_team_file(folder.read("teams_GER.csv"));
+  rows = checked_fields(folder.read("teams_GER.csv"));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], "7");
   EXPECT_EQ(rows[0][6], "aeronautics");
@@ -91,7 +90,7 @@ TEST(Teamgen, LastIdAboveTheRangeIsAskedAgain) {
   EXPECT_NE(r.out.find(console_text(id_prompt + "\n" + words::last_id_too_high() + "\n\n" +
                                     id_prompt + "\n.." + words::closing("GER"))),
             std::string::npos);
-  auto rows = check_team_file(folder.read("teams_GER.csv"));
+  auto rows = checked_fields(folder.read("teams_GER.csv"));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1][0], "2147483647");
 }
@@ -146,7 +145,7 @@ TEST(Teamgen, CtrlZAtTheStartOfAnAnswer) {
   } else {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_NE(r.out.find(words::not_a_number()), std::string::npos);
-    EXPECT_EQ(check_team_file(folder.read("teams_GER.csv")).size(), 0u);
+    EXPECT_EQ(checked_fields(folder.read("teams_GER.csv")).size(), 0u);
   }
 }
 
@@ -173,9 +172,7 @@ TEST(Teamgen, NamesBeyondAsciiNameTheFilesAsTyped) {
       folder.read(windows ? "teams_\xC3\xA4\xC3\xB6\xC3\xBC.csv" : typed_team_file);
   EXPECT_EQ(team_file.substr(0, 9), tag + ";Name;");
   EXPECT_NE(team_file.find("\r\n1;Harwick Naval Yards;"), std::string::npos);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
-                          std::filesystem::directory_iterator()),
-            2);
+  EXPECT_EQ(folder.entries(), 2u);
 }
 
 TEST(Teamgen, AFailedWriteKeepsTheWholeRowsAndSaysNoDone) {
@@ -194,7 +191,7 @@ TEST(Teamgen, AFailedWriteKeepsTheWholeRowsAndSaysNoDone) {
   EXPECT_EQ(r.out.find(words::done()), std::string::npos);
   const std::string bytes = folder.read("teams_GER.csv");
   EXPECT_LE(bytes.size(), 1500u);
-  auto rows = check_team_file(bytes);
+  auto rows = checked_fields(bytes);
   EXPECT_GE(rows.size(), 1u);
   EXPECT_LT(rows.size(), 20u);
 }
@@ -206,8 +203,9 @@ TEST(Teamgen, ANamesFileSavedWithAByteOrderMark) {
   run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n2 0 1 0 0 0 0 0 0 0\n5\n"});
   EXPECT_EQ(r.exit_status, 0);
   // Two navy names are counted: the mark is no part of the first line's code.
-  for (int missing : {1, 2}) EXPECT_EQ(r.out.find(words::too_few_names(missing)), std::string::npos);
-  auto rows = check_team_file(folder.read("teams_GER.csv"));
+  for (int missing : {1, 2})
+    EXPECT_EQ(r.out.find(words::too_few_names(missing)), std::string::npos);
+  auto rows = checked_fields(folder.read("teams_GER.csv"));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][1], "Harwick Naval Yards");
   EXPECT_EQ(rows[1][1], "Ostmere Yards");
@@ -229,7 +227,7 @@ TEST(Teamgen, NamesFileRemovedDuringTheRun) {
   EXPECT_EQ(r.err, console_text(
                        "\nteamgen: names file \"names.txt\" is gone (it was removed or moved)\n"));
   EXPECT_EQ(r.out.find(words::done()), std::string::npos);
-  auto rows = check_team_file(folder.read("teams_GER.csv"));
+  auto rows = checked_fields(folder.read("teams_GER.csv"));
   EXPECT_GE(rows.size(), 2u);
   EXPECT_LT(rows.size(), 400u);
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][1], "Yard " + std::to_string(i));

@@ -17,7 +17,7 @@
 #include "launch_teamgen.h"
 #include "testing/dialogue_texts.h"
 #include "testing/names_files.h"
-#include "testing/team_file_check.h"
+#include "testing/team_file_expect.h"
 #include "testing/text.h"
 
 namespace teamgen_e2e {
@@ -35,21 +35,11 @@ const std::string yards = "N_T Harwick Naval Yards\nN_T Ostmere Shipbuilding\n";
 // The names in the rows of a team file of the tag GER, the file checked to
 // keep every rule and the IDs to run on from 1.
 std::vector<std::string> row_names(const std::string& file) {
-  const teamgen::team_file_check check = teamgen::check_team_file(file);
-  EXPECT_EQ(check.problems, std::vector<std::string>{});
-  if (!check.rows.empty()) {
-    EXPECT_EQ(check.rows.front().id, 1);
-  }
-  return check.names();
+  return teamgen::expect_team_file(file, 1).names();
 }
 
 // How many lines of a file, being written, are ended.
 std::size_t ended_lines(const std::string& file) { return teamgen::occurrences(file, "\r\n"); }
-
-std::size_t files_in(const fs::path& folder) {
-  return static_cast<std::size_t>(
-      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
 
 TEST(UserFiles, Utf16NamesFileIsRefusedWhenNamed) {
   using namespace std::string_literals;
@@ -237,7 +227,7 @@ TEST(UserFiles, ATagCutInsideACharacterIsAskedAgain) {
   EXPECT_NE(r.out.find(tag_prompt + words::invalid_tag() + "\n" + tag_prompt + names_prompt),
             std::string::npos);
   EXPECT_TRUE(r.out.ends_with(done));
-  EXPECT_EQ(files_in(folder.path()), 2u);  // the names file and teams_GER.csv
+  EXPECT_EQ(folder.entries(), 2u);  // the names file and teams_GER.csv
   EXPECT_EQ(row_names(folder.read("teams_GER.csv")),
             std::vector<std::string>{"Harwick Naval Yards"});
 }

@@ -11,11 +11,11 @@
 
 #include "dialogue/number_reader.h"
 #include "dialogue/words.h"
-#include "platform/failure.h"
 #include "model/names_file.h"
-#include "platform/platform.h"
 #include "output/checked_output.h"
 #include "output/team_file.h"
+#include "platform/failure.h"
+#include "platform/platform.h"
 
 namespace teamgen {
 

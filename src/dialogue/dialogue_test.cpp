@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
 #include "dialogue/words.h"
+#include "platform/failure.h"
 #include "testing/consoles.h"
-#include "testing/memory_names_folder.h"
 #include "testing/dialogue_texts.h"
+#include "testing/memory_names_folder.h"
 
 namespace teamgen {
 namespace {
@@ -132,9 +132,9 @@ TEST(Dialogue, NamesFileIsAskedUntilOneOpens) {
   d.folder.files[" padded "] = "";
   d.run("GER\nmissing\n\n a names file with a long name.txt\na names file with a long name.txt\n" +
         ten_zeros + "1\n");
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + invalid_file + file_prompt + invalid_file +
-                          file_prompt + invalid_file + file_prompt + all_count_prompts() + id_prompt +
-                          closing("GER"));
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + invalid_file + file_prompt +
+                          invalid_file + file_prompt + invalid_file + file_prompt +
+                          all_count_prompts() + id_prompt + closing("GER"));
   EXPECT_EQ(d.source.file_name, "a names file with a long name.txt");
 }
 
@@ -199,8 +199,8 @@ TEST(Dialogue, ANameLongerThanAnyFileNameIsRefused) {
   d.folder.files[std::string(longest_file_name + 1, 'a')] = "";
   d.folder.files["n"] = "";
   d.run("GER\n" + std::string(longest_file_name + 5000, 'a') + "\nn\n" + ten_zeros + "1\n");
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + invalid_file +
-                          file_prompt + all_count_prompts() + id_prompt + closing("GER"));
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + invalid_file + file_prompt +
+                          all_count_prompts() + id_prompt + closing("GER"));
 }
 
 TEST(Dialogue, CountsAreCheckedAgainstTheNamesInTheFile) {
@@ -209,12 +209,12 @@ TEST(Dialogue, CountsAreCheckedAgainstTheNamesInTheFile) {
   d.folder.files["n"] = "n_t Alpha\nN_T;Beta\nx\n\nCOMx\r\n" + line150 + "\n";
   // navy 3 (2 available), then 2; air 2 (1 available), then 1; COM 1; N_D 1.
   d.run("GER\nn\n3\n2\n2\n1\n0\n1\n0\n0\n0\n0\n0\n2\n1\n7\n");
-  const std::string expected =
-      banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] + too_few(1) +
-      count_prompts[0] + count_prompts[1] + too_few(1) + count_prompts[1] +
-      count_prompts[2] + count_prompts[3] + count_prompts[4] + count_prompts[5] + count_prompts[6] +
-      count_prompts[7] + count_prompts[8] + count_prompts[9] + too_few(1) +
-      count_prompts[9] + "\n\n" + id_prompt + closing("GER");
+  const std::string expected = banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
+                               too_few(1) + count_prompts[0] + count_prompts[1] + too_few(1) +
+                               count_prompts[1] + count_prompts[2] + count_prompts[3] +
+                               count_prompts[4] + count_prompts[5] + count_prompts[6] +
+                               count_prompts[7] + count_prompts[8] + count_prompts[9] + too_few(1) +
+                               count_prompts[9] + "\n\n" + id_prompt + closing("GER");
   EXPECT_EQ(d.output, expected);
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{2, 1, 0, 1, 0, 0, 0, 0, 0, 1}));
 }
@@ -225,8 +225,8 @@ TEST(Dialogue, AByteOrderMarkIsNoPartOfTheFirstLine) {
   d.folder.files["n"] = "\xEF\xBB\xBFN_T First\r\nL_T Land\r\nn_t Second\r\n";
   // navy 3 (2 available), then 2; land 1.
   d.run("GER\nn\n3\n2 0 1 0 0 0 0 0 0 0\n7\n");
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
-                          too_few(1) + count_prompts[0] +
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] + too_few(1) +
+                          count_prompts[0] +
                           (all_count_prompts().substr(2 + std::string(count_prompts[0]).size())) +
                           id_prompt + closing("GER"));
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{2, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
@@ -243,12 +243,11 @@ TEST(Dialogue, EmptyNamesFileRefusesEveryPositiveCount) {
   dialogue_run d;
   d.folder.files["n"] = "";
   d.run("GER\nn\n2147483647\n0\n-3\n-2147483648\n0\n0\n0\n0\n0\n0\n0\n5\n");
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
-                          too_few(2147483647) + count_prompts[0] +
-                          count_prompts[1] + count_prompts[2] + count_prompts[3] +
-                          count_prompts[4] + count_prompts[5] + count_prompts[6] +
-                          count_prompts[7] + count_prompts[8] + count_prompts[9] + "\n\n" +
-                          id_prompt + closing("GER"));
+  EXPECT_EQ(d.output,
+            banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] + too_few(2147483647) +
+                count_prompts[0] + count_prompts[1] + count_prompts[2] + count_prompts[3] +
+                count_prompts[4] + count_prompts[5] + count_prompts[6] + count_prompts[7] +
+                count_prompts[8] + count_prompts[9] + "\n\n" + id_prompt + closing("GER"));
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{0, -3, -2147483648, 0, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -284,9 +283,8 @@ TEST(Dialogue, LastIdMustFitInThirtyTwoBits) {
   d.folder.files["n"] = "N_T a\nN_T b\nA_T c\n";
   // Three teams: 2147483645 is the highest first ID whose last ID fits.
   d.run("GER\nn\n2 1 0 0 0 0 0 0 0 0\n2147483646 and more\n2147483645\n");
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + all_count_prompts() + id_prompt +
-                          "\n" + words::last_id_too_high() + "\n\n" +
-                          id_prompt + closing("GER"));
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + all_count_prompts() + id_prompt + "\n" +
+                          words::last_id_too_high() + "\n\n" + id_prompt + closing("GER"));
   EXPECT_EQ(d.req.first_id, 2147483645);
 
   dialogue_run none;
@@ -303,12 +301,19 @@ TEST(DialogueChecks, TagOfAnswer) {
     std::optional<std::string_view> tag;
   };
   const tag_case cases[] = {
-      {"ger", "GER"},        {"s_1", "S_1"},         {"GeR", "GER"},
-      {"ge", std::nullopt},  {"", std::nullopt},     {"gerx", std::nullopt},
-      {"g/r", std::nullopt}, {"g\nr", std::nullopt}, {std::string_view("g\0r", 3), std::nullopt},
+      {"ger", "GER"},
+      {"s_1", "S_1"},
+      {"GeR", "GER"},
+      {"ge", std::nullopt},
+      {"", std::nullopt},
+      {"gerx", std::nullopt},
+      {"g/r", std::nullopt},
+      {"g\nr", std::nullopt},
+      {std::string_view("g\0r", 3), std::nullopt},
 #ifndef _WIN32
       // "ÄÖ" cut after the first byte of Ö: no whole UTF-8 text.
-      {"\xC3\x84\xC3", std::nullopt},     {"\xC3\x84x", "\xC3\x84X"},
+      {"\xC3\x84\xC3", std::nullopt},
+      {"\xC3\x84x", "\xC3\x84X"},
 #endif
   };
   for (const auto& c : cases) {

@@ -14,7 +14,7 @@
 #include "testing/dialogue_texts.h"
 #include "testing/memory_names_folder.h"
 #include "testing/scratch_folder.h"
-#include "testing/team_file_check.h"
+#include "testing/team_file_expect.h"
 
 namespace teamgen {
 namespace {
@@ -66,10 +66,8 @@ TEST_F(Program, RunsTheDialogueThenTheDriverThenTheClosingMessage) {
   const std::string out = out_.str();
   EXPECT_TRUE(out.ends_with(id_prompt + "\n..." + closing)) << out;
   EXPECT_EQ(err_.str(), "");
-  const team_file_check file = check_team_file(scratch_.read("teams_GER.csv"));
-  EXPECT_EQ(file.problems, std::vector<std::string>{});
+  const team_file_check file = expect_team_file(scratch_.read("teams_GER.csv"), 10);
   ASSERT_EQ(file.rows.size(), 3u);
-  EXPECT_EQ(file.rows[0].id, 10);
   EXPECT_EQ(file.names(), (std::vector<std::string>{"First Yard", "Second Yard", "Air Works"}));
 }
 

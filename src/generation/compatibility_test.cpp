@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <initializer_list>
 #include <random>
-#include <span>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "model/category.h"
-#include "platform/failure.h"
 #include "model/records.h"
 #include "output/team_file.h"
+#include "platform/failure.h"
 #include "testing/consoles.h"
 #include "testing/draws.h"
 #include "testing/memory_names_folder.h"
 #include "testing/names_files.h"
-#include "testing/team_file_check.h"
+#include "testing/team_file_expect.h"
 #include "testing/text.h"
 
 namespace teamgen {
@@ -40,11 +40,7 @@ struct driver_run {
   }
   void run() { make_teams(req, source, console, writer, draws, folder); }
   // The team file, checked: with no problem found, its rows.
-  std::vector<team_row> rows() const {
-    team_file_check file = check_team_file(team_file.str());
-    EXPECT_EQ(file.problems, std::vector<std::string>{});
-    return file.rows;
-  }
+  std::vector<team_row> rows() const { return expect_team_file(team_file.str()).rows; }
 };
 
 TEST(Driver, TypicalRun) {
@@ -107,7 +103,8 @@ TEST(Driver, SpecialityCountIsLoweredForComputerRocketryAndNuclearTeams) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(categories[c.category].code) + " " + std::to_string(c.count_draw));
     driver_run d;
-    d.draws = scripted_draws(team_script(c.count_draw, 1), scripted_draws::after_script::pseudo_random);
+    d.draws =
+        scripted_draws(team_script(c.count_draw, 1), scripted_draws::after_script::pseudo_random);
     d.folder.files["names.txt"] = std::string(categories[c.category].code) + " Team\n";
     d.req.counts[c.category] = 1;
     d.run();
@@ -131,10 +128,8 @@ TEST(Driver, EveryTeamKeepsTheRules) {
   d.req.first_id = -10;
   d.run();
   EXPECT_EQ(d.console.str(), "\n" + std::string(1500, '.'));
-  const team_file_check file = check_team_file(d.team_file.str());
-  EXPECT_EQ(file.problems, std::vector<std::string>{});
+  const team_file_check file = expect_team_file(d.team_file.str(), -10);
   ASSERT_EQ(file.rows.size(), 1500u);
-  EXPECT_EQ(file.rows[0].id, -10);
   for (std::size_t row = 0; row < 1500; ++row) {
     SCOPED_TRACE(file.rows[row].fields[0]);
     EXPECT_EQ(file.rows[row].name, std::to_string(row % 150));
@@ -161,8 +156,7 @@ TEST(Driver, RowsReadOnlyFromThePlacesTheCountingFound) {
   const std::uint64_t read_by_rows = d.folder.bytes_read - counted;
   // Each row reads a block at most, from where its line starts.
   EXPECT_LE(read_by_rows, 22u * 4096);
-  const team_file_check file = check_team_file(d.team_file.str());
-  EXPECT_EQ(file.problems, std::vector<std::string>{});
+  const team_file_check file = expect_team_file(d.team_file.str(), 1);
   std::vector<std::string> expected = {"First Yard", "Second Yard"};
   for (int i = 0; i < 20; ++i) expected.push_back("Doctrine " + std::to_string(i));
   EXPECT_EQ(file.names(), expected);

@@ -122,8 +122,8 @@ TEST(NamesLineReader, GoesOnFromAnyPlaceAsFromTheStart) {
         }
         // The second navy line from here on.
         const auto is_navy = [](const names_file_line& l) { return l.category == 0; };
-        auto navy = std::find_if(scanned.begin() + static_cast<std::ptrdiff_t>(at), scanned.end(),
-                                 is_navy);
+        auto navy =
+            std::find_if(scanned.begin() + static_cast<std::ptrdiff_t>(at), scanned.end(), is_navy);
         if (navy != scanned.end()) navy = std::find_if(navy + 1, scanned.end(), is_navy);
         auto again = folder.open("f");
         names_line_reader search(*again, places[at]);

@@ -132,7 +132,8 @@ TEST(DrawFromClockReading, SuccessiveReadingsGiveUnrelatedValues) {
 // readings, or first of all.
 TEST(DrawFromClockReading, AReadingsValueDoesNotDependOnTheDrawsBeforeIt) {
   const std::vector<std::int32_t>& in_order = values_of_successive_readings();
-  for (const std::size_t i : {std::size_t{0}, std::size_t{1}, std::size_t{77}, std::size_t{readings - 1}}) {
+  for (const std::size_t i :
+       {std::size_t{0}, std::size_t{1}, std::size_t{77}, std::size_t{readings - 1}}) {
     EXPECT_EQ(draw_from_clock_reading(new_year_2026 + 500 * i), in_order[i]) << "reading " << i;
   }
   for (std::size_t i = 999; i + 1 > 0; --i) {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/failure.h"
 #include "model/records.h"
+#include "platform/failure.h"
 #include "testing/consoles.h"
 #include "testing/memory_names_folder.h"
 #include "testing/names_files.h"
@@ -249,7 +249,8 @@ TEST(Put, ARowReadsOnFromThePlaceThatTheRowBeforeLeft) {
   // 3,000 air lines, then the navy lines: only the first navy row reads the
   // air lines.
   memory_names_folder folder;
-  folder.files["names.txt"] = numbered_names("A_T", "Air Works ", 3000) + numbered_names("N_T", "Yard ", 50);
+  folder.files["names.txt"] =
+      numbered_names("A_T", "Air Works ", 3000) + numbered_names("N_T", "Yard ", 50);
   names_source source = source_for("N_T", 0);
   const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
   std::ostringstream rows;

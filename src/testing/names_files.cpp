@@ -74,8 +74,8 @@ std::string random_names_file(std::mt19937& random) {
   for (std::size_t n = pick(401); n > 0; --n) {
     switch (pick(5)) {
       case 0:  // a line of some category, its code alone or with a name
-        bytes += "\n" + some_code() + (pick(4) == 0 ? "" : " Works " + std::to_string(n)) +
-                 line_end();
+        bytes +=
+            "\n" + some_code() + (pick(4) == 0 ? "" : " Works " + std::to_string(n)) + line_end();
         break;
       case 1:  // a line of 99 to 102 characters
         bytes += "\n" + some_code() + " " + std::string(95 + pick(4), 'w') + line_end();

@@ -43,8 +43,8 @@ std::vector<names_file_line> scan_names_file(byte_source& file);
 
 // A category's lines in file order.
 struct category_lines {
-  std::vector<std::string> names;  // each line's name
-  names_file_place first;          // where the reader stood before the first
+  std::vector<std::string> names;       // each line's name
+  names_file_place first;               // where the reader stood before the first
   std::vector<names_file_place> after;  // where it stood after each
 };
 

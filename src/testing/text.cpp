@@ -29,11 +29,15 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
   return n;
 }
 
-std::string source_file(const std::filesystem::path& name) {
-  std::ifstream in(std::filesystem::path(TEAMGEN_SOURCE_DIR) / name, std::ios::binary);
+std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+std::string source_file(const std::filesystem::path& name) {
+  return file_bytes(std::filesystem::path(TEAMGEN_SOURCE_DIR) / name);
 }
 
 std::string golden_file(const std::string& name) {

@@ -16,6 +16,9 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 // How many times `part` stands in `text`, counted without overlaps.
 std::size_t occurrences(std::string_view text, std::string_view part);
 
+// The whole of the file at `path`, byte for byte; empty when it cannot be read.
+std::string file_bytes(const std::filesystem::path& path);
+
 // The bytes of the file `name` in the project's source folder, such as
 // examples/names.txt, the sample names file.
 std::string source_file(const std::filesystem::path& name);
