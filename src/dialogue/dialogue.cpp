@@ -10,7 +10,7 @@
 
 #include "dialogue/number_reader.h"
 #include "dialogue/rules.h"
-#include "model/failure.h"
+#include "platform/failure.h"
 #include "model/names_file.h"
 #include "output/checked_output.h"
 #include "output/team_file.h"

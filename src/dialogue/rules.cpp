@@ -5,8 +5,8 @@
 
 #include "dialogue/number_reader.h"
 #include "model/names_file.h"
-#include "model/platform.h"
 #include "model/records.h"
+#include "platform/platform.h"
 
 namespace teamgen {
 
