@@ -94,7 +94,7 @@ std::size_t put(const team_record& team, checked_output& team_file, names_source
 }
 
 team_file_writer::team_file_writer(std::ostream& out, const std::array<char, 3>& tag)
-    : out_(out), tag_(tag), checked_(out, "team file \"" + team_file_name(tag) + "\"") {}
+    : tag_(tag), checked_(out, "team file \"" + team_file_name(tag) + "\"") {}
 
 void team_file_writer::header() {
   const std::string line = header_line(tag_);

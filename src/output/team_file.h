@@ -58,7 +58,6 @@ class team_file_writer {
  private:
   void put_out(std::size_t line_length);
 
-  std::ostream& out_;
   std::array<char, 3> tag_;
   checked_output checked_;
   std::streamoff whole_lines_ = 0;

@@ -4,26 +4,25 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue/rules.h"
 #include "dialogue/words.h"
 
-// The dialogue's words as tests meet them on the console: composed from the
-// library's own, or, for the refusals of an answer, each without the line
-// ends around it. (The words themselves are held to the letter by the
-// end-to-end golden run.)
+// The dialogue's words as tests meet them on the console, taken from the
+// library: its prompts (dialogue/words.h) and the rule book's refusals of an
+// answer (dialogue/rules.h), each without the line ends around it. (The words
+// themselves are held to the letter by the end-to-end golden run.)
 namespace teamgen::dialogue_texts {
 
-inline std::string invalid_tag() { return "Invalid tag, try again: "; }
-inline std::string no_names_file() { return "Invalid filename, try again: "; }
-inline std::string utf16_names_file() {
-  return "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ";
-}
-inline std::string not_a_number() { return "That's not a number, is it? Try again: "; }
+inline std::string refusal_of(refusal_kind kind) { return console_message({.kind = kind}); }
+
+inline std::string invalid_tag() { return refusal_of(refusal_kind::unusable_tag); }
+inline std::string no_names_file() { return refusal_of(refusal_kind::no_names_file); }
+inline std::string utf16_names_file() { return refusal_of(refusal_kind::utf16_names_file); }
+inline std::string not_a_number() { return refusal_of(refusal_kind::not_a_number); }
 inline std::string too_few_names(std::int64_t missing) {
-  return "You need " + std::to_string(missing) + " more names.";
+  return console_message({.kind = refusal_kind::too_few_names, .missing_names = missing});
 }
-inline std::string last_id_too_high() {
-  return "The last team's ID would be above 2147483647, try again: ";
-}
+inline std::string last_id_too_high() { return refusal_of(refusal_kind::last_id_too_high); }
 
 // The two lines that ask for the names file, the second one open.
 inline std::string names_file_prompts() {
