@@ -32,7 +32,11 @@ inline std::string names_file_prompts() {
 // The closing message as the program ends it, after the dots: a line end,
 // the message and the line end that ends the console's last line.
 inline std::string closing(std::string_view tag) {
-  return "\n" + closing_text({tag.at(0), tag.at(1), tag.at(2)}) + "\n";
+  // Appended, not added: GCC 12 at -O3 misreads "\n" + a string as an
+  // overlapping copy.
+  std::string text = "\n";
+  text.append(closing_text({tag.at(0), tag.at(1), tag.at(2)})).append("\n");
+  return text;
 }
 
 // The closing message's first line, which only a completed run writes.

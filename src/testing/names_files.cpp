@@ -24,6 +24,19 @@ std::string sized_names_line(std::string_view code, std::size_t i, std::size_t s
   return line + " Laboratories\n";
 }
 
+namespace {
+
+// The parts one after another. (GCC 12 at -O3 misreads "\n" + a string as an
+// overlapping copy.)
+template <typename... Parts>
+std::string joined(const Parts&... parts) {
+  std::string text;
+  (text.append(parts), ...);
+  return text;
+}
+
+}  // namespace
+
 std::string random_names_file(std::mt19937& random) {
   const auto pick = [&](std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
@@ -38,7 +51,7 @@ std::string random_names_file(std::mt19937& random) {
   const auto line_end = [&] { return std::string(pick(2) == 0 ? "\r\n" : "\n"); };
   const std::string pieces[] = {"N_T",
                                 "\xEF\xBB\xBF",
-                                "\nN_t" + std::string(96, 'm') + "\r\n",
+                                joined("\nN_t", std::string(96, 'm'), "\r\n"),
                                 "\nN_T x\n",
                                 "\ncOm\n",
                                 "n_t",
@@ -57,39 +70,42 @@ std::string random_names_file(std::mt19937& random) {
                                 std::string(64, 'y'),
                                 std::string(97, 'z'),
                                 std::string(100, 'w'),
-                                "\n" + std::string(99, 'a') + "\n",
-                                "\n" + std::string(99, 'a') + "\r\n",
-                                "\n" + std::string(100, 'b') + "\n",
-                                "\n" + std::string(100, 'b') + "\r\n",
-                                "\n" + std::string(101, 'c') + "\n",
-                                "\n" + std::string(101, 'c') + "\r\n",
-                                "\n" + std::string(102, 'd') + "\n",
-                                "\nN_T" + std::string(97, 'e') + "\r\n",
-                                "\nN_T" + std::string(98, 'e') + "\r\n",
-                                "\n" + std::string(100, 'f') + "N_T g",
-                                "\n" + std::string(100, 'f') + "N_T\n",
-                                "\n" + std::string(200, 'h') + "n_T i\r\n",
-                                "\n" + std::string(100, 'j') + "\rN_T k\n"};
+                                joined("\n", std::string(99, 'a'), "\n"),
+                                joined("\n", std::string(99, 'a'), "\r\n"),
+                                joined("\n", std::string(100, 'b'), "\n"),
+                                joined("\n", std::string(100, 'b'), "\r\n"),
+                                joined("\n", std::string(101, 'c'), "\n"),
+                                joined("\n", std::string(101, 'c'), "\r\n"),
+                                joined("\n", std::string(102, 'd'), "\n"),
+                                joined("\nN_T", std::string(97, 'e'), "\r\n"),
+                                joined("\nN_T", std::string(98, 'e'), "\r\n"),
+                                joined("\n", std::string(100, 'f'), "N_T g"),
+                                joined("\n", std::string(100, 'f'), "N_T\n"),
+                                joined("\n", std::string(200, 'h'), "n_T i\r\n"),
+                                joined("\n", std::string(100, 'j'), "\rN_T k\n")};
   std::string bytes = pick(2) == 0 ? "\xEF\xBB\xBF" : "";
   for (std::size_t n = pick(401); n > 0; --n) {
     switch (pick(5)) {
       case 0:  // a line of some category, its code alone or with a name
-        bytes +=
-            "\n" + some_code() + (pick(4) == 0 ? "" : " Works " + std::to_string(n)) + line_end();
+        bytes.append("\n").append(some_code());
+        if (pick(4) != 0) bytes.append(" Works ").append(std::to_string(n));
+        bytes.append(line_end());
         break;
       case 1:  // a line of 99 to 102 characters
-        bytes += "\n" + some_code() + " " + std::string(95 + pick(4), 'w') + line_end();
+        bytes.append("\n").append(some_code()).append(" ");
+        bytes.append(95 + pick(4), 'w').append(line_end());
         break;
       case 2:  // a long line whose later pieces carry codes
-        bytes += "\n" + some_code() + " " + std::string(96, 'p') + some_code() + " " +
-                 std::string(96 + pick(3), 'q') + (pick(2) == 0 ? some_code() + "x" : "") +
-                 line_end();
+        bytes.append("\n").append(some_code()).append(" ").append(96, 'p');
+        bytes.append(some_code()).append(" ").append(96 + pick(3), 'q');
+        if (pick(2) == 0) bytes.append(some_code()).append("x");
+        bytes.append(line_end());
         break;
       default:
         bytes += pieces[pick(std::size(pieces))];
     }
   }
-  if (pick(2) == 0) bytes += "\n" + some_code() + " Last";
+  if (pick(2) == 0) bytes.append("\n").append(some_code()).append(" Last");
   return bytes;
 }
 
