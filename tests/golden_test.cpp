@@ -4,9 +4,10 @@
 // messages, so those files hold the program's own words, each written out
 // once; every other test takes them from the library. A change of a word,
 // a line end or a draw fails here: a deliberate one is made by running the
-// session again and reviewing the new files.
+// session again (tools/update-golden) and reviewing the new files.
 //
 //   tests/golden/names.txt            the names file
+//   tests/golden/unicode.txt          a names file saved as UTF-16, refused
 //   tests/golden/session-input.txt    what is typed
 //   tests/golden/session-output.txt   the console, as written to standard output
 //   tests/golden/teams_GER.csv        the team file
@@ -44,9 +45,7 @@ TEST(Golden, ASeededSessionWritesTheConsoleAndTheTeamFileByteForByte) {
   ASSERT_FALSE(input.empty());
   ASSERT_FALSE(team_file.empty());
   scratch_folder folder;
-  folder.write("names.txt", golden_file("names.txt"));
-  // Saved as "Unicode" by Notepad: refused before names.txt is named.
-  folder.write("unicode.txt", std::string("\xFF\xFEN\0_\0T\0 \0Y\0\r\0\n\0", 14));
+  for (const char* name : {"names.txt", "unicode.txt"}) folder.write(name, golden_file(name));
   const run_result r = run_teamgen(folder, {.input = input, .arguments = {"--seed", "42"}});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
