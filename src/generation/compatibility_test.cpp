@@ -70,7 +70,7 @@ TEST(RelationOk, AgreesWithThePublishedTableForTeamsOfOneAndTwo) {
       for (speciality c = first_speciality_number; c <= last_speciality_number; ++c) {
         if (relation_ok(team_holding({a, b}), c) != published_may_join(two, c)) {
           ADD_FAILURE() << "team " << a << " " << b << ", candidate " << c << ": relation_ok says "
-                        << !published_may_join(two, c);
+                        << (published_may_join(two, c) ? "no" : "yes");
         }
       }
     }
@@ -98,7 +98,7 @@ TEST(RelationOk, AgreesWithThePublishedTableForTeamsOfThreeAndFour) {
     for (speciality c = first_speciality_number; c <= last_speciality_number; ++c) {
       if (relation_ok(team, c) != published_may_join(held, c)) {
         ADD_FAILURE() << team_text(team) << ", candidate " << c << ": relation_ok says "
-                      << !published_may_join(held, c);
+                      << (published_may_join(held, c) ? "no" : "yes");
       }
     }
   }

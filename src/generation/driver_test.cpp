@@ -20,7 +20,6 @@
 #include "testing/memory_names_folder.h"
 #include "testing/names_files.h"
 #include "testing/team_file_expect.h"
-#include "testing/text.h"
 
 namespace teamgen {
 namespace {

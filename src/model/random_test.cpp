@@ -128,8 +128,8 @@ TEST(DrawFromClockReading, SuccessiveReadingsGiveUnrelatedValues) {
 }
 
 // Nothing is kept from one draw to the next: a reading's value is the same
-// whatever was drawn before it, taken in another order, between other
-// readings, or first of all.
+// whatever was drawn before it, the readings taken in order, backwards, or
+// with others between them.
 TEST(DrawFromClockReading, AReadingsValueDoesNotDependOnTheDrawsBeforeIt) {
   const std::vector<std::int32_t>& in_order = values_of_successive_readings();
   for (const std::size_t i :

@@ -63,13 +63,15 @@ std::vector<std::string> row_problems(team_row& row) {
     const speciality s = published_number(f[field]);
     if (s == 0) {
       problems.push_back("\"" + f[field] + "\" is no speciality");
-    } else if (!held.empty() && !published_may_join(held, s)) {
-      problems.push_back(f[field] + " may not stand with the specialities before it");
+    } else {
+      if (!held.empty() && !published_may_join(held, s)) {
+        problems.push_back(f[field] + " may not stand with the specialities before it");
+      }
+      held.push_back(s);
     }
-    held.push_back(s);
     row.specialities.push_back(f[field]);
   }
-  if (held.empty()) problems.push_back("no speciality");
+  if (row.specialities.empty()) problems.push_back("no speciality");
   for (; field + 1 < row_fields; ++field) {
     if (!f[field].empty()) {
       problems.push_back("field " + std::to_string(field + 1) + " \"" + f[field] +
@@ -77,8 +79,8 @@ std::vector<std::string> row_problems(team_row& row) {
     }
   }
   if (f.back() != "x") problems.push_back("the last field is \"" + f.back() + "\", not \"x\"");
-  if (!held.empty()) {
-    row.category = category_led_by(held.front());
+  if (!row.specialities.empty() && published_number(row.specialities.front()) != 0) {
+    row.category = category_led_by(published_number(row.specialities.front()));
     if (row.category < 0) problems.push_back(row.specialities.front() + " leads no category");
   }
   return problems;
@@ -111,6 +113,7 @@ team_file_check check_team_file(std::string_view bytes, const std::array<char, 3
     const std::string where = "line " + std::to_string(i + 1) + ": ";
     if (lines[i].find('\n') != std::string::npos) {
       check.problems.push_back(where + "a line feed without a carriage return");
+      continue;
     }
     std::vector<std::string> parts = split(lines[i], ";");
     if (parts.size() < row_fields) {
