@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/rules.h"
 #include "dialogue/words.h"
 #include "launch_teamgen.h"
 #include "testing/text.h"
@@ -75,7 +76,10 @@ TEST(Options, AWrongCommandLineSaysWhatAndExitsWithStatusTwo) {
     std::vector<std::string> arguments;
     std::string message;
   };
-  const std::string bad_seed = "--seed needs a whole number from 0 to 18446744073709551615";
+  // The rule book's words, without the program's name before them.
+  const std::string seed_refusal =
+      teamgen::console_message({.kind = teamgen::refusal_kind::unusable_seed});
+  const std::string bad_seed = seed_refusal.substr(seed_refusal.find(": ") + 2);
   std::vector<error_case> cases = {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--help", "-x"}, "unknown option '-x'"},

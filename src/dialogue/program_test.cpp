@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogue/command_line.h"
+#include "dialogue/rules.h"
 #include "dialogue/words.h"
 #include "output/team_file.h"
 #include "testing/dialogue_texts.h"
@@ -101,8 +102,8 @@ TEST_F(Program, HelpVersionAndUsageErrorsRunNoDialogue) {
       {{"--seed"},
        usage_error_status,
        "",
-       "teamgen: --seed needs a whole number from 0 to 18446744073709551615\n" +
-           std::string(try_help_line) + "\n"},
+       console_message({.kind = refusal_kind::unusable_seed}) + "\n" + std::string(try_help_line) +
+           "\n"},
   };
   for (const command_case& c : cases) {
     SCOPED_TRACE(c.arguments.front());
