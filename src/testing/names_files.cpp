@@ -41,8 +41,10 @@ std::string random_names_file(std::mt19937& random) {
   const auto pick = [&](std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
   };
+  // Navy lines, the ones a search for the first category's code stops at,
+  // one time in three; any category's the other times.
   const auto some_code = [&] {
-    std::string code(categories[pick(categories.size())].code);
+    std::string code(categories[pick(3) == 0 ? 0 : pick(categories.size())].code);
     for (char& c : code) {
       if (c >= 'A' && c <= 'Z' && pick(2) == 0) c = static_cast<char>(c - 'A' + 'a');
     }
@@ -84,8 +86,8 @@ std::string random_names_file(std::mt19937& random) {
                                 joined("\n", std::string(200, 'h'), "n_T i\r\n"),
                                 joined("\n", std::string(100, 'j'), "\rN_T k\n")};
   std::string bytes = pick(2) == 0 ? "\xEF\xBB\xBF" : "";
-  for (std::size_t n = pick(401); n > 0; --n) {
-    switch (pick(5)) {
+  for (std::size_t n = pick(361); n > 0; --n) {
+    switch (pick(6)) {
       case 0:  // a line of some category, its code alone or with a name
         bytes.append("\n").append(some_code());
         if (pick(4) != 0) bytes.append(" Works ").append(std::to_string(n));
