@@ -10,6 +10,7 @@
 
 #include "bench.h"
 #include "support.h"
+#include "testing/names_files.h"
 
 namespace teamgen_bench {
 
@@ -22,7 +23,7 @@ struct child_run {
 
 // One navy team over `names_file` (already in `folder`), measured by the
 // launcher.
-child_run run_program(const scratch_folder& folder) {
+child_run measure_one_run(const scratch_folder& folder) {
   const auto answers = folder.path() / "answers.txt";
   std::ofstream(answers, std::ios::binary) << "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n";
   const std::string command = std::string("'") + TEAMGEN_LAUNCH + "' '" + folder.path().string() +
@@ -54,8 +55,9 @@ void write_names_file(const std::filesystem::path& file, const names_case& c) {
     return;
   }
   const std::size_t lines = c.bytes / 30;
-  write_lines(file, lines,
-              [&](std::size_t i) { return thirty_byte_line(i + 1 < lines ? "A_T" : "N_T", i); });
+  write_lines(file, lines, [&](std::size_t i) {
+    return teamgen::sized_names_line(i + 1 < lines ? "A_T" : "N_T", i, 30);
+  });
 }
 
 void peak_memory(benchmark::State& state) {
@@ -79,7 +81,7 @@ void peak_memory(benchmark::State& state) {
     {
       scratch_folder folder;
       write_names_file(folder.path() / "names.txt", baseline);
-      base = run_program(folder);
+      base = measure_one_run(folder);
     }
     if (base.exit_status != 0) {
       state.SkipWithError("the program failed over the baseline names file");
@@ -89,7 +91,7 @@ void peak_memory(benchmark::State& state) {
     for (const names_case& c : cases) {
       scratch_folder folder;
       write_names_file(folder.path() / "names.txt", c);
-      const child_run run = run_program(folder);
+      const child_run run = measure_one_run(folder);
       if (run.exit_status != 0) {
         state.SkipWithError(("the program failed over the names file of " + c.name).c_str());
         return;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,21 +10,17 @@
 #include <vector>
 
 #include "dialogue/number_reader.h"
-#include "model/failure.h"
+#include "dialogue/rules.h"
+#include "dialogue/words.h"
 #include "model/names_file.h"
-#include "model/platform.h"
 #include "output/checked_output.h"
 #include "output/team_file.h"
-
-#ifndef TEAMGEN_DISCUSSION_URL
-#define TEAMGEN_DISCUSSION_URL "https://forum.example.org/teamgen"
-#endif
+#include "platform/failure.h"
+#include "platform/platform.h"
 
 namespace teamgen {
 
 namespace {
-
-constexpr std::string_view not_a_number_message = "That's not a number, is it? Try again: ";
 
 // The console: everything written is on the screen before an answer is read,
 // and a failed write stops the run.
@@ -95,45 +90,22 @@ class console {
   checked_output out_;
 };
 
-void write_banner(console& con) {
-  con.line_ends(25);
-  con.line("Quorvin's Zeltor tech team-generator");
-  con.line("beta 0.2");
-  con.line_ends(2);
-  con.line("Leave any comments or questions here:");
-  con.line(TEAMGEN_DISCUSSION_URL);
-  con.line_ends(2);
-  con.line("      ------------------------------------------------------------");
-  con.line("      |The default filename for the output-file is teams_XXX.csv,|");
-  con.line("NOTE: |where XXX is the country tag.                             |");
-  con.line("      |Any existing file with this name will be overwritten      |");
-  con.line("      ------------------------------------------------------------");
-  con.line_ends(2);
-}
-
-// A character that cannot stand in a tag: one that no file name may hold on
-// Windows or Linux, which would move the team file elsewhere (a folder, an
-// alternate stream) or make it impossible to create; a ";", which would split
-// the header's first field in two; and the control characters (DEL too).
-bool unusable_in_tag(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  return code < 32 || code == 0x7F ||
-         std::string_view("<>:\"/\\|?*;").find(c) != std::string_view::npos;
-}
+void write_banner(console& con) { con.write(banner_text()); }
 
 void ask_tag(console& con, request& req) {
   std::string answer;
   for (;;) {
-    con.write("What is the tag of the country you want tech teams for?: ");
+    con.write(tag_prompt);
+    // A line that ends before the tag's characters do has consumed its line
+    // end; a longer one has the rest dropped.
     bool line_ended = con.line_answer(answer, req.tag.size(), "the country tag");
-    if (!line_ended) {
-      con.discard_line("the rest of the country tag's line");
-      if (std::optional<std::array<char, 3>> tag = tag_of_answer(answer)) {
-        req.tag = *tag;
-        return;
-      }
+    if (!line_ended) con.discard_line("the rest of the country tag's line");
+    const verdict<std::array<char, 3>> tag = check_tag(answer);
+    if (tag.good()) {
+      req.tag = *tag.value;
+      return;
     }
-    con.line("Invalid tag, try again: ");
+    con.line(console_message(tag.why));
   }
 }
 
@@ -195,34 +167,32 @@ available_names ask_names_file(console& con, names_folder& names, const request&
                                names_source& source) {
   const std::string team_file = team_file_name(req.tag);
   for (;;) {
-    con.line("What is the name of the file where tech team-names are found?");
-    con.write("NOTE: Filename is case sensitive!: ");
+    con.line(names_file_question);
+    con.write(names_file_prompt);
     // A longer name than any file can have is kept only as far as needed to
     // refuse it, so a huge typed line costs no memory.
     con.whole_line_answer(source.file_name, longest_file_name + 1, "the names file's name");
     std::unique_ptr<byte_source> opened = open_answered_file(names, source.file_name);
     if (!opened) {
-      con.line("Invalid filename, try again: ");
+      con.line(console_message({.kind = refusal_kind::no_names_file}));
       continue;
     }
     // The run would empty it before reading a name from it.
-    const std::optional<file_identity> names_identity = opened->whole_identity();
-    const std::optional<file_identity> team_identity = names.identity_of(team_file);
-    if (names_identity && team_identity && same_file(*names_identity, *team_identity)) {
-      con.line(team_file_as_names_file_message(req.tag));
+    if (const std::optional<refusal> refused = check_names_file_is_not_team_file(
+            opened->whole_identity(), names.identity_of(team_file), req.tag)) {
+      con.line(console_message(*refused));
       continue;
     }
-    // Every line of UTF-16 text would be read as bytes that carry no code.
-    read_ahead_file file(std::move(opened), 2);
-    if (is_utf16_text(file.start())) {
-      con.line("That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ");
+    read_ahead_file file(std::move(opened), names_file_start_size);
+    if (const std::optional<refusal> refused = check_names_file_start(file.start())) {
+      con.line(console_message(*refused));
       continue;
     }
     source.known_file.reset();
     source.places.fill({});
     const counted_names counted = count_names(file, source);
-    if (counted.fault.what != names_file_fault::kind::none) {
-      con.line(names_file_fault_message(counted.fault));
+    if (const std::optional<refusal> refused = check_names_file_names(counted.fault)) {
+      con.line(console_message(*refused));
       continue;
     }
     return counted.available;
@@ -233,21 +203,19 @@ available_names ask_names_file(console& con, names_folder& names, const request&
 bool ask_counts_once(console& con, const available_names& available, request& req) {
   con.line_ends(2);
   for (std::size_t i = 0; i < categories.size(); ++i) {
-    const std::string prompt =
-        "Enter how many " + std::string(categories[i].dialogue_words) + " tech-teams you want: ";
+    const std::string prompt = count_prompt(i);
     for (;;) {
       con.write(prompt);
       if (con.number(req.counts[i], "a team count") == number_status::not_a_number) {
         con.discard_line("the rest of a team count's line");
         con.line_ends(1);
-        con.line(not_a_number_message);
+        con.line(console_message({.kind = refusal_kind::not_a_number}));
         return false;
       }
-      if (available[i] >= req.counts[i]) break;
+      const std::optional<refusal> refused = check_count(req.counts[i], available[i]);
+      if (!refused) break;
       con.line_ends(1);
-      con.write("You need ");
-      con.write(std::to_string(req.counts[i] - available[i]));
-      con.line(" more names.");
+      con.line(console_message(*refused));
     }
   }
   con.line_ends(2);
@@ -262,18 +230,18 @@ void ask_counts(console& con, const available_names& available, request& req) {
 
 void ask_first_id(console& con, request& req) {
   for (;;) {
-    con.write("What is the first ID you want to use?: ");
+    con.write(first_id_prompt);
     if (con.number(req.first_id, "the first ID") == number_status::not_a_number) {
       con.discard_line("the rest of the first ID's line");
       con.line_ends(1);
-      con.line(not_a_number_message);
+      con.line(console_message({.kind = refusal_kind::not_a_number}));
       con.line_ends(1);
       continue;
     }
-    if (!last_id_fits(req.first_id, req.counts)) {
+    if (const std::optional<refusal> refused = check_first_id(req.first_id, req.counts)) {
       con.discard_line("the rest of the first ID's line");
       con.line_ends(1);
-      con.line("The last team's ID would be above 2147483647, try again: ");
+      con.line(console_message(*refused));
       con.line_ends(1);
       continue;
     }
@@ -282,92 +250,6 @@ void ask_first_id(console& con, request& req) {
 }
 
 }  // namespace
-
-std::optional<std::array<char, 3>> tag_of_answer(std::string_view answer) {
-  std::array<char, 3> tag{};
-  if (answer.size() != tag.size()) return std::nullopt;
-  bool usable = true;
-  for (char c : answer) usable = usable && !unusable_in_tag(c);
-  // The tag becomes part of the team file's name, so it must be whole text
-  // there: three bytes can cut a character of several in two.
-  usable = usable && platform::is_whole_text(answer);
-  if (!usable) return std::nullopt;
-  for (std::size_t i = 0; i < tag.size(); ++i) tag[i] = answer[i];
-  upper_case(tag.data(), tag.size());
-  return tag;
-}
-
-std::vector<std::string> names_to_try(std::string_view typed, bool backslash_separates_folders) {
-  std::vector<std::string> names{std::string(typed)};
-  const auto add = [&names](std::string name) {
-    if (std::find(names.begin(), names.end(), name) == names.end())
-      names.push_back(std::move(name));
-  };
-  // A Windows console puts the path of a file dragged into it between double
-  // quotes when it holds a blank.
-  if (typed.size() >= 3 && typed.front() == '"' && typed.back() == '"') {
-    add(std::string(typed.substr(1, typed.size() - 2)));
-  }
-  if (backslash_separates_folders) return names;
-  // A Linux terminal pastes a dragged file's path with a blank after it,
-  // quoted ('my names.txt', with '\'' for a quote inside) or with its blanks
-  // and quotes escaped (my\ names.txt). Undone a step at a time.
-  std::string name(typed);
-  if (name.ends_with(' ')) {
-    name.pop_back();
-    add(name);
-  }
-  if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') {
-    const std::string_view inside = std::string_view(name).substr(1, name.size() - 2);
-    std::string unquoted;
-    for (std::size_t i = 0; i < inside.size(); ++i) {
-      if (inside.substr(i).starts_with("'\\''")) {
-        unquoted += '\'';
-        i += 3;
-      } else {
-        unquoted += inside[i];
-      }
-    }
-    name = std::move(unquoted);
-    add(name);
-  }
-  std::string unescaped;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const bool escape = name[i] == '\\' && i + 1 < name.size() &&
-                        (name[i + 1] == ' ' || name[i + 1] == '\'' || name[i + 1] == '\\');
-    unescaped += escape ? name[++i] : name[i];
-  }
-  add(std::move(unescaped));
-  return names;
-}
-
-std::string team_file_as_names_file_message(const std::array<char, 3>& tag) {
-  return "That file is " + team_file_name(tag) +
-         ", the file this run writes: pick another, and try again: ";
-}
-
-std::string names_file_fault_message(const names_file_fault& fault) {
-  const std::string line = "Line " + std::to_string(fault.line) + " of that file has a name with ";
-  switch (fault.what) {
-    case names_file_fault::kind::semicolon:
-      return line + "\";\", which would split its row: mend it, and try again: ";
-    case names_file_fault::kind::control_character:
-      return line + "a control character: mend it, and try again: ";
-    case names_file_fault::kind::cr_line_ends:
-      return "That file's lines end in CR alone: save it with Windows or Unix line ends, and try "
-             "again: ";
-    case names_file_fault::kind::none:
-      break;
-  }
-  return "";
-}
-
-bool last_id_fits(std::int32_t first_id, const std::array<std::int32_t, category_total>& counts) {
-  std::int64_t teams = 0;
-  for (std::int32_t count : counts) teams += count > 0 ? count : 0;
-  // IDs run from first_id to first_id + teams - 1 and must not wrap around.
-  return teams == 0 || first_id + teams - 1 <= std::numeric_limits<std::int32_t>::max();
-}
 
 answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names) {
   console con(in, out);
@@ -384,8 +266,8 @@ answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names) {
 
 void write_closing_message(std::ostream& out, const std::array<char, 3>& tag) {
   checked_output con(out, "to standard output");
-  con.write("\nDone!\n");
-  con.write("Your tech teams are in the file called \"" + team_file_name(tag) + "\"");
+  con.write("\n");
+  con.write(closing_text(tag));
   // The closing message leaves its line open; the program ends it as it ends.
   con.write("\n");
   con.flush();

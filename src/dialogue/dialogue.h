@@ -5,11 +5,9 @@
 #include <istream>
 #include <optional>
 #include <ostream>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 #include "model/records.h"
 
 namespace teamgen {
@@ -31,31 +29,5 @@ answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names);
 // file's name, ended with a line end and put out. Throws `failure` when it
 // cannot be written.
 void write_closing_message(std::ostream& out, const std::array<char, 3>& tag);
-
-// The dialogue's checks, also used by the web page's form.
-
-// The tag that a tag answer of exactly three characters gives, raised to
-// upper case, or nullopt when the answer has another length or holds a
-// character that the team file's name cannot.
-std::optional<std::array<char, 3>> tag_of_answer(std::string_view answer);
-
-// The names that a names-file answer may stand for, in the order they are
-// tried until a file opens: the answer exactly as typed; the name between
-// the double quotes that a Windows console puts around a dragged path; and,
-// where a backslash does not separate folders, the answer with what a Linux
-// terminal adds to a pasted path undone a step at a time: one trailing
-// blank, then one pair of single quotes around it (inside which '\'' is a
-// quote), then the escapes "\ ", "\'" and "\\".
-std::vector<std::string> names_to_try(std::string_view typed, bool backslash_separates_folders);
-
-// The refusal of a names file that is the team file the run would write.
-std::string team_file_as_names_file_message(const std::array<char, 3>& tag);
-
-// The refusal of a names file whose counting found `fault` (not `none`).
-std::string names_file_fault_message(const names_file_fault& fault);
-
-// False when the last of the teams that `counts` asks for would get an ID
-// above the signed 32-bit range, counting on from `first_id`.
-bool last_id_fits(std::int32_t first_id, const std::array<std::int32_t, category_total>& counts);
 
 }  // namespace teamgen

@@ -10,54 +10,40 @@
 #include <string>
 #include <vector>
 
-#include "model/failure.h"
+#include "dialogue/words.h"
+#include "platform/failure.h"
 #include "testing/consoles.h"
+#include "testing/dialogue_texts.h"
 #include "testing/memory_names_folder.h"
 
 namespace teamgen {
 namespace {
 
-const std::string banner = std::string(25, '\n') +
-                           "Quorvin's Zeltor tech team-generator\n"
-                           "beta 0.2\n"
-                           "\n\n"
-                           "Leave any comments or questions here:\n"
-                           "https://forum.example.org/teamgen\n"
-                           "\n\n"
-                           "      ------------------------------------------------------------\n"
-                           "      |The default filename for the output-file is teams_XXX.csv,|\n"
-                           "NOTE: |where XXX is the country tag.                             |\n"
-                           "      |Any existing file with this name will be overwritten      |\n"
-                           "      ------------------------------------------------------------\n"
-                           "\n\n";
-const std::string tag_prompt = "What is the tag of the country you want tech teams for?: ";
-const std::string file_prompt =
-    "What is the name of the file where tech team-names are found?\n"
-    "NOTE: Filename is case sensitive!: ";
-const std::string id_prompt = "What is the first ID you want to use?: ";
-const std::string not_a_number = "\nThat's not a number, is it? Try again: \n";
-const char* const count_prompts[] = {
-    "Enter how many navy tech-teams you want: ",
-    "Enter how many air tech-teams you want: ",
-    "Enter how many land tech-teams you want: ",
-    "Enter how many computer/cryptography/radar tech-teams you want: ",
-    "Enter how many industry tech-teams you want: ",
-    "Enter how many rocketry tech-teams you want: ",
-    "Enter how many nuclear tech-teams you want: ",
-    "Enter how many land doctrine tech-teams you want: ",
-    "Enter how many air doctrine tech-teams you want: ",
-    "Enter how many navy doctrine tech-teams you want: ",
-};
+namespace words = dialogue_texts;
+
+const std::string banner = banner_text();
+const std::string tag_prompt(teamgen::tag_prompt);
+const std::string file_prompt = words::names_file_prompts();
+const std::string id_prompt(first_id_prompt);
+const std::string not_a_number = "\n" + words::not_a_number() + "\n";
+const std::string invalid_tag = words::invalid_tag() + "\n";
+const std::string invalid_file = words::no_names_file() + "\n";
+const std::vector<std::string> count_prompts = [] {
+  std::vector<std::string> prompts;
+  for (std::size_t i = 0; i < category_total; ++i) prompts.push_back(count_prompt(i));
+  return prompts;
+}();
+
+// A refused count as the console shows it after the count's prompt.
+std::string too_few(std::int64_t missing) { return "\n" + words::too_few_names(missing) + "\n"; }
 
 std::string all_count_prompts() {
   std::string text = "\n\n";
-  for (const char* p : count_prompts) text += p;
+  for (const std::string& p : count_prompts) text += p;
   return text + "\n\n";
 }
 
-std::string closing(const std::string& tag) {
-  return "\nDone!\nYour tech teams are in the file called \"teams_" + tag + ".csv\"\n";
-}
+std::string closing(const std::string& tag) { return words::closing(tag); }
 
 const std::string ten_zeros = "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n";
 
@@ -134,7 +120,7 @@ TEST(Dialogue, TagAnswers) {
     d.folder.files["n"] = "";
     d.run(std::string(c.input) + "n\n" + ten_zeros + "1\n");
     std::string expected = banner;
-    for (int i = 0; i < c.refusals; ++i) expected += tag_prompt + "Invalid tag, try again: \n";
+    for (int i = 0; i < c.refusals; ++i) expected += tag_prompt + invalid_tag;
     expected += tag_prompt + file_prompt + all_count_prompts() + id_prompt + closing(c.tag);
     EXPECT_EQ(d.output, expected);
   }
@@ -146,24 +132,21 @@ TEST(Dialogue, NamesFileIsAskedUntilOneOpens) {
   d.folder.files[" padded "] = "";
   d.run("GER\nmissing\n\n a names file with a long name.txt\na names file with a long name.txt\n" +
         ten_zeros + "1\n");
-  const std::string invalid = "Invalid filename, try again: \n";
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + invalid + file_prompt + invalid +
-                          file_prompt + invalid + file_prompt + all_count_prompts() + id_prompt +
-                          closing("GER"));
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + invalid_file + file_prompt +
+                          invalid_file + file_prompt + invalid_file + file_prompt +
+                          all_count_prompts() + id_prompt + closing("GER"));
   EXPECT_EQ(d.source.file_name, "a names file with a long name.txt");
 }
 
 TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
-  const std::string invalid = "Invalid filename, try again: \n";
-  const std::string utf16 = "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: \n";
+  const std::string& invalid = invalid_file;
+  const std::string utf16 = words::utf16_names_file() + "\n";
   const std::string team_file =
-      "That file is teams_GER.csv, the file this run writes: pick another, and try again: \n";
-  const std::string split =
-      "Line 3 of that file has a name with \";\", which would split its row: mend it, and try "
-      "again: \n";
-  const std::string cr_alone =
-      "That file's lines end in CR alone: save it with Windows or Unix line ends, and try again: "
+      console_message({.kind = refusal_kind::names_file_is_team_file, .tag = {'G', 'E', 'R'}}) +
       "\n";
+  const std::string split =
+      console_message({.kind = refusal_kind::name_with_semicolon, .line = 3}) + "\n";
+  const std::string cr_alone = console_message({.kind = refusal_kind::cr_line_ends}) + "\n";
   struct answer_case {
     const char* what;
     std::string answers;                // file-name answers, one a line
@@ -179,10 +162,14 @@ TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
       {"quotes around a missing name", "\"missing\"\nyards.txt\n", {invalid}, "yards.txt"},
       {"quotes with nothing between", "\"\"\nyards.txt\n", {invalid}, "yards.txt"},
       {"one quote", "\"my yards.txt\nyards.txt\n", {invalid}, "yards.txt"},
-      {"a quoted UTF-16 file", "\"utf16le.txt\"\nmissing\n\"my yards.txt\"\n",
-       {utf16, invalid}, "my yards.txt"},
-      {"the team file, by its name and by another", "teams_GER.csv\nlinked.txt\nyards.txt\n",
-       {team_file, team_file}, "yards.txt"},
+      {"a quoted UTF-16 file",
+       "\"utf16le.txt\"\nmissing\n\"my yards.txt\"\n",
+       {utf16, invalid},
+       "my yards.txt"},
+      {"the team file, by its name and by another",
+       "teams_GER.csv\nlinked.txt\nyards.txt\n",
+       {team_file, team_file},
+       "yards.txt"},
       {"a name that would split its row", "split.txt\nyards.txt\n", {split}, "yards.txt"},
       {"lines ending in CR alone", "old-mac.txt\nyards.txt\n", {cr_alone}, "yards.txt"},
   };
@@ -231,8 +218,8 @@ TEST(Dialogue, ANameLongerThanAnyFileNameIsRefused) {
   d.folder.files[std::string(longest_file_name + 1, 'a')] = "";
   d.folder.files["n"] = "";
   d.run("GER\n" + std::string(longest_file_name + 5000, 'a') + "\nn\n" + ten_zeros + "1\n");
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "Invalid filename, try again: \n" +
-                          file_prompt + all_count_prompts() + id_prompt + closing("GER"));
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + invalid_file + file_prompt +
+                          all_count_prompts() + id_prompt + closing("GER"));
 }
 
 TEST(Dialogue, CountsAreCheckedAgainstTheNamesInTheFile) {
@@ -241,12 +228,12 @@ TEST(Dialogue, CountsAreCheckedAgainstTheNamesInTheFile) {
   d.folder.files["n"] = "n_t Alpha\nN_T;Beta\nx\n\nCOMx\r\n" + line150 + "\n";
   // navy 3 (2 available), then 2; air 2 (1 available), then 1; COM 1; N_D 1.
   d.run("GER\nn\n3\n2\n2\n1\n0\n1\n0\n0\n0\n0\n0\n2\n1\n7\n");
-  const std::string expected =
-      banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] + "\nYou need 1 more names.\n" +
-      count_prompts[0] + count_prompts[1] + "\nYou need 1 more names.\n" + count_prompts[1] +
-      count_prompts[2] + count_prompts[3] + count_prompts[4] + count_prompts[5] + count_prompts[6] +
-      count_prompts[7] + count_prompts[8] + count_prompts[9] + "\nYou need 1 more names.\n" +
-      count_prompts[9] + "\n\n" + id_prompt + closing("GER");
+  const std::string expected = banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
+                               too_few(1) + count_prompts[0] + count_prompts[1] + too_few(1) +
+                               count_prompts[1] + count_prompts[2] + count_prompts[3] +
+                               count_prompts[4] + count_prompts[5] + count_prompts[6] +
+                               count_prompts[7] + count_prompts[8] + count_prompts[9] + too_few(1) +
+                               count_prompts[9] + "\n\n" + id_prompt + closing("GER");
   EXPECT_EQ(d.output, expected);
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{2, 1, 0, 1, 0, 0, 0, 0, 0, 1}));
 }
@@ -257,8 +244,8 @@ TEST(Dialogue, AByteOrderMarkIsNoPartOfTheFirstLine) {
   d.folder.files["n"] = "\xEF\xBB\xBFN_T First\r\nL_T Land\r\nn_t Second\r\n";
   // navy 3 (2 available), then 2; land 1.
   d.run("GER\nn\n3\n2 0 1 0 0 0 0 0 0 0\n7\n");
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
-                          "\nYou need 1 more names.\n" + count_prompts[0] +
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] + too_few(1) +
+                          count_prompts[0] +
                           (all_count_prompts().substr(2 + std::string(count_prompts[0]).size())) +
                           id_prompt + closing("GER"));
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{2, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
@@ -275,12 +262,11 @@ TEST(Dialogue, EmptyNamesFileRefusesEveryPositiveCount) {
   dialogue_run d;
   d.folder.files["n"] = "";
   d.run("GER\nn\n2147483647\n0\n-3\n-2147483648\n0\n0\n0\n0\n0\n0\n0\n5\n");
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
-                          "\nYou need 2147483647 more names.\n" + count_prompts[0] +
-                          count_prompts[1] + count_prompts[2] + count_prompts[3] +
-                          count_prompts[4] + count_prompts[5] + count_prompts[6] +
-                          count_prompts[7] + count_prompts[8] + count_prompts[9] + "\n\n" +
-                          id_prompt + closing("GER"));
+  EXPECT_EQ(d.output,
+            banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] + too_few(2147483647) +
+                count_prompts[0] + count_prompts[1] + count_prompts[2] + count_prompts[3] +
+                count_prompts[4] + count_prompts[5] + count_prompts[6] + count_prompts[7] +
+                count_prompts[8] + count_prompts[9] + "\n\n" + id_prompt + closing("GER"));
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{0, -3, -2147483648, 0, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -316,103 +302,14 @@ TEST(Dialogue, LastIdMustFitInThirtyTwoBits) {
   d.folder.files["n"] = "N_T a\nN_T b\nA_T c\n";
   // Three teams: 2147483645 is the highest first ID whose last ID fits.
   d.run("GER\nn\n2 1 0 0 0 0 0 0 0 0\n2147483646 and more\n2147483645\n");
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + all_count_prompts() + id_prompt +
-                          "\nThe last team's ID would be above 2147483647, try again: \n\n" +
-                          id_prompt + closing("GER"));
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + all_count_prompts() + id_prompt + "\n" +
+                          words::last_id_too_high() + "\n\n" + id_prompt + closing("GER"));
   EXPECT_EQ(d.req.first_id, 2147483645);
 
   dialogue_run none;
   none.folder.files["n"] = "";
   none.run("GER\nn\n" + ten_zeros + "2147483647\n");  // no teams: any ID
   EXPECT_EQ(none.req.first_id, 2147483647);
-}
-
-// The checks the web page's form calls directly, with answers the console
-// never hands them: other lengths than three, and counts of any size.
-TEST(DialogueChecks, TagOfAnswer) {
-  struct tag_case {
-    std::string_view answer;
-    std::optional<std::string_view> tag;
-  };
-  const tag_case cases[] = {
-      {"ger", "GER"},
-      {"s_1", "S_1"},
-      {"GeR", "GER"},
-      {"ge", std::nullopt},
-      {"", std::nullopt},
-      {"gerx", std::nullopt},
-      {"g/r", std::nullopt},
-      {"g\nr", std::nullopt},
-      {std::string_view("g\0r", 3), std::nullopt},
-      {"a;b", std::nullopt},
-      {"\x7F\x7F\x7F", std::nullopt},
-      {"ge\x7F", std::nullopt},
-#ifndef _WIN32
-      // "ÄÖ" cut after the first byte of Ö: no whole UTF-8 text.
-      {"\xC3\x84\xC3", std::nullopt},
-      {"\xC3\x84x", "\xC3\x84X"},
-#endif
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.answer));
-    const std::optional<std::array<char, 3>> tag = tag_of_answer(c.answer);
-    ASSERT_EQ(tag.has_value(), c.tag.has_value());
-    if (tag) {
-      EXPECT_EQ(std::string_view(tag->data(), tag->size()), *c.tag);
-    }
-  }
-}
-
-TEST(DialogueChecks, NamesToTryForATypedPath) {
-  using names = std::vector<std::string>;
-  struct path_case {
-    std::string typed;
-    names on_linux;    // backslashes escape
-    names on_windows;  // backslashes separate folders
-  };
-  const path_case cases[] = {
-      {"names.txt", {"names.txt"}, {"names.txt"}},
-      {"\"my names.txt\"",
-       {"\"my names.txt\"", "my names.txt"},
-       {"\"my names.txt\"", "my names.txt"}},
-      {"'/home/me/my names.txt' ",
-       {"'/home/me/my names.txt' ", "'/home/me/my names.txt'", "/home/me/my names.txt"},
-       {"'/home/me/my names.txt' "}},
-      {"/home/me/my\\ names.txt",
-       {"/home/me/my\\ names.txt", "/home/me/my names.txt"},
-       {"/home/me/my\\ names.txt"}},
-      {"'Rosa'\\''s names.txt'",
-       {"'Rosa'\\''s names.txt'", "Rosa's names.txt"},
-       {"'Rosa'\\''s names.txt'"}},
-      {"Rosa\\'s\\ \\\\x\\y", {"Rosa\\'s\\ \\\\x\\y", "Rosa's \\x\\y"}, {"Rosa\\'s\\ \\\\x\\y"}},
-      // One blank and one pair of quotes only.
-      {"names.txt  ", {"names.txt  ", "names.txt "}, {"names.txt  "}},
-      {"''x'' ", {"''x'' ", "''x''", "'x'"}, {"''x'' "}},
-      {"'", {"'"}, {"'"}},
-  };
-  for (const path_case& c : cases) {
-    SCOPED_TRACE(c.typed);
-    EXPECT_EQ(names_to_try(c.typed, false), c.on_linux);
-    EXPECT_EQ(names_to_try(c.typed, true), c.on_windows);
-  }
-}
-
-TEST(DialogueChecks, LastIdFits) {
-  constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
-  std::array<std::int32_t, category_total> counts{};
-  EXPECT_TRUE(last_id_fits(most, counts));  // no teams, no IDs
-  counts.fill(-4);                          // negative counts make no teams
-  EXPECT_TRUE(last_id_fits(most, counts));
-  counts[3] = 2;
-  EXPECT_TRUE(last_id_fits(most - 1, counts));
-  EXPECT_FALSE(last_id_fits(most, counts));
-  counts.fill(most);  // ten times the largest count does not wrap the sum
-  EXPECT_FALSE(last_id_fits(least, counts));
-  counts.fill(0);
-  counts[9] = most;
-  EXPECT_TRUE(last_id_fits(1, counts));
-  EXPECT_FALSE(last_id_fits(2, counts));
 }
 
 TEST(Dialogue, AnswersWithCarriageReturnLineEndsReadLikeLineFeedOnes) {
@@ -458,7 +355,7 @@ TEST(Dialogue, InputEndingWhileAnAnswerIsAwaitedStops) {
       EXPECT_EQ(std::string(stop.what()), c.diagnostic);
     }
     EXPECT_FALSE(d.generated);
-    EXPECT_EQ(d.output.find("Done!"), std::string::npos);
+    EXPECT_EQ(d.output.find(words::done()), std::string::npos);
   }
 }
 
@@ -500,8 +397,8 @@ TEST(Dialogue, EveryPromptIsOnTheScreenBeforeAnAnswerIsRead) {
   EXPECT_EQ(console_buffer.held(), 0u);
   write_closing_message(out, asked.req.tag);
   EXPECT_EQ(console_buffer.held(), 0u);
-  EXPECT_NE(console_buffer.shown().find("You need 2 more names."), std::string::npos);
-  EXPECT_NE(console_buffer.shown().find("The last team's ID would be above"), std::string::npos);
+  EXPECT_NE(console_buffer.shown().find(words::too_few_names(2)), std::string::npos);
+  EXPECT_NE(console_buffer.shown().find(words::last_id_too_high()), std::string::npos);
 }
 
 // Output that cannot be written stops the dialogue, with the system's reason

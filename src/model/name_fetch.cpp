@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "model/category.h"
-#include "model/failure.h"
 #include "model/names_file.h"
+#include "platform/failure.h"
 
 namespace teamgen {
 

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "model/names_folder.h"
 #include "model/records.h"
+#include "platform/names_folder.h"
 
 // Fetching a team's name from the names file for its row, while the user may
 // be saving that file in an editor.

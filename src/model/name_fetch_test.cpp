@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/failure.h"
+#include "platform/failure.h"
 
 namespace teamgen {
 namespace {

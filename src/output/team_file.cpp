@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "model/failure.h"
 #include "model/name_fetch.h"
 #include "model/speciality.h"
+#include "platform/failure.h"
 
 namespace teamgen {
 
@@ -61,18 +61,18 @@ std::string row_line(const team_record& team, std::string_view name) {
   return line;
 }
 
-std::size_t put(const team_record& team, std::ostream& team_file, names_source& source,
+std::size_t put(const team_record& team, checked_output& team_file, names_source& source,
                 names_folder& names) {
   // One string's memory for the names of all rows.
   thread_local std::string name;
   fetch_name(source, names, name);
   const std::string row = row_line(team, name);
-  team_file.write(row.data(), static_cast<std::streamsize>(row.size()));
+  team_file.write(row);
   return row.size();
 }
 
 team_file_writer::team_file_writer(std::ostream& out, const std::array<char, 3>& tag)
-    : out_(out), tag_(tag), checked_(out, "team file \"" + team_file_name(tag) + "\"") {}
+    : tag_(tag), checked_(out, "team file \"" + team_file_name(tag) + "\"") {}
 
 void team_file_writer::header() {
   const std::string line = header_line(tag_);
@@ -81,7 +81,7 @@ void team_file_writer::header() {
 }
 
 void team_file_writer::row(const team_record& team, names_source& source, names_folder& names) {
-  put_out(put(team, out_, source, names));
+  put_out(put(team, checked_, source, names));
 }
 
 void team_file_writer::put_out(std::size_t line_length) {

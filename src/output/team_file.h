@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 #include "model/records.h"
 #include "model/team_record.h"
 #include "output/checked_output.h"
@@ -34,8 +34,9 @@ std::string row_line(const team_record& team, std::string_view name);
 // current_code, read only while the file stays unchanged). Opens the names
 // file afresh for every row and holds no names between rows. Returns the
 // length of the row. Throws `failure`, writing nothing, when no whole name
-// can be fetched.
-std::size_t put(const team_record& team, std::ostream& team_file, names_source& source,
+// can be fetched. The row goes out through `team_file`, so a write that
+// fails names the team file and the system's reason.
+std::size_t put(const team_record& team, checked_output& team_file, names_source& source,
                 names_folder& names);
 
 // Writes a team file line by line to `out`, from its start, putting each line
@@ -55,7 +56,6 @@ class team_file_writer {
  private:
   void put_out(std::size_t line_length);
 
-  std::ostream& out_;
   std::array<char, 3> tag_;
   checked_output checked_;
   std::streamoff whole_lines_ = 0;

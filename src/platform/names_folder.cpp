@@ -1,4 +1,4 @@
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <thread>
 #include <utility>
 
-#include "model/failure.h"
-#include "model/platform.h"
+#include "platform/failure.h"
+#include "platform/platform.h"
 
 namespace teamgen {
 

@@ -5,23 +5,21 @@
 #endif
 #include <windows.h>
 // windows.h first: timeapi.h needs its types.
-#include <timeapi.h>
-#include <winternl.h>
-
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
-
-#include <cerrno>
+#include <timeapi.h>
+#include <winternl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <string>
 
-#include "model/platform.h"
-#include "model/sleep_planner.h"
+#include "platform/platform.h"
+#include "platform/sleep_planner.h"
 
 namespace teamgen::platform {
 

@@ -1,0 +1,226 @@
+#include "dialogue/rules.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "testing/text.h"
+
+namespace teamgen {
+namespace {
+
+TEST(RuleBook, Tags) {
+  struct tag_case {
+    std::string_view typed;
+    std::optional<std::string_view> tag;
+  };
+  const tag_case cases[] = {
+      {"ger", "GER"},
+      {"s_1", "S_1"},
+      {"GeR", "GER"},
+      {"sweden", "SWE"},
+      {"ge", std::nullopt},
+      {"", std::nullopt},
+      {"g/r", std::nullopt},
+      {"g\nr", std::nullopt},
+      {std::string_view("g\0r", 3), std::nullopt},
+      {"G:R", std::nullopt},
+      {"a\\b", std::nullopt},
+      {"g*rmany", std::nullopt},
+      {"a;b", std::nullopt},
+      {"\x7F\x7F\x7F", std::nullopt},
+      {"ge\x7F", std::nullopt},
+#ifndef _WIN32
+      // "ÄÖ" cut after the first byte of Ö: no whole UTF-8 text.
+      {"\xC3\x84\xC3\x96", std::nullopt},
+      {"\xC3\x84x", "\xC3\x84X"},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed));
+    const verdict<std::array<char, 3>> tag = check_tag(c.typed);
+    ASSERT_EQ(tag.good(), c.tag.has_value());
+    if (tag.good()) {
+      EXPECT_EQ(std::string_view(tag.value->data(), tag.value->size()), *c.tag);
+    } else {
+      EXPECT_EQ(tag.why, refusal{.kind = refusal_kind::unusable_tag});
+    }
+  }
+}
+
+TEST(RuleBook, NamesFileStart) {
+  EXPECT_EQ(check_names_file_start("\xFF\xFE"), refusal{.kind = refusal_kind::utf16_names_file});
+  EXPECT_EQ(check_names_file_start("\xFE\xFF" "a"), refusal{.kind = refusal_kind::utf16_names_file});
+  EXPECT_EQ(check_names_file_start("N_T a"), std::nullopt);
+  EXPECT_EQ(check_names_file_start("\xFF"), std::nullopt);
+  EXPECT_EQ(check_names_file_start(""), std::nullopt);
+}
+
+TEST(RuleBook, CountsAgainstTheNamesThere) {
+  constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(check_count(5, 5), std::nullopt);
+  EXPECT_EQ(check_count(0, 0), std::nullopt);
+  EXPECT_EQ(check_count(-3, 0), std::nullopt);
+  EXPECT_EQ(check_count(7, 5), (refusal{.kind = refusal_kind::too_few_names, .missing_names = 2}));
+  EXPECT_EQ(check_count(most, 0),
+            (refusal{.kind = refusal_kind::too_few_names, .missing_names = most}));
+}
+
+TEST(RuleBook, FirstIdAndItsCeiling) {
+  constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+  const std::optional<refusal> too_high = refusal{.kind = refusal_kind::last_id_too_high};
+  std::array<std::int32_t, category_total> counts{};
+  EXPECT_EQ(check_first_id(most, counts), std::nullopt);  // no teams, no IDs
+  counts.fill(-4);                                         // negative counts make no teams
+  EXPECT_EQ(check_first_id(most, counts), std::nullopt);
+  counts[3] = 2;
+  EXPECT_EQ(check_first_id(most - 1, counts), std::nullopt);
+  EXPECT_EQ(check_first_id(most, counts), too_high);
+  counts.fill(most);  // ten times the largest count does not wrap the sum
+  EXPECT_EQ(check_first_id(least, counts), too_high);
+  counts.fill(0);
+  counts[9] = most;
+  EXPECT_EQ(check_first_id(1, counts), std::nullopt);
+  EXPECT_EQ(check_first_id(2, counts), too_high);
+}
+
+TEST(RuleBook, NumberFieldsHoldOneNumber) {
+  struct field_case {
+    std::string_view field;
+    std::optional<std::int32_t> value;
+  };
+  const field_case cases[] = {
+      {"7", 7},          {" 7\t", 7},         {"1_000", 1000},     {"16#1F#", 31},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()}, {"2E3", 2000},
+      {"", std::nullopt}, {"abc", std::nullopt}, {"12abc", std::nullopt}, {"5 2", std::nullopt},
+      {"2E-3", std::nullopt}, {"2147483648", std::nullopt}, {"7\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field));
+    const verdict<std::int32_t> read = check_number_field(c.field);
+    EXPECT_EQ(read.value, c.value);
+    if (!read.good()) {
+      EXPECT_EQ(read.why, refusal{.kind = refusal_kind::not_a_number});
+    }
+  }
+}
+
+TEST(RuleBook, NamesToTryForATypedPath) {
+  using names = std::vector<std::string>;
+  struct path_case {
+    std::string typed;
+    names on_linux;    // backslashes escape
+    names on_windows;  // backslashes separate folders
+  };
+  const path_case cases[] = {
+      {"names.txt", {"names.txt"}, {"names.txt"}},
+      {"\"my names.txt\"",
+       {"\"my names.txt\"", "my names.txt"},
+       {"\"my names.txt\"", "my names.txt"}},
+      {"'/home/me/my names.txt' ",
+       {"'/home/me/my names.txt' ", "'/home/me/my names.txt'", "/home/me/my names.txt"},
+       {"'/home/me/my names.txt' "}},
+      {"/home/me/my\\ names.txt",
+       {"/home/me/my\\ names.txt", "/home/me/my names.txt"},
+       {"/home/me/my\\ names.txt"}},
+      {"'Rosa'\\''s names.txt'",
+       {"'Rosa'\\''s names.txt'", "Rosa's names.txt"},
+       {"'Rosa'\\''s names.txt'"}},
+      {"Rosa\\'s\\ \\\\x\\y", {"Rosa\\'s\\ \\\\x\\y", "Rosa's \\x\\y"}, {"Rosa\\'s\\ \\\\x\\y"}},
+      // One blank and one pair of quotes only.
+      {"names.txt  ", {"names.txt  ", "names.txt "}, {"names.txt  "}},
+      {"''x'' ", {"''x'' ", "''x''", "'x'"}, {"''x'' "}},
+      {"'", {"'"}, {"'"}},
+  };
+  for (const path_case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(names_to_try(c.typed, false), c.on_linux);
+    EXPECT_EQ(names_to_try(c.typed, true), c.on_windows);
+  }
+}
+
+TEST(RuleBook, NamesFileIsNotTheTeamFileAndHoldsWholeNames) {
+  const std::array<char, 3> ger = {'G', 'E', 'R'};
+  const file_identity names{1, 7, 100, 5};
+  // The same file on the same volume, however its size and time were seen.
+  EXPECT_EQ(check_names_file_is_not_team_file(names, file_identity{1, 7, 0, 9}, ger),
+            (refusal{.kind = refusal_kind::names_file_is_team_file, .tag = ger}));
+  EXPECT_EQ(check_names_file_is_not_team_file(names, file_identity{2, 7, 100, 5}, ger),
+            std::nullopt);
+  EXPECT_EQ(check_names_file_is_not_team_file(names, file_identity{1, 8, 100, 5}, ger),
+            std::nullopt);
+  EXPECT_EQ(check_names_file_is_not_team_file(names, std::nullopt, ger), std::nullopt);
+  EXPECT_EQ(check_names_file_is_not_team_file(std::nullopt, names, ger), std::nullopt);
+
+  using kind = names_file_fault::kind;
+  EXPECT_EQ(check_names_file_names({}), std::nullopt);
+  EXPECT_EQ(check_names_file_names({kind::semicolon, 4}),
+            (refusal{.kind = refusal_kind::name_with_semicolon, .line = 4}));
+  EXPECT_EQ(check_names_file_names({kind::control_character, 9}),
+            (refusal{.kind = refusal_kind::name_with_control_character, .line = 9}));
+  EXPECT_EQ(check_names_file_names({kind::cr_line_ends, 0}),
+            refusal{.kind = refusal_kind::cr_line_ends});
+}
+
+// Every refusal's words, at the console and on the page. The console's own
+// words stand in the golden run's session, which shows each of them.
+TEST(RuleBook, Messages) {
+  using enum refusal_kind;
+  const std::string session = golden_file("session-output.txt");
+  ASSERT_FALSE(session.empty());
+  struct words {
+    refusal refused;
+    std::string_view page;
+  };
+  const words cases[] = {
+      {{.kind = unusable_tag}, "Invalid tag, try again."},
+      {{.kind = no_names_file}, "Pick a names file."},
+      {{.kind = utf16_names_file},
+       "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again."},
+      {{.kind = not_a_number}, "That's not a number, is it? Try again."},
+      {{.kind = too_few_names, .missing_names = 7}, "You need 7 more names."},
+      {{.kind = last_id_too_high}, "The last team's ID would be above 2147483647, try again."},
+      {{.kind = names_file_is_team_file, .tag = {'G', 'E', 'R'}},
+       "That file is teams_GER.csv, the file this run writes: pick another, and try again."},
+      {{.kind = name_with_semicolon, .line = 3},
+       "Line 3 of that file has a name with \";\", which would split its row: mend it, and try "
+       "again."},
+      {{.kind = name_with_control_character, .line = 2},
+       "Line 2 of that file has a name with a control character: mend it, and try again."},
+      {{.kind = cr_line_ends},
+       "That file's lines end in CR alone: save it with Windows or Unix line ends, and try "
+       "again."},
+  };
+  for (const auto& c : cases) {
+    const std::string console = console_message(c.refused);
+    SCOPED_TRACE(console);
+    EXPECT_NE(session.find(console + "\n"), std::string::npos) << "the end of a line there";
+    EXPECT_EQ(page_message(c.refused), c.page);
+  }
+  // The names missing, in decimal.
+  const std::string seven = console_message({.kind = too_few_names, .missing_names = 7});
+  for (const std::int64_t missing : {std::int64_t{3}, std::int64_t{2147483647}}) {
+    std::string expected = seven;
+    expected.replace(expected.find('7'), 1, std::to_string(missing));
+    EXPECT_EQ(console_message({.kind = too_few_names, .missing_names = missing}), expected);
+    EXPECT_EQ(page_message({.kind = too_few_names, .missing_names = missing}), expected);
+  }
+  EXPECT_EQ(console_message({.kind = unusable_seed}),
+            "teamgen: --seed needs a whole number from 0 to 18446744073709551615");
+  EXPECT_EQ(page_message({.kind = unusable_seed}),
+            "The seed in the page's address must be a number from 0 to 18446744073709551615.");
+  EXPECT_EQ(unreadable_file_message(), "That file cannot be read: pick it again.");
+  EXPECT_EQ(tag_note(),
+            "Three characters, such as GER, none of them ; < > : \" / \\ | ? *; letters are "
+            "raised to capitals.");
+}
+
+}  // namespace
+}  // namespace teamgen
