@@ -237,21 +237,18 @@ TEST(UserFiles, ATeamFileLockedByAnotherProgramIsLeftAsItWas) {
 }
 
 TEST(UserFiles, ATagCutInsideACharacterIsAskedAgain) {
-  if (testing_windows_program()) {
-    GTEST_SKIP() << "the Windows program reads the tag in its code page";
-  }
   scratch_folder folder;
   folder.write("names.txt", yards);
   // "ÄÖÜ" in UTF-8: three bytes are Ä and half of Ö.
   const run_result r = run_teamgen(
       folder, {.input = "\xC3\x84\xC3\x96\xC3\x9C\nGER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_NE(r.out.find("What is the tag of the country you want tech teams for?: "
-                       "Invalid tag, try again: \n"
-                       "What is the tag of the country you want tech teams for?: " +
-                       names_prompt),
+  EXPECT_NE(r.out.find(console_text("What is the tag of the country you want tech teams for?: "
+                                    "Invalid tag, try again: \n"
+                                    "What is the tag of the country you want tech teams for?: " +
+                                    names_prompt)),
             std::string::npos);
-  EXPECT_TRUE(r.out.ends_with(done));
+  EXPECT_TRUE(r.out.ends_with(console_text(done)));
   EXPECT_EQ(files_in(folder.path()), 2u);  // the names file and teams_GER.csv
   EXPECT_EQ(row_names(folder.read("teams_GER.csv")),
             std::vector<std::string>{"Harwick Naval Yards"});
