@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dialogue/program.h"
-#include "model/names_folder.h"
-#include "model/platform.h"
+#include "platform/names_folder.h"
+#include "platform/platform.h"
 
 int main(int argc, char* argv[]) {
 #ifdef SIGXFSZ
@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
   teamgen::disk_names_folder names;
   // Text is UTF-8 inside: the platform's streams convert what a console or
   // an editor's file holds, and what a console shows.
-  return teamgen::run_program(arguments, teamgen::platform::standard_input(),
-                              teamgen::platform::standard_output(),
-                              teamgen::platform::standard_error(), names);
+  return teamgen::run_from_command_line(arguments, teamgen::platform::standard_input(),
+                                        teamgen::platform::standard_output(),
+                                        teamgen::platform::standard_error(), names);
 }

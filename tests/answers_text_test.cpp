@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "run_program.h"
+#include "launch_teamgen.h"
 #include "testing/text.h"
 
 namespace teamgen_e2e {

@@ -14,7 +14,7 @@
 #include <windows.h>
 #endif
 
-#include "model/failure.h"
+#include "platform/failure.h"
 #include "testing/memory_names_folder.h"
 #include "testing/scratch_folder.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 
 // Where the program touches the operating system beyond the standard library:
 // the clock and the pause of the draw, the standard streams and the file

@@ -25,8 +25,8 @@
 #include <memory>
 #include <string>
 
-#include "model/platform.h"
-#include "model/sleep_planner.h"
+#include "platform/platform.h"
+#include "platform/sleep_planner.h"
 #include "platform/text_streams.h"
 #include "platform/unicode.h"
 
