@@ -62,56 +62,72 @@ void decoded_input_buffer::decide_encoding() {
          read_more()) {
   }
   if (raw_.starts_with(utf8_mark)) {
-    raw_.erase(0, utf8_mark.size());
+    taken_ = utf8_mark.size();
     encoding_ = encoding::bytes;
   } else if (raw_.starts_with(utf16_little_mark)) {
-    raw_.erase(0, utf16_little_mark.size());
+    taken_ = utf16_little_mark.size();
     encoding_ = encoding::utf16_little;
   } else if (raw_.starts_with(utf16_big_mark)) {
-    raw_.erase(0, utf16_big_mark.size());
+    taken_ = utf16_big_mark.size();
     encoding_ = encoding::utf16_big;
   } else {
     encoding_ = encoding::bytes;
   }
 }
 
-void decoded_input_buffer::decode_bytes() {
-  // One line at a time: each is UTF-8 or not as a whole, as its editor saved it.
-  std::size_t end = raw_.find('\n');
-  while (end == std::string::npos && raw_.size() < longest_decided_line && read_more()) {
-    end = raw_.find('\n');
+void decoded_input_buffer::drop_taken() {
+  // Only once the taken bytes are most of them, so that each byte is moved
+  // a bounded number of times however short the lines.
+  if (taken_ == raw_.size()) {
+    raw_.clear();
+    taken_ = 0;
+  } else if (taken_ > raw_.size() / 2) {
+    raw_.erase(0, taken_);
+    taken_ = 0;
   }
-  std::size_t length = end != std::string::npos ? end + 1 : raw_.size();
+}
+
+void decoded_input_buffer::decode_bytes() {
+  drop_taken();
+  // One line at a time: each is UTF-8 or not as a whole, as its editor saved
+  // it. Each read's bytes are searched for the line end once.
+  std::size_t end = raw_.find('\n', taken_);
+  while (end == std::string::npos && raw_.size() - taken_ < longest_decided_line) {
+    const std::size_t searched = raw_.size();
+    if (!read_more()) break;
+    end = raw_.find('\n', searched);
+  }
+  const std::string_view pending = std::string_view(raw_).substr(taken_);
+  std::size_t length = end != std::string::npos ? end + 1 - taken_ : pending.size();
   if (end == std::string::npos && !raw_ended_) {
     // A piece of a long line: a character cut at its end waits for the rest.
     length = std::min(length, longest_decided_line);
-    const std::size_t whole = utf8_whole_length(std::string_view(raw_).substr(0, length));
+    const std::size_t whole = utf8_whole_length(pending.substr(0, length));
     if (whole > 0) length = whole;
   }
-  const std::string_view line = std::string_view(raw_).substr(0, length);
+  const std::string_view line = pending.substr(0, length);
   if (rules_.legacy_line && !is_utf8(line)) {
     decoded_ = rules_.legacy_line(line);
   } else {
     decoded_.assign(line);
   }
-  raw_.erase(0, length);
+  taken_ += length;
 }
 
 void decoded_input_buffer::decode_utf16() {
-  if (raw_.size() < 2) read_more();
+  drop_taken();
+  if (raw_.size() - taken_ < 2) read_more();
   const bool little = encoding_ == encoding::utf16_little;
-  std::size_t at = 0;
-  for (; at + 1 < raw_.size(); at += 2) {
-    const auto first = static_cast<unsigned char>(raw_[at]);
-    const auto second = static_cast<unsigned char>(raw_[at + 1]);
+  for (; taken_ + 1 < raw_.size(); taken_ += 2) {
+    const auto first = static_cast<unsigned char>(raw_[taken_]);
+    const auto second = static_cast<unsigned char>(raw_[taken_ + 1]);
     utf16_.feed(static_cast<char16_t>(little ? first | (second << 8) : (first << 8) | second),
                 decoded_);
   }
-  raw_.erase(0, at);
   if (raw_ended_) {
     // Half a code unit at the end is no character.
-    if (!raw_.empty()) utf16_.feed(0xDC00, decoded_);
-    raw_.clear();
+    if (taken_ < raw_.size()) utf16_.feed(0xDC00, decoded_);
+    taken_ = raw_.size();
     utf16_.finish(decoded_);
   }
 }
@@ -121,8 +137,8 @@ decoded_input_buffer::int_type decoded_input_buffer::underflow() {
   if (ended_) return traits_type::eof();
   if (encoding_ == encoding::undecided) decide_encoding();
   // Until something is decoded or the input has ended.
-  while (decoded_.empty() && (!raw_.empty() || !raw_ended_)) {
-    if (raw_.empty() && !read_more()) break;
+  while (decoded_.empty() && (taken_ < raw_.size() || !raw_ended_)) {
+    if (taken_ == raw_.size() && !read_more()) break;
     if (encoding_ == encoding::bytes) {
       decode_bytes();
     } else {
@@ -130,7 +146,7 @@ decoded_input_buffer::int_type decoded_input_buffer::underflow() {
     }
   }
   if (encoding_ == encoding::utf16_little || encoding_ == encoding::utf16_big) {
-    if (raw_ended_ && raw_.empty()) utf16_.finish(decoded_);
+    if (raw_ended_ && taken_ == raw_.size()) utf16_.finish(decoded_);
   }
   if (rules_.ctrl_z_ends_input && cut_at_ctrl_z(decoded_)) ended_ = true;
   return hand_out();

@@ -72,13 +72,15 @@ class decoded_input_buffer final : public decoded_text_buffer {
 
   bool read_more();  // false once the input has ended
   void decide_encoding();
+  void drop_taken();
   void decode_bytes();
   void decode_utf16();
 
   byte_reader read_;
   input_rules rules_;
   encoding encoding_ = encoding::undecided;
-  std::string raw_;  // read and not yet decoded
+  std::string raw_;         // read, and from taken_ on not yet decoded
+  std::size_t taken_ = 0;
   bool raw_ended_ = false;
   utf16_decoder utf16_;
   bool ended_ = false;  // a Ctrl-Z was met: nothing after decoded_
