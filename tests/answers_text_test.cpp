@@ -56,7 +56,9 @@ TEST(AnswersText, AnswersFilesInNotepadsEncodingsMakeTheTeamFile) {
     std::string bytes;
   };
   const encoding_case cases[] = {
-      {"UTF-8 with BOM", "\xEF\xBB\xBF" "ger\r\nnames.txt\r\n2 0 0 0 0 0 0 0 0 0\r\n1\r\n"},
+      {"UTF-8 with BOM",
+       "\xEF\xBB\xBF"
+       "ger\r\nnames.txt\r\n2 0 0 0 0 0 0 0 0 0\r\n1\r\n"},
       {"UTF-16 LE (Notepad's Unicode)", utf16(answers, true)},
       {"UTF-16 BE", utf16(answers, false)},
   };
@@ -98,8 +100,8 @@ TEST(AnswersText, AnAccentedFolderAndFileNameOpenTheFile) {
     scratch_folder folder;
     fs::create_directory(folder.path() / folder_name);
     folder.write(folder_name + "/" + file_name, yards);
-    const run_result r =
-        run_teamgen(folder, {.input = "GER\r\n" + c.typed_path + "\r\n1 0 0 0 0 0 0 0 0 0\r\n1\r\n"});
+    const run_result r = run_teamgen(
+        folder, {.input = "GER\r\n" + c.typed_path + "\r\n1 0 0 0 0 0 0 0 0 0\r\n1\r\n"});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.find("Invalid filename"), std::string::npos);
@@ -113,7 +115,8 @@ TEST(AnswersText, AnAccentedTagAndNamesGiveTheLinuxProgramsBytes) {
   // the names file holds them.
   const std::string answers = "\xC3\xA4g\r\nnoms.txt\r\n2 0 0 0 0 0 0 0 0 0\r\n1\r\n";
   const std::string names =
-      "N_T Chantier S\xC3\xBC" "d\r\nN_T \xC3\x86r\xC3\xB8 V\xC3\xA6rft\r\n";
+      "N_T Chantier S\xC3\xBC"
+      "d\r\nN_T \xC3\x86r\xC3\xB8 V\xC3\xA6rft\r\n";
   const std::string team_file_name = "teams_\xC3\xA4G.csv";
   const auto run = [&](bool linux_program) {
     scratch_folder folder;
@@ -127,8 +130,9 @@ TEST(AnswersText, AnAccentedTagAndNamesGiveTheLinuxProgramsBytes) {
   const auto [linux_out, linux_file] = run(true);
   const auto [out, team_file] = run(false);
   EXPECT_EQ(team_file.substr(0, 4), "\xC3\xA4G;");
-  EXPECT_EQ(team_names(team_file),
-            (std::vector<std::string>{"Chantier S\xC3\xBC" "d", "\xC3\x86r\xC3\xB8 V\xC3\xA6rft"}));
+  EXPECT_EQ(team_names(team_file), (std::vector<std::string>{"Chantier S\xC3\xBC"
+                                                             "d",
+                                                             "\xC3\x86r\xC3\xB8 V\xC3\xA6rft"}));
   EXPECT_EQ(team_file, linux_file);
   EXPECT_EQ(out, console_text(linux_out));
 }

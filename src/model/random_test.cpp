@@ -68,7 +68,8 @@ TEST(OneToOneThousandRandom, OnTheCounterClockOfWindows7) {
   std::set<std::int32_t> seen;
   for (int i = 0; i < draws; ++i) {
     const auto called = steady_clock::now();
-    const std::int32_t value = one_to_one_thousand_random(platform::counter_wall_clock_microseconds);
+    const std::int32_t value =
+        one_to_one_thousand_random(platform::counter_wall_clock_microseconds);
     ASSERT_GE(steady_clock::now() - called, half_a_millisecond) << "draw " << i;
     ASSERT_GE(value, 1) << "draw " << i;
     ASSERT_LE(value, 1000) << "draw " << i;

@@ -296,8 +296,10 @@ std::istream& standard_input() {
   static const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
   static const std::unique_ptr<std::streambuf> buffer =
       is_console(handle)
-          ? std::unique_ptr<std::streambuf>(new console_input_buffer(
-                [](char16_t* units, std::size_t size) { return read_console(handle, units, size); }))
+          ? std::unique_ptr<std::streambuf>(
+                new console_input_buffer([](char16_t* units, std::size_t size) {
+                  return read_console(handle, units, size);
+                }))
           : std::unique_ptr<std::streambuf>(new decoded_input_buffer(
                 [](char* bytes, std::size_t size) { return read_file(handle, bytes, size); },
                 input_rules{.legacy_line = utf8_of_ansi_line, .ctrl_z_ends_input = true}));

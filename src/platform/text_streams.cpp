@@ -172,10 +172,8 @@ console_input_buffer::int_type console_input_buffer::underflow() {
   return hand_out();
 }
 
-console_output_buffer::console_output_buffer(utf16_writer write) : write_(std::move(write)) {}
-
-bool console_output_buffer::put_out(bool whole_characters_only) {
-  const std::size_t length = whole_characters_only ? utf8_whole_length(held_) : held_.size();
+bool console_output_buffer::put_out() {
+  const std::size_t length = utf8_whole_length(held_);
   if (length == 0) return true;
   std::u16string wide;
   for (const char16_t unit : utf16_of_utf8(std::string_view(held_).substr(0, length))) {
@@ -199,19 +197,19 @@ bool console_output_buffer::put_out(bool whole_characters_only) {
   return true;
 }
 
-int console_output_buffer::sync() { return put_out(true) ? 0 : -1; }
+int console_output_buffer::sync() { return put_out() ? 0 : -1; }
 
 console_output_buffer::int_type console_output_buffer::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   held_ += traits_type::to_char_type(c);
   // Kept in pieces of a few kilobytes: no write of the console's is ever large.
-  if (held_.size() >= read_size && !put_out(true)) return traits_type::eof();
+  if (held_.size() >= read_size && !put_out()) return traits_type::eof();
   return c;
 }
 
 std::streamsize console_output_buffer::xsputn(const char* text, std::streamsize count) {
   held_.append(text, static_cast<std::size_t>(count));
-  if (held_.size() >= read_size && !put_out(true)) return 0;
+  if (held_.size() >= read_size && !put_out()) return 0;
   return count;
 }
 

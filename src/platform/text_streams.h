@@ -63,7 +63,6 @@ class decoded_input_buffer final : public decoded_text_buffer {
   // this size, so that an endless line costs no more memory.
   static constexpr std::size_t longest_decided_line = 64 * 1024;
 
-
  protected:
   int_type underflow() override;
 
@@ -79,7 +78,7 @@ class decoded_input_buffer final : public decoded_text_buffer {
   byte_reader read_;
   input_rules rules_;
   encoding encoding_ = encoding::undecided;
-  std::string raw_;         // read, and from taken_ on not yet decoded
+  std::string raw_;  // read, and from taken_ on not yet decoded
   std::size_t taken_ = 0;
   bool raw_ended_ = false;
   utf16_decoder utf16_;
@@ -96,7 +95,6 @@ using utf16_reader = std::function<std::size_t(char16_t* buffer, std::size_t siz
 class console_input_buffer final : public decoded_text_buffer {
  public:
   explicit console_input_buffer(utf16_reader read) : read_(std::move(read)) {}
-
 
  protected:
   int_type underflow() override;
@@ -116,13 +114,13 @@ using utf16_writer = std::function<bool(std::u16string_view text)>;
 // until it is whole.
 class console_output_buffer final : public std::streambuf {
  public:
-  explicit console_output_buffer(utf16_writer write);
-
-  // The most UTF-16 code units handed to one write.
-  static constexpr std::size_t longest_write = 8 * 1024;
+  explicit console_output_buffer(utf16_writer write) : write_(std::move(write)) {}
   ~console_output_buffer() override { sync(); }
   console_output_buffer(const console_output_buffer&) = delete;
   console_output_buffer& operator=(const console_output_buffer&) = delete;
+
+  // The most UTF-16 code units handed to one write.
+  static constexpr std::size_t longest_write = 8 * 1024;
 
  protected:
   int sync() override;
@@ -130,7 +128,8 @@ class console_output_buffer final : public std::streambuf {
   std::streamsize xsputn(const char* text, std::streamsize count) override;
 
  private:
-  bool put_out(bool whole_characters_only);
+  // Puts out the whole characters held; false when the write failed.
+  bool put_out();
 
   utf16_writer write_;
   std::string held_;

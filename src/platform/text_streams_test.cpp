@@ -72,7 +72,10 @@ TEST(DecodedInputBuffer, ReadsAnswersFilesAsEditorsSaveThem) {
       {"the start of a mark that the input ends in", "\xEF\xBB", "\xEF\xBB"},
       {"a short first line", "a\n", "a\n"},
       {"nothing", "", ""},
-      {"UTF-16 cut in half a code unit", "\xFF\xFE" "G\0E"s, "G\xEF\xBF\xBD"},
+      {"UTF-16 cut in half a code unit",
+       "\xFF\xFE"
+       "G\0E"s,
+       "G\xEF\xBF\xBD"},
       {"UTF-16 with a lone surrogate", utf16_little(u"G\xD800R\n"), "G\xEF\xBF\xBDR\n"},
   };
   for (const auto& c : cases) {
@@ -122,13 +125,14 @@ TEST(DecodedInputBuffer, CtrlZEndsTheInputWhereTheRulesSaySo) {
 
 // What a console's wide reads give, one read per element.
 utf16_reader console_of(std::vector<std::u16string> reads) {
-  return [reads = std::move(reads), next = std::size_t{0}](char16_t* units, std::size_t size) mutable {
-    if (next == reads.size()) return std::size_t{0};
-    const std::u16string& read = reads[next++];
-    EXPECT_LE(read.size(), size);
-    std::copy(read.begin(), read.end(), units);
-    return read.size();
-  };
+  return
+      [reads = std::move(reads), next = std::size_t{0}](char16_t* units, std::size_t size) mutable {
+        if (next == reads.size()) return std::size_t{0};
+        const std::u16string& read = reads[next++];
+        EXPECT_LE(read.size(), size);
+        std::copy(read.begin(), read.end(), units);
+        return read.size();
+      };
 }
 
 TEST(ConsoleInputBuffer, GivesTheTypedLinesInUtf8) {
@@ -138,9 +142,11 @@ TEST(ConsoleInputBuffer, GivesTheTypedLinesInUtf8) {
     std::string text;
   };
   const console_case cases[] = {
-      {"typed lines", {u"\u00C4G\r\n", u"Dossier \u00FC\\\u00E9quipe \u00F1.txt\r\n"},
+      {"typed lines",
+       {u"\u00C4G\r\n", u"Dossier \u00FC\\\u00E9quipe \u00F1.txt\r\n"},
        "\xC3\x84G\r\nDossier \xC3\xBC\\\xC3\xA9quipe \xC3\xB1.txt\r\n"},
-      {"a pair of surrogates split between reads", {u"A\xD83D", u"\xDE00\r\n"},
+      {"a pair of surrogates split between reads",
+       {u"A\xD83D", u"\xDE00\r\n"},
        "A\xF0\x9F\x98\x80\r\n"},
       {"Ctrl-Z and Enter end the input", {u"GER\r\n", u"\x1A\r\n", u"names.txt\r\n"}, "GER\r\n"},
       {"Ctrl-Z after typed text ends it there", {u"5 2\x1A\r\n", u"1\r\n"}, "5 2"},

@@ -67,7 +67,9 @@ TEST(Utf8WholeLength, LeavesOffOnlyACharacterThatTheBytesBeginAndDoNotFinish) {
 TEST(Utf16OfUtf8, ConvertsEveryCharacterAndReplacesEveryBrokenByte) {
   EXPECT_EQ(utf16_of_utf8("n\xC3\xA4mes \xE2\x82\xAC"), u"n\u00E4mes \u20AC");
   EXPECT_EQ(utf16_of_utf8("\xF0\x9F\x98\x80"), u"\U0001F600");
-  EXPECT_EQ(utf16_of_utf8("A\xE4" "B\xED\xA0\x80"), u"A\uFFFDB\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(utf16_of_utf8("A\xE4"
+                          "B\xED\xA0\x80"),
+            u"A\uFFFDB\uFFFD\uFFFD\uFFFD");
 }
 
 TEST(Utf16Decoder, JoinsASplitPairAndReplacesALoneSurrogate) {
@@ -79,7 +81,11 @@ TEST(Utf16Decoder, JoinsASplitPairAndReplacesALoneSurrogate) {
   const unit_case cases[] = {
       {"Basic Multilingual Plane", u"G\u00C4\u20AC", "G\xC3\x84\xE2\x82\xAC"},
       {"a surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
-      {"a high surrogate before a letter", u"\xD83D" u"A", "\xEF\xBF\xBD" "A"},
+      {"a high surrogate before a letter",
+       u"\xD83D"
+       u"A",
+       "\xEF\xBF\xBD"
+       "A"},
       {"a low surrogate alone", u"A\xDE00", "A\xEF\xBF\xBD"},
       {"a high surrogate at the end", u"A\xD83D", "A\xEF\xBF\xBD"},
   };
