@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "launch_teamgen.h"
-#include "testing/text.h"
+#include "testing/team_file_expect.h"
 
 namespace teamgen_e2e {
 namespace {
@@ -20,18 +20,6 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 const std::string yards = "N_T Harwick Naval Yards\r\nN_T Ostmere Shipbuilding\r\n";
-
-std::vector<std::string> team_names(const std::string& team_file) {
-  std::vector<std::string> names;
-  const std::vector<std::string> lines = teamgen::split(team_file, "\r\n");
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    const std::vector<std::string> fields = teamgen::split(lines[i], ";");
-    EXPECT_EQ(fields.size(), 40u) << lines[i];
-    names.push_back(fields.size() > 1 ? fields[1] : "");
-  }
-  return names;
-}
 
 std::string utf16(const std::u16string& text, bool little_endian) {
   std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
@@ -42,11 +30,6 @@ std::string utf16(const std::u16string& text, bool little_endian) {
     bytes += little_endian ? high : low;
   }
   return bytes;
-}
-
-std::size_t files_in(const fs::path& folder) {
-  return static_cast<std::size_t>(
-      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
 TEST(AnswersText, AnswersFilesInNotepadsEncodingsMakeTheTeamFile) {
@@ -71,10 +54,8 @@ TEST(AnswersText, AnswersFilesInNotepadsEncodingsMakeTheTeamFile) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out.ends_with(
         console_text("\nDone!\nYour tech teams are in the file called \"teams_GER.csv\"\n")));
-    EXPECT_EQ(files_in(folder.path()), 2u);  // names.txt and teams_GER.csv
-    const std::string team_file = folder.read("teams_GER.csv");
-    EXPECT_EQ(team_file.substr(0, 4), "GER;");
-    EXPECT_EQ(team_names(team_file),
+    EXPECT_EQ(folder.entries(), 2u);  // names.txt and teams_GER.csv
+    EXPECT_EQ(teamgen::expect_team_file(folder.read("teams_GER.csv"), 1).names(),
               (std::vector<std::string>{"Harwick Naval Yards", "Ostmere Shipbuilding"}));
   }
 }
@@ -105,7 +86,7 @@ TEST(AnswersText, AnAccentedFolderAndFileNameOpenTheFile) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.find("Invalid filename"), std::string::npos);
-    EXPECT_EQ(team_names(folder.read("teams_GER.csv")),
+    EXPECT_EQ(teamgen::expect_team_file(folder.read("teams_GER.csv"), 1).names(),
               std::vector<std::string>{"Harwick Naval Yards"});
   }
 }
@@ -124,15 +105,15 @@ TEST(AnswersText, AnAccentedTagAndNamesGiveTheLinuxProgramsBytes) {
     const run_result r = run_teamgen(
         folder, {.input = answers, .arguments = {"--seed", "20"}, .this_build = linux_program});
     EXPECT_EQ(r.exit_status, 0) << r.err;
-    EXPECT_EQ(files_in(folder.path()), 2u);
+    EXPECT_EQ(folder.entries(), 2u);
     return std::pair(r.out, folder.read(team_file_name));
   };
   const auto [linux_out, linux_file] = run(true);
   const auto [out, team_file] = run(false);
-  EXPECT_EQ(team_file.substr(0, 4), "\xC3\xA4G;");
-  EXPECT_EQ(team_names(team_file), (std::vector<std::string>{"Chantier S\xC3\xBC"
-                                                             "d",
-                                                             "\xC3\x86r\xC3\xB8 V\xC3\xA6rft"}));
+  EXPECT_EQ(teamgen::expect_team_file(team_file, 1, {'\xC3', '\xA4', 'G'}).names(),
+            (std::vector<std::string>{"Chantier S\xC3\xBC"
+                                      "d",
+                                      "\xC3\x86r\xC3\xB8 V\xC3\xA6rft"}));
   EXPECT_EQ(team_file, linux_file);
   EXPECT_EQ(out, console_text(linux_out));
 }
