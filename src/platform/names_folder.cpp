@@ -63,9 +63,9 @@ std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
         // A pipe, a device or a socket could wait forever for its bytes, or never end.
         throw failure("cannot read names file \"" + name + "\": not a regular file");
       case platform::open_refusal::folder:
-        throw failure(cannot_open + ": it is a folder");
+        throw failure(cannot_open + ": " + is_a_folder);
       case platform::open_refusal::in_use:
-        throw failure(cannot_open + ": it is open in another program");
+        throw failure(cannot_open + ": " + held_by_another_program);
       case platform::open_refusal::none:
       case platform::open_refusal::other:
         break;
