@@ -253,8 +253,9 @@ std::string utf8_of_ansi_line(std::string_view line) {
 
 // Reads a console's input as UTF-16, whatever its code page. A line typed
 // ends in CR LF; Ctrl-Z arrives as U+001A, which the C runtime's text mode
-// takes as the end of the file (Microsoft's _read documentation), and so
-// does console_input_buffer. Reads stay at 8 KB, well inside the 64 KB heap
+// takes as the end of the file ("CTRL+Z is interpreted as an end-of-file
+// character on input", Microsoft's Translation Mode Constants), and so does
+// console_input_buffer. Reads stay at 8 KB, well inside the 64 KB heap
 // that a console's calls share before Windows 8.
 std::size_t read_console(HANDLE console, char16_t* units, std::size_t size) {
   wchar_t typed[4096];
