@@ -34,7 +34,7 @@ held_team_file::held_team_file(const std::array<char, 3>& tag, const std::string
   bool in_use = false;
   file_.reset(platform::create_held_file(*path, in_use));
   if (in_use) {
-    throw failure("cannot create team file \"" + name_ + "\": it is open in another program");
+    throw failure("cannot create team file \"" + name_ + "\": " + held_by_another_program);
   }
   if (!file_) throw failure(with_reason("cannot create team file \"" + name_ + "\"", errno));
   if (const std::optional<file_identity> team_file = platform::identity_of(file_.get(), true)) {
