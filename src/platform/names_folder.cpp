@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 #include <utility>
 
 #include "platform/failure.h"
@@ -72,12 +71,11 @@ std::optional<file_identity> names_folder::identity_of(const std::string& name) 
 }
 
 std::chrono::milliseconds names_folder::now() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now().time_since_epoch());
+  return std::chrono::duration_cast<std::chrono::milliseconds>(platform::steady_now());
 }
 
 void names_folder::wait(std::chrono::milliseconds duration) {
-  std::this_thread::sleep_for(duration);
+  platform::pause_at_least(duration);
 }
 
 std::optional<file_identity> disk_names_folder::identity_of(const std::string& name) {

@@ -24,6 +24,11 @@ namespace teamgen::platform {
 // the finer part of the same reading).
 std::uint64_t wall_clock_microseconds();
 
+// A reading of a clock that only runs forward (the time of day may be set
+// back), for measuring how long something takes: on Windows the performance
+// counter, elsewhere the steady clock.
+std::chrono::microseconds steady_now();
+
 // Returns no sooner than `duration` after it was called, and as close to it
 // as the platform allows: it sleeps on the system timer for the part of the
 // interval that the timer, as measured so far, can serve without passing the

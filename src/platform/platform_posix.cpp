@@ -71,6 +71,10 @@ std::uint64_t wall_clock_microseconds() {
       std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count());
 }
 
+std::chrono::microseconds steady_now() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(steady::now().time_since_epoch());
+}
+
 void pause_at_least(std::chrono::microseconds duration) {
   const auto deadline = steady::now() + duration;
   if (duration <= std::chrono::microseconds::zero()) return;

@@ -173,6 +173,15 @@ std::uint64_t wall_clock_microseconds() {
   return (ticks_of(now) - filetime_ticks_at_1970) / 10;
 }
 
+// From the performance counter: the steady clock of MinGW's C++ library goes
+// through its POSIX layer, which brings imports of its own.
+std::chrono::microseconds steady_now() {
+  const std::int64_t ticks = counter_now();
+  const std::int64_t frequency = counter_frequency();
+  return std::chrono::microseconds((ticks / frequency) * 1'000'000 +
+                                   (ticks % frequency) * 1'000'000 / frequency);
+}
+
 void pause_at_least(std::chrono::microseconds duration) {
   const std::int64_t start = counter_now();
   if (duration <= std::chrono::microseconds::zero()) return;
