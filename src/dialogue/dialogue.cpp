@@ -24,7 +24,7 @@ namespace teamgen {
 
 namespace {
 
-constexpr std::string_view not_a_number_message = "That's not a number, is it? Try again: ";
+const std::string not_a_number_message = std::string(not_a_number_reason) + " Try again: ";
 
 // The console: everything written is on the screen before an answer is read,
 // and a failed write stops the run.
@@ -130,7 +130,7 @@ void ask_tag(console& con, request& req) {
         return;
       }
     }
-    con.line("Invalid tag, try again: ");
+    con.line(std::string(invalid_tag_reason) + ", try again: ");
   }
 }
 
@@ -197,18 +197,10 @@ std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
     // A longer name than any file can have is kept only as far as needed to
     // refuse it, so a huge typed line costs no memory.
     con.whole_line_answer(source.file_name, longest_file_name + 1, "the names file's name");
-    std::unique_ptr<byte_source> opened = open_answered_file(names, source.file_name);
-    if (!opened) {
-      con.line("Invalid filename, try again: ");
-      continue;
-    }
-    // Every line of UTF-16 text would be read as bytes that carry no code.
-    auto file = std::make_unique<read_ahead_file>(std::move(opened), 2);
-    if (is_utf16_text(file->start())) {
-      con.line("That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ");
-      continue;
-    }
-    return file;
+    opened_names opened = open_names_file(names, source.file_name);
+    if (opened.file) return std::move(opened.file);
+    con.line(std::string(opened.refusal) +
+             (opened.refusal == utf16_names_reason ? ", and try again: " : ", try again: "));
   }
 }
 
@@ -228,9 +220,7 @@ bool ask_counts_once(console& con, const available_names& available, request& re
       }
       if (available[i] >= req.counts[i]) break;
       con.line_ends(1);
-      con.write("You need ");
-      con.write(std::to_string(req.counts[i] - available[i]));
-      con.line(" more names.");
+      con.line(more_names_reason(req.counts[i] - available[i]));
     }
   }
   con.line_ends(2);
@@ -256,7 +246,7 @@ void ask_first_id(console& con, request& req) {
     if (!last_id_fits(req.first_id, req.counts)) {
       con.discard_line("the rest of the first ID's line");
       con.line_ends(1);
-      con.line("The last team's ID would be above 2147483647, try again: ");
+      con.line(std::string(last_id_reason) + ", try again: ");
       con.line_ends(1);
       continue;
     }
@@ -266,14 +256,27 @@ void ask_first_id(console& con, request& req) {
 
 }  // namespace
 
-std::optional<std::array<char, 3>> tag_of_answer(std::string_view answer) {
+std::string more_names_reason(std::int64_t missing) {
+  return "You need " + std::to_string(missing) + " more names.";
+}
+
+opened_names open_names_file(names_folder& names, std::string& name) {
+  std::unique_ptr<byte_source> opened = open_answered_file(names, name);
+  if (!opened) return {nullptr, invalid_filename_reason};
+  // Every line of UTF-16 text would be read as bytes that carry no code.
+  auto file = std::make_unique<read_ahead_file>(std::move(opened), 2);
+  if (is_utf16_text(file->start())) return {nullptr, utf16_names_reason};
+  return {std::move(file), {}};
+}
+
+std::optional<std::array<char, 3>> tag_of_answer(std::string_view answer, name_text text) {
   std::array<char, 3> tag{};
   if (answer.size() != tag.size()) return std::nullopt;
   bool usable = true;
   for (char c : answer) usable = usable && !unusable_in_file_name(c);
   // The tag becomes part of the team file's name, so it must be whole text
   // there: three bytes can cut a character of several in two.
-  usable = usable && platform::is_whole_text(answer);
+  usable = usable && platform::is_whole_text(answer, text);
   if (!usable) return std::nullopt;
   for (std::size_t i = 0; i < tag.size(); ++i) tag[i] = answer[i];
   upper_case(tag.data(), tag.size());

@@ -90,9 +90,9 @@ void make_teams(request& req, names_source& source, std::ostream& console,
 }
 
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
-          names_folder& names) {
+          names_folder& names, name_text tag_text) {
   const std::string file_name = team_file_name(req.tag);
-  const std::optional<std::filesystem::path> path = platform::path_of_typed_name(file_name);
+  const std::optional<std::filesystem::path> path = platform::path_of_name(file_name, tag_text);
   if (!path) {
     throw failure("cannot create team file \"" + file_name + "\": the tag is not text");
   }

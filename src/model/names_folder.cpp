@@ -49,8 +49,8 @@ std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
   if (name.empty() || name.size() > longest_file_name || name.find('\0') != std::string::npos) {
     return nullptr;
   }
-  // A name that is no text of the console names no file that could be typed.
-  const std::optional<std::filesystem::path> path = platform::path_of_typed_name(name);
+  // A name that is no text where it came from names no file that could be typed.
+  const std::optional<std::filesystem::path> path = platform::path_of_name(name, text_);
   if (!path) return nullptr;
   errno = 0;
   bool not_regular = false;

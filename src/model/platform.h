@@ -40,6 +40,11 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed);
 // systems valid UTF-8, the character set of their terminals.
 bool is_whole_text(std::string_view typed);
 
+// The same for a name's bytes read as `text` says: as typed (the two above),
+// or as UTF-8, where on Windows a name that is no UTF-8 has no path.
+std::optional<std::filesystem::path> path_of_name(std::string_view bytes, name_text text);
+bool is_whole_text(std::string_view bytes, name_text text);
+
 #ifdef _WIN32
 // The same, with the bytes read in the given Windows code page.
 std::optional<std::filesystem::path> path_in_code_page(std::string_view bytes, unsigned code_page);

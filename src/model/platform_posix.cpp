@@ -82,6 +82,13 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) 
   return std::filesystem::path(typed);
 }
 
+// A terminal's text is UTF-8, so both ways of reading a name are one.
+std::optional<std::filesystem::path> path_of_name(std::string_view bytes, name_text) {
+  return path_of_typed_name(bytes);
+}
+
+bool is_whole_text(std::string_view bytes, name_text) { return is_whole_text(bytes); }
+
 bool is_whole_text(std::string_view typed) {
   // UTF-8 as it is defined: a lead byte and as many continuation bytes (10xxxxxx)
   // as it announces, no longer form than the character needs, no surrogate

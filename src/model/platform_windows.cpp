@@ -169,6 +169,14 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) 
 
 bool is_whole_text(std::string_view typed) { return path_of_typed_name(typed).has_value(); }
 
+std::optional<std::filesystem::path> path_of_name(std::string_view bytes, name_text text) {
+  return text == name_text::utf8 ? path_in_code_page(bytes, CP_UTF8) : path_of_typed_name(bytes);
+}
+
+bool is_whole_text(std::string_view bytes, name_text text) {
+  return path_of_name(bytes, text).has_value();
+}
+
 std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular) {
   not_regular = false;
   std::FILE* file = _wfopen(path.c_str(), L"rb");
