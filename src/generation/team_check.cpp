@@ -408,11 +408,11 @@ class checker {
     const std::string counted =
         std::to_string(filled) + (filled == 1 ? " speciality" : " specialities");
     if (filled >= 32 || ((r.any_skill_counts[c] >> filled) & 1u) == 0) {
-      report(counted + ", where a " + code + " team has " +
+      report(counted + ", where " + code + " teams have " +
              lowest_and_highest(r.any_skill_counts[c]));
     } else if (skill && is_one_of(*skill, r.skills) &&
                ((r.counts[c][static_cast<std::size_t>(*skill)] >> filled) & 1u) == 0) {
-      report(counted + ", where a " + code + " team of skill " + std::to_string(*skill) + " has " +
+      report(counted + ", where " + code + " teams of skill " + std::to_string(*skill) + " have " +
              lowest_and_highest(r.counts[c][static_cast<std::size_t>(*skill)]));
     }
     for (std::size_t i = 0; i < held.size(); ++i) {
