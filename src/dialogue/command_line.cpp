@@ -188,10 +188,10 @@ std::string usage_text(bool slash_question) {
       "  teamgen --tag GER,ENG --names names_{TAG}.txt --teams N_T=5,l_t=3 --first-id 1000\n"
       "  teamgen --check teams_GER.csv teams_ENG.csv\n"
       "\n"
-      "Exit status: 0 when the team file is written (with --check: every file is\n"
-      "clean), 1 when the run stops on a failure (said on standard error; with\n"
-      "--check: a fault was found), 2 when the command line or an option's value\n"
-      "is wrong (with --check also: a file cannot be read).\n";
+      "Exit status: 0 when the team file is written, 1 when the run stops on a\n"
+      "failure (said on standard error), 2 when the command line is wrong, an\n"
+      "option's value included. With --check: 0 when every file is clean, 1 when\n"
+      "a fault was found, 2 when a file cannot be read or the command line is wrong.\n";
   return text;
 }
 
