@@ -87,8 +87,19 @@ struct generation_rules {
   // have: bit n for n specialities.
   std::array<std::array<std::uint32_t, 16>, category_total> counts{};
   std::array<std::uint32_t, category_total> any_skill_counts{};
+  // For each first speciality, bit s for each speciality s of its table.
+  std::array<std::uint64_t, last_speciality_number + 1> further{};
+  // The specialities by the first letter of their keys.
+  std::array<std::vector<speciality>, 26> by_letter;
 
   generation_rules() {
+    for (speciality s = first_speciality_number; s <= last_speciality_number; ++s) {
+      const std::string_view key = number_to_spec(s);
+      by_letter[static_cast<std::size_t>(key.front() - 'a')].push_back(s);
+      for (std::int32_t row : values_of(selection_table(s))) {
+        further[static_cast<std::size_t>(s)] |= std::uint64_t{1} << row;
+      }
+    }
     category_of.fill(-1);
     for (std::size_t c = 0; c < categories.size(); ++c) {
       for (speciality first : values_of(first_speciality_table(c))) {
@@ -116,7 +127,8 @@ bool is_one_of(std::int32_t value, const std::vector<std::int32_t>& values) {
 
 // The speciality whose key is `key`, or nullopt.
 std::optional<speciality> speciality_of_key(std::string_view key) {
-  for (speciality s = first_speciality_number; s <= last_speciality_number; ++s) {
+  if (key.empty() || key.front() < 'a' || key.front() > 'z') return std::nullopt;
+  for (speciality s : rules().by_letter[static_cast<std::size_t>(key.front() - 'a')]) {
     if (number_to_spec(s) == key) return s;
   }
   return std::nullopt;
@@ -180,16 +192,21 @@ class checker {
   // One block of the file.
   void take(const char* p, const char* end) {
     while (p < end) {
-      const char* q = p;
+      // Most fields of a row are empty: a run of separators.
+      if (*p == ';') {
+        end_field();
+        ++p;
+        continue;
+      }
+      if (*p == '\n') {
+        end_line(true);
+        ++p;
+        continue;
+      }
+      const char* q = p + 1;
       while (q < end && *q != ';' && *q != '\n') ++q;
       piece(p, q);
-      if (q == end) return;
-      if (*q == ';') {
-        end_field();
-      } else {
-        end_line(true);
-      }
-      p = q + 1;
+      p = q;
     }
   }
 
@@ -359,7 +376,8 @@ class checker {
   void check_specialities(const std::optional<std::int32_t>& skill) {
     const generation_rules& r = rules();
     // The known specialities, in slot order.
-    std::vector<speciality> held;
+    std::vector<speciality>& held = held_;
+    held.clear();
     std::size_t filled = 0;
     std::optional<std::size_t> empty_before;
     for (std::size_t slot = 0; slot < speciality_fields; ++slot) {
@@ -369,17 +387,17 @@ class checker {
         continue;
       }
       ++filled;
-      const std::string where = slot_name(slot) + " " + quote(f);
+      const auto where = [&] { return slot_name(slot) + " " + quote(f); };
       if (empty_before) {
-        report(where + " follows the empty " + slot_name(*empty_before));
+        report(where() + " follows the empty " + slot_name(*empty_before));
       }
       const std::optional<speciality> s = whole(f) ? speciality_of_key(kept_[f]) : std::nullopt;
       if (!s) {
-        report(where + " is no speciality's key");
+        report(where() + " is no speciality's key");
         continue;
       }
       if (std::find(held.begin(), held.end(), *s) != held.end()) {
-        report(where + " is there twice");
+        report(where() + " is there twice");
         continue;
       }
       held.push_back(*s);
@@ -391,28 +409,31 @@ class checker {
     if (held.empty() || held.front() != speciality_of_key(kept_[first_speciality_field])) return;
     const speciality first = held.front();
     const int category = r.category_of[static_cast<std::size_t>(first)];
-    const std::string led_by = "\"" + std::string(number_to_spec(first)) + "\"";
+    const std::string_view led_by_key = number_to_spec(first);
+    const auto led_by = [&] { return "\"" + std::string(led_by_key) + "\""; };
     if (category < 0) {
-      report("the first speciality " + led_by + " leads no category's teams");
+      report("the first speciality " + led_by() + " leads no category's teams");
       return;
     }
     const auto c = static_cast<std::size_t>(category);
-    const std::vector<std::int32_t> further = values_of(selection_table(first));
+    const std::uint64_t further = r.further[static_cast<std::size_t>(first)];
     for (std::size_t i = 1; i < held.size(); ++i) {
-      if (!is_one_of(held[i], further)) {
+      if (((further >> held[i]) & 1u) == 0) {
         report("\"" + std::string(number_to_spec(held[i])) +
-               "\" is not among the specialities a team led by " + led_by + " takes");
+               "\" is not among the specialities a team led by " + led_by() + " takes");
       }
     }
-    const std::string code(categories[c].code);
-    const std::string counted =
-        std::to_string(filled) + (filled == 1 ? " speciality" : " specialities");
+    const std::string_view code = categories[c].code;
+    const auto counted = [&] {
+      return std::to_string(filled) + (filled == 1 ? " speciality" : " specialities");
+    };
     if (filled >= 32 || ((r.any_skill_counts[c] >> filled) & 1u) == 0) {
-      report(counted + ", where " + code + " teams have " +
+      report(counted() + ", where " + std::string(code) + " teams have " +
              lowest_and_highest(r.any_skill_counts[c]));
     } else if (skill && is_one_of(*skill, r.skills) &&
                ((r.counts[c][static_cast<std::size_t>(*skill)] >> filled) & 1u) == 0) {
-      report(counted + ", where " + code + " teams of skill " + std::to_string(*skill) + " have " +
+      report(counted() + ", where " + std::string(code) + " teams of skill " +
+             std::to_string(*skill) + " have " +
              lowest_and_highest(r.counts[c][static_cast<std::size_t>(*skill)]));
     }
     for (std::size_t i = 0; i < held.size(); ++i) {
@@ -441,6 +462,7 @@ class checker {
   std::size_t header_limit_ = 0;
   std::uint64_t header_length_ = 0;
 
+  std::vector<speciality> held_;  // the row's known specialities, in slot order
   std::array<std::string, row_fields> kept_;
   std::array<std::uint64_t, row_fields> length_{};
 };
