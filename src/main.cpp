@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialogue/program.h"
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -58,10 +58,10 @@ int main(int argc, char* argv[]) {
   const std::vector<std::string> utf8 = utf8_arguments();
   const std::vector<std::string_view> arguments(utf8.begin(), utf8.end());
   teamgen::disk_names_folder option_names(teamgen::name_text::utf8);
-  return teamgen::run_program(arguments, std::cin, std::cout, std::cerr, names, option_names,
+  return teamgen::run_from_command_line(arguments, std::cin, std::cout, std::cerr, names, option_names,
                               teamgen::name_text::utf8);
 #else
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return teamgen::run_program(arguments, std::cin, std::cout, std::cerr, names);
+  return teamgen::run_from_command_line(arguments, std::cin, std::cout, std::cerr, names);
 #endif
 }

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "generation/team_check.h"
-#include "model/failure.h"
-#include "model/platform.h"
+#include "platform/failure.h"
+#include "platform/platform.h"
 #include "output/checked_output.h"
 
 namespace teamgen {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 
 namespace teamgen {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "dialogue/dialogue.h"
-#include "dialogue/number_reader.h"
+#include "dialogue/rules.h"
 #include "generation/driver.h"
 #include "model/category.h"
-#include "model/failure.h"
+#include "platform/failure.h"
 #include "model/names_file.h"
 #include "output/team_file.h"
 
@@ -35,20 +35,6 @@ std::vector<std::string_view> split(std::string_view list, char separator) {
     if (at == std::string_view::npos) return pieces;
     list.remove_prefix(at + 1);
   }
-}
-
-// A value that is wholly one number answer: nothing before it (the console
-// would pass over blanks) and nothing after it.
-std::optional<std::int32_t> whole_number(std::string_view text) {
-  if (text.empty() || text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
-      text.front() == '\r') {
-    return std::nullopt;
-  }
-  std::istringstream in{std::string(text)};
-  std::int32_t value = 0;
-  if (read_number(in, value) != number_status::number) return std::nullopt;
-  if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;
-  return value;
 }
 
 std::string tag_text(const std::array<char, 3>& tag) { return std::string(tag.data(), tag.size()); }
@@ -109,12 +95,14 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   // The tags.
   std::vector<std::array<char, 3>> tags;
   for (std::string_view piece : split(command.tag, ',')) {
-    const std::optional<std::array<char, 3>> tag = tag_of_answer(piece, text);
-    if (!tag) return error(refused("--tag", piece, invalid_tag_reason));
+    const verdict<std::array<char, 3>> tag = check_tag_value(piece, text);
+    if (!tag.good()) return error(refused("--tag", piece, command_line_reason(tag.why)));
     for (const std::array<char, 3>& earlier : tags) {
-      if (earlier == *tag) return error(refused("--tag", piece, tag_text(*tag) + " is given twice"));
+      if (earlier == *tag.value) {
+        return error(refused("--tag", piece, tag_text(earlier) + " is given twice"));
+      }
     }
-    tags.push_back(*tag);
+    tags.push_back(*tag.value);
   }
 
   // The counts: CODE=N, codes in any case, each at most once.
@@ -135,16 +123,19 @@ option_answers check_option_answers(const command_line& command, names_folder& n
       if (!count_given[c].empty()) {
         return error(refused("--teams", item, std::string(categories[c].code) + " is given twice"));
       }
-      const std::optional<std::int32_t> count = whole_number(item.substr(equals + 1));
-      if (!count) return error(refused("--teams", item, not_a_number_reason));
-      counts[c] = *count;
+      const verdict<std::int32_t> count = check_number_value(item.substr(equals + 1));
+      if (!count.good()) return error(refused("--teams", item, command_line_reason(count.why)));
+      counts[c] = *count.value;
       count_given[c] = item;
     }
   }
 
   // The first ID.
-  const std::optional<std::int32_t> first_id = whole_number(command.first_id);
-  if (!first_id) return error(refused("--first-id", command.first_id, not_a_number_reason));
+  const verdict<std::int32_t> first = check_number_value(command.first_id);
+  if (!first.good()) {
+    return error(refused("--first-id", command.first_id, command_line_reason(first.why)));
+  }
+  const std::int32_t first_id = *first.value;
 
   // Each tag's names file, each file opened and counted once.
   std::map<std::string, counted_file> files;
@@ -156,7 +147,9 @@ option_answers check_option_answers(const command_line& command, names_folder& n
       counted_file counted;
       counted.opened_name = name;
       opened_names opened = open_names_file(names, counted.opened_name);
-      if (!opened.file) return error(refused("--names", name, opened.refusal));
+      if (!opened.file) {
+        return error(refused("--names", name, command_line_reason(*opened.refused)));
+      }
       counted.identity = opened.file->identity();
       counted.source.file_name = counted.opened_name;
       counted.available = count_names(*opened.file, counted.source);
@@ -178,21 +171,24 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   // Every count of every tag.
   for (std::size_t t = 0; t < tags.size(); ++t) {
     for (std::size_t c = 0; c < categories.size(); ++c) {
-      if (file_of_tag[t]->available[c] >= counts[c]) continue;
+      const std::optional<refusal> too_many = check_count(counts[c], file_of_tag[t]->available[c]);
+      if (!too_many) continue;
       return error("teamgen: --teams: " + quoted(count_given[c]) + " with " +
-                   quoted(file_of_tag[t]->opened_name) + ": " +
-                   more_names_reason(counts[c] - file_of_tag[t]->available[c]));
+                   quoted(file_of_tag[t]->opened_name) + ": " + command_line_reason(*too_many));
     }
   }
   // The IDs run on from tag to tag; the last tag's last ID must fit.
   std::int64_t teams_per_tag = 0;
   for (std::int32_t count : counts) teams_per_tag += count > 0 ? count : 0;
+  // The last tag's first ID, if it fits at all, and its teams: equal to
+  // all the tags' teams counted on from the first ID.
   const std::int64_t last_first_id =
-      *first_id + teams_per_tag * static_cast<std::int64_t>(tags.size() - 1);
-  if (last_first_id > std::numeric_limits<std::int32_t>::max() ||
-      !last_id_fits(static_cast<std::int32_t>(last_first_id), counts)) {
-    return error(refused("--first-id", command.first_id, last_id_reason));
-  }
+      first_id + teams_per_tag * static_cast<std::int64_t>(tags.size() - 1);
+  const std::optional<refusal> too_high =
+      last_first_id > std::numeric_limits<std::int32_t>::max()
+          ? refusal{.kind = refusal_kind::last_id_too_high}
+          : check_first_id(static_cast<std::int32_t>(last_first_id), counts);
+  if (too_high) return error(refused("--first-id", command.first_id, command_line_reason(*too_high)));
 
   option_answers checked;
   for (std::size_t t = 0; t < tags.size(); ++t) {
@@ -200,7 +196,7 @@ option_answers check_option_answers(const command_line& command, names_folder& n
     answers.req.tag = tags[t];
     answers.req.counts = counts;
     answers.req.first_id =
-        static_cast<std::int32_t>(*first_id + teams_per_tag * static_cast<std::int64_t>(t));
+        static_cast<std::int32_t>(first_id + teams_per_tag * static_cast<std::int64_t>(t));
     answers.source = file_of_tag[t]->source;
     checked.tags.push_back(std::move(answers));
   }

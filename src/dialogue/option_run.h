@@ -6,7 +6,7 @@
 
 #include "dialogue/command_line.h"
 #include "model/draw_source.h"
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 #include "model/records.h"
 
 // The answers given as options (--tag, --names, --teams, --first-id): every

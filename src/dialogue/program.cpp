@@ -8,22 +8,22 @@
 #include "dialogue/hold_window.h"
 #include "dialogue/option_run.h"
 #include "generation/driver.h"
-#include "model/failure.h"
-#include "model/platform.h"
+#include "platform/failure.h"
+#include "platform/platform.h"
 #include "model/random.h"
 #include "model/seeded_draws.h"
 #include "output/checked_output.h"
 
 namespace teamgen {
 
-int run_program(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
-                std::ostream& err, names_folder& names) {
-  return run_program(arguments, in, out, err, names, names, name_text::typed);
+int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in,
+                          std::ostream& out, std::ostream& err, names_folder& names) {
+  return run_from_command_line(arguments, in, out, err, names, names, name_text::typed);
 }
 
-int run_program(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
-                std::ostream& err, names_folder& names, names_folder& option_names,
-                name_text option_text) {
+int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in,
+                          std::ostream& out, std::ostream& err, names_folder& names,
+                          names_folder& option_names, name_text option_text) {
   const command_line command = parse_command_line(arguments);
   const auto usage_error = [&](const std::string& error) {
     err << error << '\n' << try_help_line << std::endl;

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 
 namespace teamgen {
 
@@ -20,12 +20,12 @@ namespace teamgen {
 // Answers given as options take their names files from `option_names`, and
 // their tags and files' names are read as `option_text` says (UTF-8 where the
 // program converts its command line to it, as on Windows).
-int run_program(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                 std::ostream& err, names_folder& names, names_folder& option_names,
                 name_text option_text);
 
 // The same with the command line's names read as typed, from `names`.
-int run_program(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                 std::ostream& err, names_folder& names);
 
 }  // namespace teamgen

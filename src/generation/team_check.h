@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 
 // The check of a team file edited by hand: every line the generator could
 // never have written, judged by the same tables and compatibility rules that
