@@ -21,7 +21,14 @@ namespace teamgen {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// `text` between double quotes, built by appending: GCC 12 at -O3 misreads
+// "\"" + a string as an overlapping copy.
+std::string quoted(std::string_view text) {
+  std::string in_quotes(1, '"');
+  in_quotes += text;
+  in_quotes += '"';
+  return in_quotes;
+}
 
 std::string refused(std::string_view option, std::string_view value, std::string_view reason) {
   return "teamgen: " + std::string(option) + ": " + quoted(value) + ": " + std::string(reason);

@@ -147,6 +147,15 @@ std::string lowest_and_highest(std::uint32_t bits) {
                            : std::to_string(lowest) + " to " + std::to_string(highest);
 }
 
+// `text` between double quotes, built by appending: GCC 12 at -O3 misreads
+// "\"" + a string as an overlapping copy.
+std::string in_quotes(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
 enum class number_form { plain, not_plain, not_a_number };
 
 // A number as the team file writes one: an optional minus, then digits
@@ -283,9 +292,9 @@ class checker {
 
   // The field as a fault quotes it.
   std::string quote(std::size_t f) const {
-    std::string text = "\"" + kept_[f].substr(0, quoted_bytes);
+    std::string text = std::string(1, '"') += std::string_view(kept_[f]).substr(0, quoted_bytes);
     if (length_[f] > quoted_bytes) text += "...";
-    return text + "\"";
+    return text += '"';
   }
 
   bool whole(std::size_t f) const { return kept_[f].size() == length_[f]; }
@@ -302,11 +311,11 @@ class checker {
         std::array<char, 3> raised = tag;
         upper_case(raised.data(), raised.size());
         if (raised != tag) {
-          report("the header's tag \"" + std::string(header.substr(0, 3)) +
-                 "\" is not in upper case, as a team file's tag is");
+          report("the header's tag " + in_quotes(header.substr(0, 3)) +
+                 " is not in upper case, as a team file's tag is");
         } else if (!name_tag_.empty() && name_tag_ != header.substr(0, 3)) {
-          report("the header's tag \"" + std::string(header.substr(0, 3)) +
-                 "\" differs from the file's name, which has \"" + std::string(name_tag_) + "\"");
+          report("the header's tag " + in_quotes(header.substr(0, 3)) +
+                 " differs from the file's name, which has " + in_quotes(name_tag_));
         }
       }
     }
@@ -410,7 +419,7 @@ class checker {
     const speciality first = held.front();
     const int category = r.category_of[static_cast<std::size_t>(first)];
     const std::string_view led_by_key = number_to_spec(first);
-    const auto led_by = [&] { return "\"" + std::string(led_by_key) + "\""; };
+    const auto led_by = [&] { return in_quotes(led_by_key); };
     if (category < 0) {
       report("the first speciality " + led_by() + " leads no category's teams");
       return;
@@ -419,8 +428,8 @@ class checker {
     const std::uint64_t further = r.further[static_cast<std::size_t>(first)];
     for (std::size_t i = 1; i < held.size(); ++i) {
       if (((further >> held[i]) & 1u) == 0) {
-        report("\"" + std::string(number_to_spec(held[i])) +
-               "\" is not among the specialities a team led by " + led_by() + " takes");
+        report(in_quotes(number_to_spec(held[i])) +
+               " is not among the specialities a team led by " + led_by() + " takes");
       }
     }
     const std::string_view code = categories[c].code;
@@ -441,8 +450,8 @@ class checker {
         const auto a = static_cast<std::size_t>(held[i]);
         const auto b = static_cast<std::size_t>(held[j]);
         if (relation_table[a][b] == 0) {
-          report("\"" + std::string(number_to_spec(held[i])) + "\" and \"" +
-                 std::string(number_to_spec(held[j])) + "\" may not stand in one team");
+          report(in_quotes(number_to_spec(held[i])) + " and " +
+                 in_quotes(number_to_spec(held[j])) + " may not stand in one team");
         }
       }
     }
