@@ -203,6 +203,21 @@ TEST(AnswersAsOptions, SeveralTagsEachAFileWithIdsRunningOn) {
   EXPECT_EQ(checked.out, console_text("0 faults in 9 rows of 3 files\n"));
 }
 
+// On Windows the command line comes as UTF-16: a name beyond ASCII is found
+// as typed, whatever the console's code page.
+TEST(AnswersAsOptions, ANamesFileWithAccentedLettersIsFoundAsTyped) {
+  scratch_folder folder;
+  folder.write("n\xC3\xA4mes_GER.txt", names_file("GER", 1));
+  const run_result r = run_teamgen(
+      folder, {.arguments = {"--tag", "GER", "--names", "n\xC3\xA4mes_{TAG}.txt", "--teams", "N_T=1",
+                             "--first-id", "1", "--quiet"}});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(ids_and_names(folder.read("teams_GER.csv")), std::vector<std::string>{"1;GER N_T 1"});
+  const run_result checked = run_teamgen(folder, {.arguments = {"--check", "teams_GER.csv"}});
+  EXPECT_EQ(checked.out, console_text("0 faults in 1 row of 1 file\n"));
+}
+
 TEST(AnswersAsOptions, ARefusalOfTheLastTagWritesNothing) {
   const std::string id_ceiling = "--first-id: \"2147483640\": The last team's ID would be above 2147483647";
   struct last_tag_case {
