@@ -1,6 +1,6 @@
 // teamgen --check over a team file of 1 GB: its time, and its peak memory
-// beside that over a file of a few rows, which should differ only by the
-// register of IDs (8 KiB for every 65,536 IDs that run on, and its index).
+// beside that over a file of one row, which should differ only by the
+// register of IDs (8 KiB for every 65,536 IDs that run on).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -120,8 +120,8 @@ void check_large_file(benchmark::State& state) {
                 " rows)",
             fixed(run.wall_s, 2) + " s", "", fixed(megabytes / run.wall_s, 0) + " MB/s",
             "reported", verdict::reported});
-    // The IDs' register: their blocks and the index of blocks.
-    const long register_kb = static_cast<long>((row_count / 65536 + 1) * 8 + 512);
+    // The IDs' register: a block of 8 KiB for every 65,536 IDs.
+    const long register_kb = static_cast<long>((row_count / 65536 + 1) * 8);
     const long growth = run.peak_kb - base.peak_kb;
     report({"--check peak memory, that file against 1 row", std::to_string(run.peak_kb) + " KB",
             std::to_string(base.peak_kb) + " KB", "+" + std::to_string(growth) + " KB",

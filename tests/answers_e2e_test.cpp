@@ -268,6 +268,21 @@ TEST(AnswersAsOptions, AStopPartWaySaysWhichTagsAreDone) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "teams_FRA.csv"));
 }
 
+// What stops the dialogue stops the answers given as options the same way.
+TEST(AnswersAsOptions, ANamesFileThatCannotBeReadStopsWithStatusOne) {
+  scratch_folder folder;
+  std::filesystem::create_directory(folder.path() / "names.txt");
+  const run_result r = run_teamgen(
+      folder, {.arguments = {"--tag", "GER", "--names", "names.txt", "--teams", "N_T=1",
+                             "--first-id", "1"}});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with(console_text("\nteamgen: cannot ")) &&
+              r.err.find("names file \"names.txt\": ") != std::string::npos)
+      << r.err;
+  EXPECT_EQ(files_in(folder), std::vector<std::string>{"names.txt"});
+}
+
 // A row of the team file from its fields 1 to 11 (ID to Speciality5).
 std::string row(const std::string& first_fields) {
   std::string line = first_fields;

@@ -18,23 +18,20 @@
 namespace teamgen {
 
 bool id_register::insert(std::int32_t id) {
-  constexpr std::size_t block_count = (std::size_t{1} << 32) / block_bits;
-  if (blocks_.empty()) blocks_.resize(block_count);
   const auto bits = static_cast<std::uint32_t>(id);
-  std::unique_ptr<block>& owner = blocks_[bits / block_bits];
-  if (!owner) owner = std::make_unique<block>();
+  const std::uint32_t index = bits / block_bits;
+  if (last_block_ == nullptr || index != last_index_) {
+    std::unique_ptr<block>& owner = blocks_[index];
+    if (!owner) owner = std::make_unique<block>();
+    last_index_ = index;
+    last_block_ = owner.get();
+  }
   const std::size_t bit = bits % block_bits;
-  std::uint64_t& word = (*owner)[bit / 64];
+  std::uint64_t& word = (*last_block_)[bit / 64];
   const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
   if ((word & mask) != 0) return false;
   word |= mask;
   return true;
-}
-
-std::size_t id_register::bytes() const {
-  std::size_t total = blocks_.capacity() * sizeof(std::unique_ptr<block>);
-  for (const std::unique_ptr<block>& b : blocks_) total += b ? sizeof(block) : 0;
-  return total;
 }
 
 namespace {
@@ -263,10 +260,13 @@ class checker {
     if (with_line_end && last_cr_) {
       if (line_ == 1) {
         --header_length_;
-        if (header_.size() > header_length_) header_.resize(header_length_);
+        // Smaller than the kept part only when all of it is kept.
+        if (header_.size() > header_length_) header_.resize(static_cast<std::size_t>(header_length_));
       } else if (field_ < row_fields) {
         --length_[field_];
-        if (kept_[field_].size() > length_[field_]) kept_[field_].resize(length_[field_]);
+        if (kept_[field_].size() > length_[field_]) {
+          kept_[field_].resize(static_cast<std::size_t>(length_[field_]));
+        }
       }
     }
     if (line_ == 1) {
@@ -481,11 +481,12 @@ class checker {
 check_totals check_team_file(byte_source& file, std::string_view file_name, id_register& ids,
                              const fault_sink& fault) {
   checker check(file_name, ids, fault);
-  std::vector<char> block(256 * 1024);
+  constexpr std::size_t block_size = 256 * 1024;
+  const std::unique_ptr<char[]> block(new char[block_size]);
   for (;;) {
-    const std::size_t got = file.read(block.data(), block.size());
+    const std::size_t got = file.read(block.get(), block_size);
     if (got == 0) break;
-    check.take(block.data(), block.data() + got);
+    check.take(block.get(), block.get() + got);
   }
   return check.finish();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/names_folder.h"
@@ -15,20 +16,25 @@
 // generation draws from.
 namespace teamgen {
 
-// The team IDs seen so far, one bit each, in blocks of 65,536 IDs made when
-// the first ID of a block is seen: at most 512 MiB for all 2^32 IDs, 8 KiB a
-// block, so about one byte for every 8 IDs that run on.
+// The team IDs seen so far, one bit each, in blocks of 65,536 IDs (8 KiB)
+// made when the first ID of a block is seen and found again through a map:
+// about one byte for every 8 IDs that run on, and at most 65,536 blocks,
+// 512 MiB and their map's few MiB, for all 2^32 IDs.
 class id_register {
  public:
   // True when `id` was not seen before; it is seen from now on.
   bool insert(std::int32_t id);
-  // The memory the blocks and their index take.
-  std::size_t bytes() const;
+  // How many blocks are made.
+  std::size_t blocks() const { return blocks_.size(); }
 
- private:
   static constexpr std::size_t block_bits = 1u << 16;
   using block = std::array<std::uint64_t, block_bits / 64>;
-  std::vector<std::unique_ptr<block>> blocks_;  // 65,536 of them once any is made
+
+ private:
+  std::unordered_map<std::uint32_t, std::unique_ptr<block>> blocks_;
+  // The block of the last ID, where the next one usually falls.
+  std::uint32_t last_index_ = 0;
+  block* last_block_ = nullptr;
 };
 
 // Where the faults go: the line (1 for the header) and what is wrong.
