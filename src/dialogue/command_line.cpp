@@ -161,16 +161,18 @@ std::string usage_text(bool slash_question) {
       "                      the dialogue checks it; every tag's answers are\n"
       "                      checked before any file is written.\n"
       "  --check FILE...     check team files edited by hand: one line for each\n"
-      "                      row the program could not have written, as\n"
-      "                      FILE:LINE: what, then the number of faults, rows and\n"
-      "                      files; IDs must differ across all the files\n";
+      "                      fault of a line the program could not have written,\n"
+      "                      as FILE:LINE: what, then the number of faults, rows\n"
+      "                      and files; IDs must differ across all the files; every\n"
+      "                      argument after --check is a file\n";
   text += slash_question ? "  -h, --help, /?      show this text\n"
                          : "  -h, --help          show this text\n";
   text +=
       "  --version           show the program's version\n"
       "\n"
       "Examples:\n"
-      "  teamgen --tag GER,ENG --names names_{TAG}.txt --teams N_T=5,l_t=3 --first-id 1000\n"
+      "  teamgen --tag GER,ENG --names names_{TAG}.txt --teams N_T=5,l_t=3 \\\n"
+      "          --first-id 1000\n"
       "  teamgen --check teams_GER.csv teams_ENG.csv\n"
       "\n"
       "Exit status: 0 when the team file is written, 1 when the run stops on a\n"
