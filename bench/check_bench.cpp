@@ -17,6 +17,7 @@
 #include "output/team_file.h"
 #include "support.h"
 #include "testing/memory_names_folder.h"
+#include "testing/names_files.h"
 
 namespace teamgen_bench {
 
@@ -50,9 +51,7 @@ std::vector<std::string> generated_rows() {
   teamgen::memory_names_folder names;
   std::string lines;
   for (const teamgen::category& c : teamgen::categories) {
-    for (int i = 0; i < 1000; ++i) {
-      lines += std::string(c.code) + " Research Works " + std::to_string(i) + "\n";
-    }
+    lines += teamgen::numbered_names(c.code, "Research Works ", 1000);
   }
   names.files["names.txt"] = lines;
   teamgen::request req;

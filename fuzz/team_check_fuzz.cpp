@@ -54,7 +54,7 @@ result check(std::string_view bytes, std::uint32_t seed) {
   chopped_file file(bytes, seed);
   teamgen::id_register ids;
   result r;
-  r.totals = teamgen::check_team_file(file, "teams_GER.csv", ids,
+  r.totals = teamgen::find_team_file_faults(file, "teams_GER.csv", ids,
                                       [&](std::uint64_t line, std::string_view what) {
                                         r.faults.emplace_back(line, std::string(what));
                                       });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launch_teamgen.h"
+#include "testing/names_files.h"
 #include "testing/text.h"
 
 namespace teamgen_e2e {
@@ -32,13 +33,11 @@ std::string closing(const std::string& tag) {
 const std::string try_help = "Try 'teamgen --help' for more information.\n";
 
 // A names file of `per_category` names for every category, each name
-// beginning with `prefix`.
+// "<prefix> <code> <i>" for i from 0, with CR LF line ends.
 std::string names_file(const std::string& prefix, int per_category) {
   std::string text;
   for (const char* code : {"N_T", "A_T", "L_T", "COM", "IND", "ROC", "NUK", "L_D", "A_D", "N_D"}) {
-    for (int i = 1; i <= per_category; ++i) {
-      text += std::string(code) + " " + prefix + " " + code + " " + std::to_string(i) + "\r\n";
-    }
+    text += teamgen::numbered_names(code, prefix + " " + code + " ", per_category, "\r\n");
   }
   return text;
 }
@@ -174,11 +173,11 @@ TEST(AnswersAsOptions, SeveralTagsEachAFileWithIdsRunningOn) {
   EXPECT_EQ(r.out, console_text("\n..." + closing("GER") + "\n..." + closing("ENG") + "\n..." +
                                 closing("FRA")));
   EXPECT_EQ(ids_and_names(folder.read("teams_GER.csv")),
-            (std::vector<std::string>{"10;GER N_T 1", "11;GER N_T 2", "12;GER A_T 1"}));
+            (std::vector<std::string>{"10;GER N_T 0", "11;GER N_T 1", "12;GER A_T 0"}));
   EXPECT_EQ(ids_and_names(folder.read("teams_ENG.csv")),
-            (std::vector<std::string>{"13;ENG N_T 1", "14;ENG N_T 2", "15;ENG A_T 1"}));
+            (std::vector<std::string>{"13;ENG N_T 0", "14;ENG N_T 1", "15;ENG A_T 0"}));
   EXPECT_EQ(ids_and_names(folder.read("teams_FRA.csv")),
-            (std::vector<std::string>{"16;FRA N_T 1", "17;FRA N_T 2", "18;FRA A_T 1"}));
+            (std::vector<std::string>{"16;FRA N_T 0", "17;FRA N_T 1", "18;FRA A_T 0"}));
   EXPECT_TRUE(folder.read("teams_ENG.csv").starts_with("ENG;Name;"));
 
   // The first tag's file is that of a run of that tag alone.
@@ -194,7 +193,7 @@ TEST(AnswersAsOptions, SeveralTagsEachAFileWithIdsRunningOn) {
   arguments.insert(arguments.end(), teams.begin(), teams.end());
   ASSERT_EQ(run_teamgen(folder, {.arguments = arguments}).exit_status, 0);
   EXPECT_EQ(ids_and_names(folder.read("teams_ESP.csv")),
-            (std::vector<std::string>{"13;Any N_T 1", "14;Any N_T 2", "15;Any A_T 1"}));
+            (std::vector<std::string>{"13;Any N_T 0", "14;Any N_T 1", "15;Any A_T 0"}));
 
   // Whatever they hold, the files written together are clean together.
   const run_result checked = run_teamgen(
@@ -213,7 +212,7 @@ TEST(AnswersAsOptions, ANamesFileWithAccentedLettersIsFoundAsTyped) {
                              "--first-id", "1", "--quiet"}});
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(ids_and_names(folder.read("teams_GER.csv")), std::vector<std::string>{"1;GER N_T 1"});
+  EXPECT_EQ(ids_and_names(folder.read("teams_GER.csv")), std::vector<std::string>{"1;GER N_T 0"});
   const run_result checked = run_teamgen(folder, {.arguments = {"--check", "teams_GER.csv"}});
   EXPECT_EQ(checked.out, console_text("0 faults in 1 row of 1 file\n"));
 }
@@ -264,7 +263,7 @@ TEST(AnswersAsOptions, AStopPartWaySaysWhichTagsAreDone) {
       console_text(" (team files done: GER; stopped at ENG; not begun: FRA)\n");
   EXPECT_TRUE(r.err.starts_with(start) && r.err.ends_with(end)) << r.err;
   EXPECT_EQ(ids_and_names(folder.read("teams_GER.csv")),
-            (std::vector<std::string>{"1;Any L_D 1", "2;Any L_D 2"}));
+            (std::vector<std::string>{"1;Any L_D 0", "2;Any L_D 1"}));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "teams_FRA.csv"));
 }
 

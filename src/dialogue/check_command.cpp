@@ -80,7 +80,7 @@ int run_check(const std::vector<std::string>& files, std::ostream& out, std::ost
       };
       try {
         std::unique_ptr<byte_source> file = open_team_file(name, text);
-        const check_totals totals = check_team_file(*file, name, ids, fault);
+        const check_totals totals = find_team_file_faults(*file, name, ids, fault);
         all.rows += totals.rows;
         all.faults += totals.faults;
         ++files_read;

@@ -478,7 +478,7 @@ class checker {
 
 }  // namespace
 
-check_totals check_team_file(byte_source& file, std::string_view file_name, id_register& ids,
+check_totals find_team_file_faults(byte_source& file, std::string_view file_name, id_register& ids,
                              const fault_sink& fault) {
   checker check(file_name, ids, fault);
   constexpr std::size_t block_size = 256 * 1024;

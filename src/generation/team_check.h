@@ -59,7 +59,7 @@ struct check_totals {
 // field 39 empty and field 40 "x". Memory is one block, a line's few short
 // fields and `ids`, whatever the length of the file or of its lines. Throws
 // `failure` when reading fails.
-check_totals check_team_file(byte_source& file, std::string_view file_name, id_register& ids,
+check_totals find_team_file_faults(byte_source& file, std::string_view file_name, id_register& ids,
                              const fault_sink& fault);
 
 }  // namespace teamgen

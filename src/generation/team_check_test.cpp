@@ -13,6 +13,8 @@
 #include "model/seeded_draws.h"
 #include "output/team_file.h"
 #include "testing/memory_names_folder.h"
+#include "testing/names_files.h"
+#include "testing/text.h"
 
 namespace teamgen {
 namespace {
@@ -36,7 +38,7 @@ checked check(const std::string& bytes, std::string_view name, id_register& ids,
               std::size_t read_size = 7) {
   memory_file file(bytes, file_identity{}, read_size);
   checked result;
-  result.totals = check_team_file(file, name, ids, [&](std::uint64_t line, std::string_view what) {
+  result.totals = find_team_file_faults(file, name, ids, [&](std::uint64_t line, std::string_view what) {
     result.faults.push_back({line, std::string(what)});
   });
   return result;
@@ -51,11 +53,7 @@ checked check(const std::string& bytes, std::string_view name = "teams_GER.csv")
 std::string generated_file(std::uint64_t seed, std::int32_t per_category, std::int32_t first_id) {
   memory_names_folder folder;
   std::string names;
-  for (const category& c : categories) {
-    for (std::int32_t i = 0; i < per_category; ++i) {
-      names += std::string(c.code) + " Works " + std::to_string(i) + "\n";
-    }
-  }
+  for (const category& c : categories) names += numbered_names(c.code, "Works ", per_category);
   folder.files["names.txt"] = names;
   request req;
   req.tag = {'G', 'E', 'R'};
@@ -108,8 +106,31 @@ std::string joined(const std::vector<std::string>& fields) {
 
 const std::string header = header_line({'G', 'E', 'R'});
 
+// Three rows of a generated file, the middle one a navy team led by
+// naval_engineering that holds naval_artillery alone besides: the rows
+// each change below starts from.
+struct generated_rows {
+  std::string before;
+  std::vector<std::string> navy;  // its fields
+  std::string after;
+};
+
+generated_rows rows_around_a_navy_team() {
+  for (std::uint64_t seed = 0;; ++seed) {
+    const std::vector<std::string> lines = split(generated_file(seed, 20, 100), "\r\n");
+    for (std::size_t i = 2; i + 2 < lines.size(); ++i) {
+      const std::vector<std::string> fields = split(lines[i], ";");
+      if (fields.size() == 40 && fields[6] == "naval_engineering" &&
+          fields[7] == "naval_artillery" && fields[8].empty()) {
+        return {lines[i - 1] + "\r\n", fields, lines[i + 1] + "\r\n"};
+      }
+    }
+  }
+}
+
 TEST(TeamCheck, EachChangedFieldIsFoundOnItsLine) {
-  ASSERT_EQ(navy_row_fields(100).size(), 40u);
+  const generated_rows generated = rows_around_a_navy_team();
+  const std::string earlier_id = split(generated.before, ";")[0];
   struct change_case {
     std::string name;
     // Fields are numbered from 0 here; Speciality1 is field 6.
@@ -127,7 +148,7 @@ TEST(TeamCheck, EachChangedFieldIsFoundOnItsLine) {
       {"ID above the range", {{0, "2147483648"}},
        {"ID \"2147483648\" is not a plain number (digits, no leading zero, within -2147483648 to "
         "2147483647)"}},
-      {"ID of the row before", {{0, "100"}}, {"ID 100 repeats an earlier row's ID"}},
+      {"ID of the row before", {{0, earlier_id}}, {"ID " + earlier_id + " repeats an earlier row's ID"}},
       {"skill", {{3, "10"}}, {"skill 10 is not one of 2, 3, 4, 5, 6, 7, 8 or 9"}},
       {"skill not a number", {{3, "five"}}, {"skill \"five\" is not a number"}},
       {"start year", {{4, "1933"}},
@@ -174,10 +195,9 @@ TEST(TeamCheck, EachChangedFieldIsFoundOnItsLine) {
   };
   for (const change_case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> changed = navy_row_fields(101);
+    std::vector<std::string> changed = generated.navy;
     for (const auto& [field, value] : c.fields) changed[field] = value;
-    const checked result =
-        check(header + joined(navy_row_fields(100)) + joined(changed) + joined(navy_row_fields(102)));
+    const checked result = check(header + generated.before + joined(changed) + generated.after);
     std::vector<fault> expected;
     for (const std::string& what : c.faults) expected.push_back({3, what});
     EXPECT_EQ(result.faults, expected);
