@@ -7,19 +7,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "generation/team_check.h"
+#include "testing/require.h"
 
 namespace {
 
-void require(bool holds) {
-  if (!holds) std::abort();
-}
+using teamgen::require;
 
 // Hands the file out in reads of `cut` bytes at most (all of it when 0),
 // varied by `seed`.
