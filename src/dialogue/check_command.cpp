@@ -38,17 +38,30 @@ class team_file_source final : public byte_source {
   std::string name_;
 };
 
-std::unique_ptr<byte_source> open_team_file(const std::string& name, name_text text) {
-  const std::string what = "cannot open team file \"" + name + "\"";
+std::unique_ptr<byte_source> open_team_file(const std::string& name) {
+  const std::string cannot_open = "cannot open team file \"" + name + "\"";
   const std::optional<std::filesystem::path> path =
       name.empty() || name.find('\0') != std::string::npos ? std::nullopt
-                                                            : platform::path_of_name(name, text);
-  if (!path) throw failure(what + ": no file has that name");
+                                                            : platform::path_of_typed_name(name);
+  if (!path) throw failure(cannot_open + ": no file has that name");
   errno = 0;
-  bool not_regular = false;
-  std::FILE* file = platform::open_for_reading(*path, not_regular);
-  if (not_regular) throw failure(what + ": not a regular file");
-  if (file == nullptr) throw failure(with_reason(what, errno));
+  platform::open_refusal refusal = platform::open_refusal::none;
+  std::FILE* file = platform::open_for_reading(*path, refusal);
+  if (file == nullptr) {
+    const int reason = errno;
+    switch (refusal) {
+      case platform::open_refusal::not_regular:
+        throw failure(cannot_open + ": not a regular file");
+      case platform::open_refusal::folder:
+        throw failure(cannot_open + ": " + is_a_folder);
+      case platform::open_refusal::in_use:
+        throw failure(cannot_open + ": " + held_by_another_program);
+      case platform::open_refusal::none:
+      case platform::open_refusal::other:
+        break;
+    }
+    throw failure(with_reason(cannot_open, reason));
+  }
   // Reads go straight into the check's block.
   std::setvbuf(file, nullptr, _IONBF, 0);
   return std::make_unique<team_file_source>(file, name);
@@ -60,8 +73,7 @@ std::string counted(std::uint64_t n, std::string_view one, std::string_view many
 
 }  // namespace
 
-int run_check(const std::vector<std::string>& files, std::ostream& out, std::ostream& err,
-              name_text text) {
+int run_check(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
   checked_output console(out, "to standard output");
   id_register ids;
   check_totals all;
@@ -79,7 +91,7 @@ int run_check(const std::vector<std::string>& files, std::ostream& out, std::ost
         }
       };
       try {
-        std::unique_ptr<byte_source> file = open_team_file(name, text);
+        std::unique_ptr<byte_source> file = open_team_file(name);
         const check_totals totals = find_team_file_faults(*file, name, ids, fault);
         all.rows += totals.rows;
         all.faults += totals.faults;

@@ -93,8 +93,7 @@ class discarding_buffer final : public std::streambuf {
 
 }  // namespace
 
-option_answers check_option_answers(const command_line& command, names_folder& names,
-                                    name_text text) {
+option_answers check_option_answers(const command_line& command, names_folder& names) {
   const auto error = [](std::string message) {
     return option_answers{.tags = {}, .error = std::move(message)};
   };
@@ -102,7 +101,7 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   // The tags.
   std::vector<std::array<char, 3>> tags;
   for (std::string_view piece : split(command.tag, ',')) {
-    const verdict<std::array<char, 3>> tag = check_tag_value(piece, text);
+    const verdict<std::array<char, 3>> tag = check_tag_value(piece);
     if (!tag.good()) return error(refused("--tag", piece, command_line_reason(tag.why)));
     for (const std::array<char, 3>& earlier : tags) {
       if (earlier == *tag.value) {
@@ -211,11 +210,11 @@ option_answers check_option_answers(const command_line& command, names_folder& n
 }
 
 void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_source& draws,
-                        names_folder& names, name_text text) {
+                        names_folder& names) {
   std::size_t done = 0;
   try {
     for (tag_answers& answers : tags) {
-      main(answers.req, answers.source, out, draws, names, text);
+      main(answers.req, answers.source, out, draws, names);
       write_closing_message(out, answers.req.tag);
       ++done;
     }

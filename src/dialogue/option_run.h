@@ -31,18 +31,17 @@ struct option_answers {
 // (CODE=N, each code once, N wholly one number), the first ID (wholly one
 // number), each tag's names file ({TAG} replaced by the tag; it must exist,
 // not be UTF-16 text, not be any tag's team file, and serve every count), and
-// the last ID of the last tag. Names are opened through `names`, and the tags
-// read as `text` says. Throws `failure` only where the dialogue would stop:
+// the last ID of the last tag. Names are opened through `names`. Throws
+// `failure` only where the dialogue would stop:
 // a names file that exists but cannot be opened or read.
-option_answers check_option_answers(const command_line& command, names_folder& names,
-                                    name_text text);
+option_answers check_option_answers(const command_line& command, names_folder& names);
 
 // Makes the team file of every tag in turn, with the same draws throughout,
 // each as the dialogue's run does, with its line end, dots and closing message
 // on `out`. Throws `failure` when a run stops; with several tags its
 // diagnostic then says which tags' files are done.
 void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_source& draws,
-                        names_folder& names, name_text text);
+                        names_folder& names);
 
 // A stream that drops what is written to it (standard output with --quiet).
 std::ostream& discarding_stream();

@@ -18,21 +18,13 @@ namespace teamgen {
 
 int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in,
                           std::ostream& out, std::ostream& err, names_folder& names) {
-  return run_from_command_line(arguments, in, out, err, names, names, name_text::typed);
-}
-
-int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in,
-                          std::ostream& out, std::ostream& err, names_folder& names,
-                          names_folder& option_names, name_text option_text) {
   const command_line command = parse_command_line(arguments);
   const auto usage_error = [&](const std::string& error) {
     err << error << '\n' << try_help_line << std::endl;
     return usage_error_status;
   };
   if (command.action == command_action::usage_error) return usage_error(command.error);
-  if (command.action == command_action::check) {
-    return run_check(command.check_files, out, err, option_text);
-  }
+  if (command.action == command_action::check) return run_check(command.check_files, out, err);
   clock_draws clock;
   // A run with --seed takes every draw from one seeded generator, with no pause.
   std::optional<seeded_draws> seeded;
@@ -58,10 +50,9 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
       return 0;
     }
     if (command.action == command_action::run_answers) {
-      option_answers checked = check_option_answers(command, option_names, option_text);
+      option_answers checked = check_option_answers(command, names);
       if (!checked.error.empty()) return usage_error(checked.error);
-      run_option_answers(checked.tags, command.quiet ? discarding_stream() : out, draws,
-                         option_names, option_text);
+      run_option_answers(checked.tags, command.quiet ? discarding_stream() : out, draws, names);
       return 0;
     }
     answers asked = run_dialogue(in, out, names);

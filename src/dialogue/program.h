@@ -17,15 +17,9 @@ namespace teamgen {
 // the console window would close with the program, it is held open after a
 // run until the user presses Enter. Returns the exit status.
 //
-// Answers given as options take their names files from `option_names`, and
-// their tags and files' names are read as `option_text` says (UTF-8 where the
-// program converts its command line to it, as on Windows).
-int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
-                std::ostream& err, names_folder& names, names_folder& option_names,
-                name_text option_text);
-
-// The same with the command line's names read as typed, from `names`.
-int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
-                std::ostream& err, names_folder& names);
+// Instead of the dialogue, its answers may be given as options, for one tag
+// or several (option_run.h), or team files checked (--check, check_command.h).
+int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in,
+                          std::ostream& out, std::ostream& err, names_folder& names);
 
 }  // namespace teamgen

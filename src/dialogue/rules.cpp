@@ -36,7 +36,7 @@ verdict<T> taken(T value) {
 
 }  // namespace
 
-verdict<std::array<char, 3>> check_tag(std::string_view typed, name_text text) {
+verdict<std::array<char, 3>> check_tag(std::string_view typed) {
   std::array<char, 3> tag{};
   if (typed.size() < tag.size()) return refused<std::array<char, 3>>(refusal_kind::unusable_tag);
   const std::string_view answer = typed.substr(0, tag.size());
@@ -44,16 +44,16 @@ verdict<std::array<char, 3>> check_tag(std::string_view typed, name_text text) {
   for (char c : answer) usable = usable && !unusable_in_file_name(c);
   // The tag becomes part of the team file's name, so it must be whole text
   // there: three bytes can cut a character of several in two.
-  usable = usable && platform::is_whole_text(answer, text);
+  usable = usable && platform::is_whole_text(answer);
   if (!usable) return refused<std::array<char, 3>>(refusal_kind::unusable_tag);
   for (std::size_t i = 0; i < tag.size(); ++i) tag[i] = answer[i];
   upper_case(tag.data(), tag.size());
   return taken(tag);
 }
 
-verdict<std::array<char, 3>> check_tag_value(std::string_view value, name_text text) {
+verdict<std::array<char, 3>> check_tag_value(std::string_view value) {
   if (value.size() != 3) return refused<std::array<char, 3>>(refusal_kind::unusable_tag);
-  return check_tag(value, text);
+  return check_tag(value);
 }
 
 std::optional<refusal> check_names_file_start(std::string_view start) {

@@ -48,12 +48,11 @@ struct verdict {
 // The tag that a typed tag answer gives: its first three characters, letters
 // a to z raised. Refused when fewer than three were typed or one of them
 // cannot stand in the team file's name (see tag_note()).
-// The tag's bytes are text as `text` says (typed at the console, or UTF-8).
-verdict<std::array<char, 3>> check_tag(std::string_view typed, name_text text = name_text::typed);
+verdict<std::array<char, 3>> check_tag(std::string_view typed);
 
 // A tag given whole, as an option's value on the command line: exactly three
 // characters, checked as check_tag() checks them.
-verdict<std::array<char, 3>> check_tag_value(std::string_view value, name_text text);
+verdict<std::array<char, 3>> check_tag_value(std::string_view value);
 
 // How many of a names file's first bytes check_names_file_start() needs.
 inline constexpr std::size_t names_file_start_size = 2;

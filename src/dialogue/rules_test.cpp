@@ -44,10 +44,10 @@ TEST(RuleBook, Tags) {
 // As an option's value, a tag is the whole value.
 TEST(RuleBook, TagValuesAreExactlyThreeCharacters) {
   for (std::string_view value : {"ger", "S_1"}) {
-    EXPECT_TRUE(check_tag_value(value, name_text::utf8).good()) << value;
+    EXPECT_TRUE(check_tag_value(value).good()) << value;
   }
   for (std::string_view value : {"sweden", "ge", "", "g/r", "GER "}) {
-    EXPECT_EQ(check_tag_value(value, name_text::utf8).why,
+    EXPECT_EQ(check_tag_value(value).why,
               refusal{.kind = refusal_kind::unusable_tag})
         << value;
   }

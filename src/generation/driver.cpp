@@ -42,8 +42,8 @@ void make_teams(request& req, names_source& source, std::ostream& console,
 }
 
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
-          names_folder& names, name_text tag_text) {
-  held_team_file file(req.tag, tag_text);
+          names_folder& names) {
+  held_team_file file(req.tag);
   team_file_writer team_file(file.stream(), req.tag);
   try {
     make_teams(req, source, console, team_file, draws, names);

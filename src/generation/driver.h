@@ -23,9 +23,8 @@ void make_teams(request& req, names_source& source, std::ostream& console,
 // closes it. Throws `failure` when the file cannot be created (another run or
 // program holding it among the reasons, which leaves it unchanged) or
 // written, or a name cannot be fetched; the rows written before a failure
-// stay in the file, whole. The tag's bytes are read as `tag_text` says to
-// name the file.
+// stay in the file, whole.
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
-          names_folder& names, name_text tag_text = name_text::typed);
+          names_folder& names);
 
 }  // namespace teamgen

@@ -25,15 +25,15 @@ bool held_file_buffer::put_out() {
   return put == held;
 }
 
-held_team_file::held_team_file(const std::array<char, 3>& tag, name_text tag_text)
+held_team_file::held_team_file(const std::array<char, 3>& tag)
     : name_(team_file_name(tag)), stream_(nullptr) {
-  const std::optional<std::filesystem::path> path = platform::path_of_name(name_, tag_text);
+  const std::optional<std::filesystem::path> path = platform::path_of_typed_name(name_);
   if (!path) throw failure("cannot create team file \"" + name_ + "\": the tag is not text");
   errno = 0;
   bool in_use = false;
   file_.reset(platform::create_held_file(*path, in_use));
   if (in_use) {
-    throw failure("cannot create team file \"" + name_ + "\": it is open in another program");
+    throw failure("cannot create team file \"" + name_ + "\": " + held_by_another_program);
   }
   if (!file_) throw failure(with_reason("cannot create team file \"" + name_ + "\"", errno));
   // The stream's block is the only buffer.

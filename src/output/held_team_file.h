@@ -8,8 +8,6 @@
 #include <streambuf>
 #include <string>
 
-#include "platform/names_folder.h"
-
 // The team file on disk: teams_XXX.csv in the current folder, created (an old
 // one replaced) and held for this run alone from its creation to its closing.
 namespace teamgen {
@@ -40,9 +38,8 @@ class held_team_file {
   // Creates and holds teams_XXX.csv for `tag`, leaving an old file unchanged
   // until it is held. Throws `failure` when the file cannot be created: the
   // tag is no text of the system, another run or program holds the file
-  // (which then stays unchanged), or the system's reason. The tag's bytes are
-  // read as `tag_text` says.
-  explicit held_team_file(const std::array<char, 3>& tag, name_text tag_text = name_text::typed);
+  // (which then stays unchanged), or the system's reason.
+  explicit held_team_file(const std::array<char, 3>& tag);
   ~held_team_file();
   held_team_file(const held_team_file&) = delete;
   held_team_file& operator=(const held_team_file&) = delete;

@@ -47,22 +47,13 @@ class names_folder {
   virtual std::unique_ptr<byte_source> open(const std::string& name) = 0;
 };
 
-// How the bytes of a file's name are read: as typed at the console (on
-// Windows in the console's code page), or as UTF-8, the text of the program's
-// command line (which Windows hands over as UTF-16 and the program converts).
-enum class name_text { typed, utf8 };
-
 // No platform the program runs on has a file name longer than this.
 inline constexpr std::size_t longest_file_name = 64 * 1024;
 
 // The names files of the real file system, named relative to the current folder.
 class disk_names_folder final : public names_folder {
  public:
-  explicit disk_names_folder(name_text text = name_text::typed) : text_(text) {}
   std::unique_ptr<byte_source> open(const std::string& name) override;
-
- private:
-  name_text text_;
 };
 
 }  // namespace teamgen
