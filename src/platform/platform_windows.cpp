@@ -6,9 +6,11 @@
 #endif
 #include <windows.h>
 // windows.h first: timeapi.h needs its types.
+// After windows.h, which it needs.
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
+#include <shellapi.h>
 #include <sys/stat.h>
 #include <timeapi.h>
 #include <winternl.h>
@@ -222,6 +224,25 @@ std::optional<std::wstring> wide_in_code_page(std::string_view bytes, unsigned c
   std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
   MultiByteToWideChar(code_page, flags, bytes.data(), length, wide.data(), wide_length);
   return wide;
+}
+
+std::vector<std::string> command_line_arguments(int, char*[]) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return arguments;
+  // The first is the program's name.
+  for (int i = 1; i < count; ++i) {
+    std::string argument;
+    utf16_decoder decoder;
+    for (const wchar_t* unit = wide[i]; *unit != L'\0'; ++unit) {
+      decoder.feed(static_cast<char16_t>(*unit), argument);
+    }
+    decoder.finish(argument);
+    arguments.push_back(std::move(argument));
+  }
+  LocalFree(wide);
+  return arguments;
 }
 
 std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) {
