@@ -102,12 +102,14 @@ std::string_view name_of_line(std::string_view line) {
 }
 
 name_fault fault_of_name(std::string_view name) {
-  if (name.find(';') != std::string_view::npos) return name_fault::semicolon;
+  // One pass, since every row's name is looked at.
+  name_fault fault = name_fault::none;
   for (char c : name) {
     const auto code = static_cast<unsigned char>(c);
-    if ((code < 0x20 && c != '\t') || code == 0x7F) return name_fault::control_character;
+    if (c == ';') return name_fault::semicolon;
+    if ((code < 0x20 && c != '\t') || code == 0x7F) fault = name_fault::control_character;
   }
-  return name_fault::none;
+  return fault;
 }
 
 std::size_t utf8_character_length(std::string_view text) {
