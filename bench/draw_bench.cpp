@@ -21,7 +21,8 @@ using steady = std::chrono::steady_clock;
 using microseconds = std::chrono::duration<double, std::micro>;
 constexpr double pause_us = 500.0;
 
-// Draws one after another, as generation takes them, each timed on its own.
+// The draws of one run one after another with nothing between them, each
+// timed from the one before.
 void real_draw(benchmark::State& state) {
   const auto draws = static_cast<std::size_t>(state.range(0));
   std::vector<double> took_us;
@@ -30,11 +31,12 @@ void real_draw(benchmark::State& state) {
   double cpu_s = 0;
   for (auto _ : state) {
     took_us.clear();
+    teamgen::clock_draws real;
     const double cpu_before = cpu_seconds();
     const auto start = steady::now();
     auto before = start;
     for (std::size_t i = 0; i < draws; ++i) {
-      benchmark::DoNotOptimize(teamgen::one_to_one_thousand_random());
+      benchmark::DoNotOptimize(real.next());
       const auto after = steady::now();
       took_us.push_back(microseconds(after - before).count());
       before = after;

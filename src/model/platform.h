@@ -21,11 +21,18 @@ namespace teamgen::platform {
 // the finer part of the same reading).
 std::uint64_t wall_clock_microseconds();
 
-// Returns no sooner than `duration` after it was called, and as close to it
-// as the platform allows: it sleeps on the system timer for the part of the
-// interval that the timer, as measured so far, can serve without passing the
-// end, and waits on a precise clock for the rest.
-void pause_at_least(std::chrono::microseconds duration);
+// The monotonic clock that draws are spaced by: nanoseconds from a start of
+// the system's choosing, precise to a microsecond or better, and never moved
+// when the wall clock is set. It runs at the wall clock's rate (both follow
+// the system's time adjustments), so an interval on it is the interval
+// between two wall-clock readings.
+std::chrono::nanoseconds steady_now();
+
+// Returns once steady_now() reads `deadline` or later (at once if it already
+// does), and as close to it as the platform allows: it sleeps on the system
+// timer for the part of the wait that the timer, as measured so far, can
+// serve without passing the deadline, and watches the clock for the rest.
+void pause_until(std::chrono::nanoseconds deadline);
 
 // The file that a name read from standard input stands for, or nullopt when
 // its bytes are no text of the console: on Windows they are read in the

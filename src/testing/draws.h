@@ -12,7 +12,8 @@ namespace teamgen {
 
 // Draws for tests, fuzz targets and benchmarks: the scripted values in turn,
 // then, once they run out, a fixed pseudo-random sequence in 1..1000 (so long
-// runs need no script). `taken` counts every draw handed out.
+// runs need no script). `taken` counts every draw handed out. They stand for
+// draws that take time unless `instant` is set, as seeded draws are.
 class pseudo_random_draws final : public draw_source {
  public:
   pseudo_random_draws() = default;
@@ -26,7 +27,10 @@ class pseudo_random_draws final : public draw_source {
     return static_cast<std::int32_t>((state_ >> 33) % 1000) + 1;
   }
 
+  bool takes_time() const override { return !instant; }
+
   std::size_t taken = 0;
+  bool instant = false;
 
  private:
   std::vector<std::int32_t> values_;
