@@ -54,7 +54,9 @@ TEST(ClockDraws, SuccessiveReadingsAreAtLeastHalfAMillisecondApart) {
     for (int i = 0; i < 1000; ++i) {
       const std::int32_t value = draws.next();
       // A run's first draw waits the whole half millisecond.
-      if (i == 0) ASSERT_GE(steady_clock::now() - called, half_a_millisecond);
+      if (i == 0) {
+        ASSERT_GE(steady_clock::now() - called, half_a_millisecond);
+      }
       ASSERT_GE(value, 1) << "draw " << i;
       ASSERT_LE(value, 1000) << "draw " << i;
       seen.insert(value);
