@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "model/platform.h"
+#include "platform/platform.h"
 
 namespace teamgen {
 

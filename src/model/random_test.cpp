@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "model/platform.h"
+#include "platform/platform.h"
 
 namespace teamgen {
 namespace {
