@@ -27,12 +27,12 @@ std::streamsize held_file_buffer::xsputn(const char* text, std::streamsize n) {
     return n;
   }
   if (!put_out()) return 0;
-  return static_cast<std::streamsize>(std::fwrite(text, 1, size, file_));
+  return static_cast<std::streamsize>(platform::write_uncut(file_, text, size));
 }
 
 bool held_file_buffer::put_out() {
   const auto held = static_cast<std::size_t>(pptr() - pbase());
-  const std::size_t put = held == 0 ? 0 : std::fwrite(pbase(), 1, held, file_);
+  const std::size_t put = held == 0 ? 0 : platform::write_uncut(file_, pbase(), held);
   empty_block();
   return put == held;
 }

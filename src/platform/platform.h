@@ -77,6 +77,13 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use);
 // Cuts the open `file` back to its first `size` bytes; false when that failed.
 bool cut_back(std::FILE* file, std::uint64_t size);
 
+// Writes `size` bytes from `data` to the unbuffered `file` and returns how
+// many were written. A Ctrl-C, or a signal that would end the program
+// (SIGTERM, SIGHUP, SIGQUIT), that comes during the write ends the program
+// only once the write is done, so that it never cuts a write of whole rows
+// in part. (Nothing holds off SIGKILL, nor TerminateProcess on Windows.)
+std::size_t write_uncut(std::FILE* file, const char* data, std::size_t size);
+
 // What the console the program runs in is, as far as it decides whether the
 // window closes with the program.
 struct console_attachment {

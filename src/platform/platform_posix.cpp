@@ -1,6 +1,7 @@
 // The clock and the pause of the random draw, typed file names, the opening
 // of files, and the console window, for Linux and other POSIX systems.
 #include <fcntl.h>
+#include <signal.h>
 #ifdef __linux__
 #include <sys/prctl.h>  // Linux only: the timer slack
 #endif
@@ -192,6 +193,22 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
 
 bool cut_back(std::FILE* file, std::uint64_t size) {
   return ::ftruncate(::fileno(file), static_cast<off_t>(size)) == 0;
+}
+
+std::size_t write_uncut(std::FILE* file, const char* data, std::size_t size) {
+  // A signal whose default action ends the program stops a write to a file
+  // between two of its pages, and one to a pipe wherever it stands; held
+  // back, it is delivered when the mask is restored, after the write.
+  sigset_t ending{};
+  sigemptyset(&ending);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+  sigset_t before{};
+  const bool held = pthread_sigmask(SIG_BLOCK, &ending, &before) == 0;
+  const std::size_t written = std::fwrite(data, 1, size, file);
+  const int reason = errno;
+  if (held) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = reason;
+  return written;
 }
 
 }  // namespace teamgen::platform

@@ -264,6 +264,41 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
   return file;
 }
 
+namespace {
+
+// Held for the length of each write_uncut(). The console's Ctrl-C, Ctrl-Break
+// and close events run their handlers on a thread of their own, and the
+// default handler, which comes after this one, ends the process with
+// ExitProcess, which ends the other threads wherever they are. This handler
+// takes the lock first and keeps it, so that the process ends between two
+// writes, never within one.
+CRITICAL_SECTION writing;
+
+BOOL WINAPI end_after_the_write(DWORD) {
+  EnterCriticalSection(&writing);
+  return FALSE;  // on to the default handler, which ends the process
+}
+
+void watch_console_events_once() {
+  static const bool watching = [] {
+    InitializeCriticalSection(&writing);
+    return SetConsoleCtrlHandler(end_after_the_write, TRUE) != 0;
+  }();
+  static_cast<void>(watching);
+}
+
+}  // namespace
+
+std::size_t write_uncut(std::FILE* file, const char* data, std::size_t size) {
+  watch_console_events_once();
+  EnterCriticalSection(&writing);
+  const std::size_t written = std::fwrite(data, 1, size, file);
+  const int reason = errno;
+  LeaveCriticalSection(&writing);
+  errno = reason;
+  return written;
+}
+
 bool cut_back(std::FILE* file, std::uint64_t size) {
   return _chsize_s(_fileno(file), static_cast<long long>(size)) == 0;
 }
