@@ -8,5 +8,6 @@ void register_draw_benchmarks();
 void register_names_benchmarks();
 void register_memory_benchmarks();
 void register_seeded_benchmarks();
+void register_check_benchmarks();
 
 }  // namespace teamgen_bench

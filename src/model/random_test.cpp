@@ -163,6 +163,47 @@ TEST(WallClockMicroseconds, ReadsTheCalendarTimeSinceTheEpoch) {
   EXPECT_LT(std::llabs(static_cast<long long>(reading) - expected.count()), 1'000'000);
 }
 
+#ifdef _WIN32
+// Windows 7 has no GetSystemTimePreciseAsFileTime: there the draw reads the
+// performance counter anchored to the system time.
+class counter_clock final : public draw_clock {
+ public:
+  std::uint64_t wall_microseconds() override {
+    readings.push_back(platform::counter_wall_clock_microseconds());
+    return readings.back();
+  }
+  std::chrono::nanoseconds steady_now() override { return system_draw_clock().steady_now(); }
+  void pause_until(std::chrono::nanoseconds deadline) override {
+    system_draw_clock().pause_until(deadline);
+  }
+  std::vector<std::uint64_t> readings;
+};
+
+// The same checks as for the draws on the precise clock, and the readings' own.
+TEST(ClockDraws, OnTheCounterClockOfWindows7) {
+  counter_clock clock;
+  clock_draws draws(clock);
+  std::set<std::int32_t> seen;
+  for (int i = 0; i < 3000; ++i) {
+    const std::int32_t value = draws.next();
+    ASSERT_GE(value, 1) << "draw " << i;
+    ASSERT_LE(value, 1000) << "draw " << i;
+    seen.insert(value);
+    if (i % 3 == 0) busy_for(microseconds{200});
+  }
+  EXPECT_GE(seen.size(), 900u);
+  for (std::size_t i = 1; i < clock.readings.size(); ++i) {
+    ASSERT_GE(clock.readings[i], clock.readings[i - 1] + 500) << "reading " << i;
+  }
+  // The calendar time, within the system time's tick and the test's own time.
+  const auto expected =
+      std::chrono::duration_cast<microseconds>(std::chrono::system_clock::now().time_since_epoch());
+  EXPECT_LT(std::llabs(static_cast<long long>(platform::counter_wall_clock_microseconds()) -
+                       expected.count()),
+            1'000'000);
+}
+#endif
+
 TEST(PauseUntil, NeverReturnsBeforeItsDeadline) {
   for (const microseconds ahead : {microseconds{-100}, microseconds{0}, microseconds{1},
                                    microseconds{50}, microseconds{500}, microseconds{2000}}) {
@@ -239,10 +280,28 @@ TEST(DrawFromClockReading, SuccessiveReadingsGiveUnrelatedValues) {
   EXPECT_LT(chi_square, 170.0);
 }
 
-TEST(DrawFromClockReading, TheSameReadingGivesTheSameValue) {
-  for (const std::uint64_t reading : {std::uint64_t{0}, new_year_2026, new_year_2026 + 1,
-                                      new_year_2026 + 123'456'789, UINT64_MAX}) {
-    EXPECT_EQ(draw_from_clock_reading(reading), draw_from_clock_reading(reading)) << reading;
+// Nothing is kept from one draw to the next: a reading's value is the same
+// whatever was drawn before it, the readings taken in order, backwards, or
+// with others between them.
+TEST(DrawFromClockReading, AReadingsValueDoesNotDependOnTheDrawsBeforeIt) {
+  const std::vector<std::int32_t>& in_order = values_of_successive_readings();
+  for (const std::size_t i :
+       {std::size_t{0}, std::size_t{1}, std::size_t{77}, std::size_t{readings - 1}}) {
+    EXPECT_EQ(draw_from_clock_reading(new_year_2026 + 500 * i), in_order[i]) << "reading " << i;
+  }
+  for (std::size_t i = 999; i + 1 > 0; --i) {
+    ASSERT_EQ(draw_from_clock_reading(new_year_2026 + 500 * i), in_order[i]) << "reading " << i;
+  }
+  for (std::size_t i = 0; i < 1000; ++i) {
+    draw_from_clock_reading(i * 7919);  // other readings between
+    ASSERT_EQ(draw_from_clock_reading(new_year_2026 + 500 * (1000 + i)), in_order[1000 + i])
+        << "reading " << 1000 + i;
+  }
+  // The ends of the readings' range give values in 1..1000 like any other.
+  for (const std::uint64_t reading : {std::uint64_t{0}, UINT64_MAX}) {
+    const std::int32_t value = draw_from_clock_reading(reading);
+    EXPECT_GE(value, 1) << reading;
+    EXPECT_LE(value, 1000) << reading;
   }
 }
 
