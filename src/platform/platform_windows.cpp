@@ -466,11 +466,12 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
 namespace {
 
 // Held for the length of each write_uncut(). The console's Ctrl-C, Ctrl-Break
-// and close events run their handlers on a thread of their own, and the
-// default handler, which comes after this one, ends the process with
-// ExitProcess, which ends the other threads wherever they are. This handler
-// takes the lock first and keeps it, so that the process ends between two
-// writes, never within one.
+// and close events run the process's handlers on a thread of their own, the
+// last one added first, until one returns TRUE; the default handler, last of
+// all, calls ExitProcess (Microsoft, SetConsoleCtrlHandler and
+// HandlerRoutine), which ends the other threads wherever they are. This
+// handler takes the lock first and keeps it, so that the process ends
+// between two writes, never within one.
 CRITICAL_SECTION writing;
 
 BOOL WINAPI end_after_the_write(DWORD) {
