@@ -75,7 +75,7 @@ std::chrono::milliseconds names_folder::now() {
 }
 
 void names_folder::wait(std::chrono::milliseconds duration) {
-  platform::pause_at_least(duration);
+  platform::pause_until(platform::steady_now() + duration);
 }
 
 std::optional<file_identity> disk_names_folder::identity_of(const std::string& name) {
