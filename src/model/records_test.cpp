@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
+#include "model/memory_file.h"
 #include "testing/memory_names_folder.h"
 
 namespace teamgen {
@@ -68,6 +70,74 @@ TEST(CountNames, NotesTheFileItCountedOnlyWhenItStayedTheSame) {
   count_names(changing, source);
   EXPECT_EQ(source.known_file, std::nullopt);
   EXPECT_TRUE(source.unsettled);
+}
+
+// The counting as the line reader and the rules of a line give it, one line
+// at a time: what the counting's own scan must agree with.
+counted_names plain_count(std::string_view bytes, names_source& source) {
+  memory_file file(bytes, {});
+  names_line_reader reader(file);
+  counted_names counted;
+  std::string_view line;
+  bool carriage_return = false;
+  for (names_file_place before = reader.place(); reader.next(line); before = reader.place()) {
+    if (line.find('\r') != std::string_view::npos) carriage_return = true;
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+      if (!line_has_code(line, categories[i].code)) continue;
+      if (counted.available[i]++ == 0) source.places[i] = {0, before};
+      const name_fault fault = fault_of_name(name_of_line(line));
+      if (counted.fault.what == kind::none && fault != name_fault::none) {
+        counted.fault = {fault == name_fault::semicolon ? kind::semicolon : kind::control_character,
+                         reader.line_number()};
+      }
+      break;
+    }
+  }
+  if (carriage_return && !reader.met_line_feed()) counted.fault = {kind::cr_line_ends, 0};
+  return counted;
+}
+
+// Random files made of the bytes that matter to the rules (codes in both
+// cases, separators, ";", control characters, CR, LF, a byte-order mark,
+// UTF-8), with lines around 100 characters and some of several blocks.
+TEST(CountNames, AgreesWithThePlainReadingOverRandomFiles) {
+  std::mt19937 random(20261222);
+  const std::string_view parts[] = {"N_T", "n_t", "A_d", "COM", "l_D", "NUK", "N_",   " ",
+                                    "Name", ";",  "\t", "\x01", "\x7F", "\r",   "\n", "\r\n",
+                                    "\xC3\xA9", "\xEF\xBB\xBF", std::string_view("\0", 1)};
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes;
+    if (round % 5 == 0) bytes = "\xEF\xBB\xBF";
+    const std::size_t size = round % 40 == 0 ? 700'000 : random() % 3000;
+    const bool without_line_feeds = round % 7 == 0;
+    while (bytes.size() < size) {
+      if (random() % 6 == 0) {
+        bytes.append(random() % 120, 'x');  // long runs make pieces of 100
+        continue;
+      }
+      const std::string_view part = parts[random() % std::size(parts)];
+      if (without_line_feeds && part.find('\n') != std::string_view::npos) continue;
+      bytes += part;
+      // Mostly lines that a code starts.
+      if (part.back() == '\n' && random() % 3 != 0) bytes += parts[random() % 6];
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + " of " + std::to_string(bytes.size()) +
+                 " bytes");
+    names_source expected_source;
+    const counted_names expected = plain_count(bytes, expected_source);
+    for (std::size_t read_size : {std::size_t{1} + random() % 5000, std::size_t{1} << 20}) {
+      memory_file file(bytes, {}, read_size);
+      names_source source;
+      const counted_names counted = count_names(file, source);
+      ASSERT_EQ(counted.available, expected.available);
+      ASSERT_EQ(counted.fault, expected.fault);
+      for (std::size_t i = 0; i < categories.size(); ++i) {
+        ASSERT_EQ(source.places[i].line, expected_source.places[i].line) << i;
+        ASSERT_EQ(source.places[i].at.offset, expected_source.places[i].at.offset) << i;
+        ASSERT_EQ(source.places[i].at.after_piece, expected_source.places[i].at.after_piece) << i;
+      }
+    }
+  }
 }
 
 }  // namespace
