@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "testing/memory_names_folder.h"
 
 namespace teamgen {
 namespace {
@@ -208,6 +209,88 @@ TEST(FetchName, ASettledFileThatCannotServeTheRowStopsTheRun) {
       EXPECT_STREQ(stop.what(), c.diagnostic.c_str());
     }
     EXPECT_EQ(folder.waits, 1);  // only once it had settled
+  }
+}
+
+// Rows take their names from a block read whole, and between blocks only
+// look at the file's name, at most once a millisecond; a look that finds the
+// file changed sends the row to the file, and a file saved anew is waited
+// for and read afresh.
+TEST(FetchName, RowsAreServedFromABlockWhileLooksFindTheFileAsItWas) {
+  memory_names_folder folder;
+  folder.interval = 1ms;
+  folder.files["names.txt"] = navy("Yard", 3000);  // some 130 KB: three blocks
+  names_source source;
+  source.file_name = "names.txt";
+  source.current_code = {'N', '_', 'T'};
+  source.known_file = folder.open("names.txt")->identity();
+  folder.opened = 0;
+  for (std::int32_t used = 0; used < 2000; ++used) {
+    source.used = used;
+    if (used % 100 == 0) folder.clock += 1ms;  // a hundred rows a millisecond
+    ASSERT_EQ(fetch_name(source, folder), "Yard " + std::to_string(used) +
+                                              " Naval Research Laboratories");
+  }
+  // Opened once for each block, and looked at once a millisecond and once
+  // after each block's read.
+  EXPECT_EQ(folder.opened, 2);
+  EXPECT_EQ(folder.looks, 20 - 1 + 2);
+
+  // Saved anew within the millisecond: the row still reads the block of the
+  // file as it was until the next look.
+  folder.files["names.txt"] = navy("Dock", 3000);
+  folder.stamps["names.txt"] = {0, 1};
+  source.used = 2000;
+  EXPECT_EQ(fetch_name(source, folder), "Yard 2000 Naval Research Laboratories");
+  folder.clock += 1ms;
+  source.used = 2001;
+  EXPECT_EQ(fetch_name(source, folder), "Dock 2001 Naval Research Laboratories");
+  EXPECT_EQ(folder.clock, 21ms + settling_gap);  // waited once for it to settle
+  EXPECT_EQ(source.known_file, folder.open("names.txt")->identity());
+}
+
+// A names file that another program holds without sharing it is waited for
+// as a file being saved: a row goes on once it is let go, and stops the run
+// with the opening's words when it is held for two seconds.
+TEST(FetchName, AFileHeldByAnotherProgramIsWaitedForUpToTwoSeconds) {
+  class holding_folder final : public names_folder {
+   public:
+    memory_names_folder files;
+    std::chrono::milliseconds held_until{0};
+    std::unique_ptr<byte_source> open(const std::string& name) override {
+      if (files.clock < held_until) {
+        throw file_in_use("cannot open names file \"" + name + "\": it is open in another program");
+      }
+      return files.open(name);
+    }
+    milliseconds now() override { return files.now(); }
+    void wait(milliseconds duration) override { files.wait(duration); }
+  };
+  for (const milliseconds held : {0ms, 300ms, 1900ms, 2100ms}) {
+    SCOPED_TRACE("held for " + std::to_string(held.count()) + " ms");
+    holding_folder folder;
+    folder.files.files["names.txt"] = navy("Yard", 5);
+    names_source source;
+    source.file_name = "names.txt";
+    source.current_code = {'N', '_', 'T'};
+    source.used = 1;
+    source.known_file = folder.files.open("names.txt")->identity();
+    folder.held_until = held;
+    if (held < settling_patience) {
+      EXPECT_EQ(fetch_name(source, folder), "Yard 1 Naval Research Laboratories");
+      EXPECT_GE(folder.files.clock, held);
+      EXPECT_LT(folder.files.clock, held + settling_gap);
+    } else {
+      try {
+        static_cast<void>(fetch_name(source, folder));
+        ADD_FAILURE() << "no stop";
+      } catch (const failure& stop) {
+        EXPECT_STREQ(stop.what(),
+                     "cannot open names file \"names.txt\": it is open in another program");
+      }
+      EXPECT_GE(folder.files.clock, settling_patience);
+      EXPECT_LT(folder.files.clock, settling_patience + settling_gap);
+    }
   }
 }
 

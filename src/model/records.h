@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,17 @@ struct category_place {
   names_file_place at;
 };
 
+// A block of the names file that rows take their names from: read whole
+// while the file stayed unchanged (it was looked at before and after the
+// read), and kept while looks at the file's name find it as it was.
+struct names_file_block {
+  std::string bytes;           // empty when no block is held
+  std::uint64_t offset = 0;    // of bytes[0] in the file
+  bool at_end = false;         // the file ends where the block does
+  std::optional<file_identity> look;  // the file's name looked at after the read
+  std::chrono::milliseconds looked_at{0};  // when it was last looked at
+};
+
 // Where team names come from: the names file and the driver's place in it.
 struct names_source {
   std::string file_name;               // the whole typed line, exactly as typed
@@ -38,6 +50,7 @@ struct names_source {
   // The file was seen changing (while it was counted or read) and has not
   // been seen settled since: the next row waits for it to settle.
   bool unsettled = false;
+  names_file_block block;
 };
 
 // How many lines of the names file carry each category's code, in category

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "model/name_fetch.h"
 #include "model/records.h"
 #include "platform/failure.h"
 #include "testing/consoles.h"
@@ -239,9 +240,9 @@ TEST(Put, FromItsPlaceAsFromTheStartForEveryRowOfARun) {
       const auto lines = scan_categories(folder);
       names_source source = counted ? counted_source(folder) : source_for("N_T", 0);
       // Besides the bytes from its place to its line's end, a row reads at
-      // most what is left of its last read: a block, or with small reads a
-      // piece and its line feed and one read.
-      const std::uint64_t overshoot = std::min<std::uint64_t>(4096, 101 + read_size);
+      // most the block that holds what the line reader looks at past it (a
+      // block of the reader's own, 4 KiB).
+      const std::uint64_t overshoot = names_block_size + 4096;
       for (std::size_t c = 0; c < category_total; ++c) {
         for (std::int32_t used = 0; used < static_cast<std::int32_t>(lines[c].after.size());
              ++used) {

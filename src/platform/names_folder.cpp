@@ -70,6 +70,30 @@ std::optional<file_identity> names_folder::identity_of(const std::string& name) 
   }
 }
 
+std::optional<file_identity> names_folder::look(const std::string& name) {
+  try {
+    const std::unique_ptr<byte_source> file = open(name);
+    return file ? file->identity() : std::nullopt;
+  } catch (const failure&) {
+    return std::nullopt;
+  }
+}
+
+bool look_agrees(const std::optional<file_identity>& look,
+                 const std::optional<file_identity>& identity) {
+  if (!look || !identity) return false;
+  const auto agree = [](std::uint64_t a, std::uint64_t b) { return a == 0 || b == 0 || a == b; };
+  return look->size == identity->size && look->modified == identity->modified &&
+         agree(look->file, identity->file) && agree(look->volume, identity->volume);
+}
+
+std::optional<file_identity> disk_names_folder::look(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+  const std::optional<std::filesystem::path> path = platform::path_of_typed_name(name);
+  if (!path) return std::nullopt;
+  return platform::look_at(*path);
+}
+
 std::chrono::milliseconds names_folder::now() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(platform::steady_now());
 }
@@ -113,7 +137,7 @@ std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
       case platform::open_refusal::folder:
         throw failure(cannot_open + ": " + is_a_folder);
       case platform::open_refusal::in_use:
-        throw failure(cannot_open + ": " + held_by_another_program);
+        throw file_in_use(cannot_open + ": " + held_by_another_program);
       case platform::open_refusal::none:
       case platform::open_refusal::other:
         break;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/failure.h"
+
 // The seam between the program and the names files: a folder opens a names
 // file by name and hands it out as a source of bytes. The program reads the
 // real file system through disk_names_folder; tests and the web page hold
@@ -57,6 +59,17 @@ class names_folder {
   // The whole identity of the file named `name`, or nullopt when there is
   // none, it cannot be read or it cannot be told.
   virtual std::optional<file_identity> identity_of(const std::string& name);
+  // What the file system tells of the file named `name` without opening it
+  // (its size and last write, and which file it is where that is told
+  // without opening), so that a look never keeps another program from
+  // saving the file; nullopt when there is none or it cannot be told. The
+  // fields it cannot tell are 0. Folders that hold their files themselves
+  // open the file to look.
+  virtual std::optional<file_identity> look(const std::string& name);
+  // How long a look at a names file is taken to hold: a row within this
+  // time of the last look takes its name from the block read before, with
+  // no look.
+  virtual std::chrono::milliseconds look_interval() { return std::chrono::milliseconds{1}; }
 
   // The clock by which a names file that is being changed is waited for,
   // and the wait: the steady clock and a sleep, unless a test scripts time.
@@ -72,6 +85,20 @@ class disk_names_folder final : public names_folder {
  public:
   std::unique_ptr<byte_source> open(const std::string& name) override;
   std::optional<file_identity> identity_of(const std::string& name) override;
+  std::optional<file_identity> look(const std::string& name) override;
+};
+
+// True when a look at a file's name (names_folder::look) and an identity of
+// an open file agree in everything that both tell.
+bool look_agrees(const std::optional<file_identity>& look,
+                 const std::optional<file_identity>& identity);
+
+// A names file that another program holds open and shares no reading with
+// (Windows): the failure that its opening throws, which a row waits out as
+// it waits for a changing file.
+class file_in_use : public failure {
+ public:
+  using failure::failure;
 };
 
 }  // namespace teamgen

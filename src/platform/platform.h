@@ -111,6 +111,13 @@ std::optional<file_identity> identity_of(std::FILE* file, bool with_volume = fal
 // again (the file index costs most of a look there under Wine).
 std::optional<file_identity> refreshed_identity(std::FILE* file, const file_identity& earlier);
 
+// What the file system tells of the file at `path` without opening it, as
+// identity_of would tell it of the open file, where it can: on POSIX systems
+// all of it (stat); on Windows its size and last write, with the file and
+// volume 0 (GetFileAttributesExW, which opens nothing, so that a look never
+// keeps an editor from saving the file). nullopt when there is no file.
+std::optional<file_identity> look_at(const std::filesystem::path& path);
+
 // Moves the open `file` to `offset` bytes from its start; false with errno
 // set when that failed.
 bool seek_to(std::FILE* file, std::uint64_t offset);

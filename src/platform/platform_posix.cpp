@@ -171,6 +171,12 @@ std::optional<file_identity> refreshed_identity(std::FILE* file, const file_iden
   return identity_of(file);
 }
 
+std::optional<file_identity> look_at(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return identity_from(info);
+}
+
 bool seek_to(std::FILE* file, std::uint64_t offset) {
   return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
 }

@@ -453,6 +453,17 @@ std::optional<file_identity> refreshed_identity(std::FILE* file, const file_iden
                        static_cast<std::int64_t>(times.LastWriteTime.QuadPart)};
 }
 
+std::optional<file_identity> look_at(const std::filesystem::path& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  // The same last write as FILE_BASIC_INFO's LastWriteTime, in 100 ns.
+  return file_identity{
+      0, 0, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+      static_cast<std::int64_t>(
+          (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+          data.ftLastWriteTime.dwLowDateTime)};
+}
+
 bool seek_to(std::FILE* file, std::uint64_t offset) {
   return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,12 @@ class memory_names_folder final : public names_folder {
   int opened = 0;                // how many times a file was opened
   std::uint64_t bytes_read = 0;  // from all the files opened
   std::unique_ptr<byte_source> open(const std::string& name) override;
+  // A look that opens nothing, as a file system's: counted in `looks`.
+  std::optional<file_identity> look(const std::string& name) override;
+  int looks = 0;
+  // Looks are made at every row unless a test asks for the program's spacing.
+  std::chrono::milliseconds look_interval() override { return interval; }
+  std::chrono::milliseconds interval{0};
   // Time passes only by waits: a wait for a file to settle costs a test
   // nothing, and the files, which change only when the test changes them,
   // have settled when it ends.
