@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
 
   teamgen_bench::register_draw_benchmarks();
   teamgen_bench::register_names_benchmarks();
+  teamgen_bench::register_counting_benchmarks();
   teamgen_bench::register_memory_benchmarks();
   teamgen_bench::register_seeded_benchmarks();
   teamgen_bench::register_check_benchmarks();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -93,6 +94,9 @@ class counting_folder final : public teamgen::names_folder {
  public:
   explicit counting_folder(teamgen::names_folder& inner) : inner_(inner) {}
   std::unique_ptr<teamgen::byte_source> open(const std::string& name) override;
+  std::optional<teamgen::file_identity> look(const std::string& name) override {
+    return inner_.look(name);
+  }
   std::uint64_t bytes_read = 0;
 
  private:

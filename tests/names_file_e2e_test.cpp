@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -375,6 +376,60 @@ TEST(NamesFile, AFileSavedInPlaceDuringTheRunIsWaitedFor) {
     EXPECT_GE(old_rows, 19u);
     for (std::size_t i = old_rows; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i], "Dock " + std::to_string(i) + " Naval Research Works");
+    }
+  }
+}
+
+// A names file that another program opens during the run and shares with
+// no one (a spreadsheet): a row that has to read the file waits for it as
+// for a file being saved, and goes on once it is let go; held for 2 seconds,
+// it stops the run with the words of a file held at the start. The rows
+// before the hold come from a block read earlier; the twentieth row's name
+// stands past the first block, so that row has to open the file.
+TEST(NamesFile, AFileHeldByAnotherProgramDuringTheRunIsWaitedFor) {
+  if (!testing_windows_program()) GTEST_SKIP() << "only Windows shares files this way";
+  std::string names;
+  for (int i = 0; i < 40; ++i) {
+    names += "N_T Yard " + std::to_string(i) + " Naval Research Works\n";
+    if (i == 19) {
+      for (int k = 0; k < 12'000; ++k) names += "# a heading of no category, far longer\n";
+    }
+  }
+  for (const auto held_for : {500ms, 5000ms}) {
+    SCOPED_TRACE("held for " + std::to_string(held_for.count()) + " ms");
+    scratch_folder folder;
+    folder.write("names.txt", names);
+    std::optional<file_held_by_windows_program> holder;
+    std::chrono::steady_clock::time_point held_at;
+    const run_result r = run_teamgen(
+        folder, {.input = "GER\nnames.txt\n40 0 0 0 0 0 0 0 0 0\n1\n",
+                 .while_running =
+                     [&] {
+                       if (!holder) {
+                         if (ended_lines(folder.read("teams_GER.csv")) < 5) return false;
+                         holder.emplace(folder, "names.txt");
+                         held_at = std::chrono::steady_clock::now();
+                         return false;
+                       }
+                       if (std::chrono::steady_clock::now() - held_at < held_for) return false;
+                       holder.reset();
+                       return true;
+                     },
+                 .time_limit = 60s});
+    ASSERT_TRUE(holder.has_value()) << "the run ended before the hold";
+    const std::vector<std::string> rows = row_names(folder.read("teams_GER.csv"));
+    if (held_for < 2s) {
+      EXPECT_EQ(r.exit_status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      ASSERT_EQ(rows.size(), 40u);
+    } else {
+      EXPECT_EQ(r.exit_status, 1);
+      EXPECT_EQ(r.err, console_text("\nteamgen: cannot open names file \"names.txt\": it is open "
+                                    "in another program\n"));
+      ASSERT_EQ(rows.size(), 20u);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i], "Yard " + std::to_string(i) + " Naval Research Works");
     }
   }
 }

@@ -71,6 +71,9 @@ std::unique_ptr<byte_source> settled_file(const names_source& source, names_fold
 // that block: the line reader's own block and a piece.
 constexpr std::uint64_t block_kept = 4 * 1024 + names_line_piece + 1;
 
+// The most a read of the block held hands the line reader at a time.
+constexpr std::uint64_t read_grain = 512;
+
 // Thrown by a block's reading when the file changed while it was read.
 struct changed_while_read {};
 
@@ -92,8 +95,11 @@ class block_reading final : public byte_source {
       read_block();
     }
     const std::uint64_t from = at_ - block.offset;
+    // A row reads a line or two from its place: the line reader is handed
+    // a little at a time, not the whole of its buffer, which would copy
+    // kilobytes for every row.
     const std::size_t n = static_cast<std::size_t>(
-        std::min<std::uint64_t>(size, block.bytes.size() - from));
+        std::min<std::uint64_t>({size, read_grain, block.bytes.size() - from}));
     std::memcpy(buffer, block.bytes.data() + from, n);
     at_ += n;
     return n;
@@ -231,7 +237,8 @@ void fetch_name(names_source& source, names_folder& names, std::string& name) {
     }
     // A file whose identity cannot be told is read afresh for every row.
     if (!source.known_file) source.block = {};
-    if ((!found || fault_of_name(name) != name_fault::none) && !looked_afresh) {
+    const bool faulty = found && fault_of_name(name) != name_fault::none;
+    if ((!found || faulty) && !looked_afresh) {
       looked_afresh = true;
       source.block = {};
       continue;
@@ -242,7 +249,7 @@ void fetch_name(names_source& source, names_folder& names, std::string& name) {
                     std::to_string(line_index) + " " + std::string(code) +
                     " names, fewer than asked for");
     }
-    if (fault_of_name(name) != name_fault::none) {
+    if (faulty) {
       throw failure(file_words(source) + " changed during the run, and one of its " +
                     std::string(code) + " names now holds \";\" or a control character");
     }

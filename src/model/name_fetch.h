@@ -19,7 +19,7 @@ inline constexpr std::chrono::milliseconds settling_patience{2000};
 
 // Rows read the names file in blocks this large, each read whole (opened,
 // read and closed) while the file stayed unchanged.
-inline constexpr std::size_t names_block_size = 64 * 1024;
+inline constexpr std::size_t names_block_size = 256 * 1024;
 
 // The name on the (used + 1)-th line of the names file that carries
 // current_code, read from the category's place in `source` when the file is
