@@ -22,7 +22,6 @@
 #include "model/category.h"
 #include "model/records.h"
 #include "support.h"
-#include "testing/names_files.h"
 
 namespace teamgen_bench {
 
@@ -30,19 +29,7 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-constexpr std::size_t line_bytes = 45;
 constexpr std::int32_t paced_per_category = 150;
-
-// `lines` lines of 45 bytes: first lines of no category (a heading's code),
-// then `wanted` lines of the ten categories in turn.
-void write_wanted_last(const std::filesystem::path& file, std::size_t lines, std::size_t wanted) {
-  const std::size_t others = lines - wanted;
-  write_lines(file, lines, [&](std::size_t i) {
-    const std::string_view code =
-        i < others ? "#__" : teamgen::categories[(i - others) % teamgen::category_total].code;
-    return teamgen::sized_names_line(code, i, line_bytes);
-  });
-}
 
 struct launched {
   int exit_status = -1;
@@ -79,7 +66,7 @@ void counting_pass(benchmark::State& state) {
   scratch_folder folder;
   const auto file = folder.path() / "names.txt";
   write_wanted_last(file, lines, 1500);
-  const double megabytes = static_cast<double>(lines * line_bytes) / 1e6;
+  const double megabytes = static_cast<double>(lines * wanted_last_line_bytes) / 1e6;
   teamgen::disk_names_folder disk;
   std::vector<double> counting_s;
   std::int64_t counted = 0;
@@ -154,7 +141,7 @@ void paced_worst_file(benchmark::State& state) {
             [](const one_run& a, const one_run& b) { return a.ratio() < b.ratio(); });
   const one_run& mid = done[done.size() / 2];
   state.counters["ratio"] = mid.ratio();
-  const double megabytes = static_cast<double>(lines * line_bytes) / 1e6;
+  const double megabytes = static_cast<double>(lines * wanted_last_line_bytes) / 1e6;
   const bool judged = !short_run();
   report({"whole process, 1,500 teams, wanted lines last of " + std::to_string(lines) + " (" +
               fixed(megabytes, 0) + " MB), counting included, median of " +

@@ -150,6 +150,15 @@ std::filesystem::path write_whole_run_names(const scratch_folder& folder,
   return names_file;
 }
 
+void write_wanted_last(const std::filesystem::path& file, std::size_t lines, std::size_t wanted) {
+  const std::size_t others = lines - wanted;
+  write_lines(file, lines, [&](std::size_t i) {
+    const std::string_view code =
+        i < others ? "#__" : teamgen::categories[(i - others) % teamgen::category_total].code;
+    return teamgen::sized_names_line(code, i, wanted_last_line_bytes);
+  });
+}
+
 timed_run make_teams_on_disk(const scratch_folder& folder, const std::filesystem::path& names_file,
                              std::int32_t per_category, teamgen::draw_source& draws) {
   teamgen::request req;

@@ -60,6 +60,13 @@ void write_lines(const std::filesystem::path& file, std::size_t count,
 std::filesystem::path write_whole_run_names(const scratch_folder& folder,
                                             std::int32_t per_category);
 
+// The worst names file for a run: `lines` lines of 45 bytes, first lines of
+// no category (a heading's code), then the `wanted` lines of the ten
+// categories in turn, so that the counting reads the whole file and the
+// rows read from its end.
+inline constexpr std::size_t wanted_last_line_bytes = 45;
+void write_wanted_last(const std::filesystem::path& file, std::size_t lines, std::size_t wanted);
+
 struct timed_run {
   double wall_s = 0;
   double cpu_s = 0;

@@ -1,7 +1,9 @@
 // Fuzzes the names-file line reader: whatever the bytes and however the reads
 // are cut, it must give exactly the lines of a plain reference split, and no
 // line longer than 100 characters; and a reader started at the place of any
-// line must go on exactly as the one that read the file from its start.
+// line must go on exactly as the one that read the file from its start; and
+// the counting pass, which scans its own blocks, must count what those lines
+// hold.
 //
 // Input: one byte that seeds the sizes of the reads, one byte for how many
 // times the rest is repeated to form the file (so that files pass the
@@ -14,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/category.h"
 #include "model/names_file.h"
+#include "model/records.h"
 #include "testing/require.h"
 
 namespace {
@@ -93,6 +97,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   require(count == want.size());
   require(!reader.next(line));
+
+  teamgen::available_names expected{};
+  for (const std::string_view want_line : want) {
+    for (std::size_t c = 0; c < teamgen::categories.size(); ++c) {
+      if (teamgen::line_has_code(want_line, teamgen::categories[c].code)) {
+        ++expected[c];
+        break;
+      }
+    }
+  }
+  chopped_file counted_file(file, seed + 1);
+  teamgen::names_source counted_source;
+  require(teamgen::count_names(counted_file, counted_source).available == expected);
 
   // From a few places that the seed picks, to the end of the file.
   const std::size_t step = places.size() / 4 + 1;

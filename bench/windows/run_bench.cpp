@@ -7,6 +7,11 @@
 // - teamgen.exe itself, beside this program, started with --seed for
 //   10 (what starting it costs), 10,000 and 100,000 teams over a names file
 //   of as many lines: the median wall time of five runs of the whole process.
+// - the dialogue's counting of names files of 45 MB and 450 MB on disk.
+// - teamgen_paced_run.exe (bench/paced_run.cpp), the program's whole run as
+//   a process, 1,500 teams with the real draw from names files of 100,000
+//   and 1,000,000 lines whose wanted lines stand at their end, the counting
+//   included, against the floor of the draws each run took.
 // It is a program of its own, built from the bench sources by the cross
 // build, so that the shipped program needs no hook for counting its draws.
 //
@@ -23,10 +28,12 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/category.h"
 #include "model/random.h"
+#include "model/records.h"
 #include "support.h"
 #include "testing/draws.h"
 
@@ -39,13 +46,13 @@ struct process_run {
   double wall_s = 0;
 };
 
-// teamgen.exe from this program's folder, in `folder`, with `answers` as its
-// standard input and its output thrown away.
+// `name` (teamgen.exe) from this program's folder, in `folder`, with
+// `answers` as its standard input and its output thrown away.
 process_run run_program(const std::filesystem::path& folder, const std::filesystem::path& answers,
-                        const std::wstring& arguments) {
+                        const std::wstring& arguments, const wchar_t* name = L"teamgen.exe") {
   wchar_t own[MAX_PATH];
   GetModuleFileNameW(nullptr, own, MAX_PATH);
-  const std::filesystem::path program = std::filesystem::path(own).parent_path() / "teamgen.exe";
+  const std::filesystem::path program = std::filesystem::path(own).parent_path() / name;
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE in = CreateFileW(answers.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherited, OPEN_EXISTING,
                           0, nullptr);
@@ -121,6 +128,74 @@ void report_seeded(std::int32_t per_category, double at_most_s) {
                                     : verdict::missed});
 }
 
+double median_of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The dialogue's counting of a names file of `lines` lines on disk (in the
+// cache after a first pass), the median of five.
+void report_counting(std::size_t lines) {
+  scratch_folder folder;
+  const auto file = folder.path() / "names.txt";
+  write_wanted_last(file, lines, 1500);
+  teamgen::disk_names_folder disk;
+  std::vector<double> counting_s;
+  for (int run = 0; run < 6; ++run) {
+    teamgen::names_source source;
+    const auto start = std::chrono::steady_clock::now();
+    teamgen::count_names(*disk.open(file.string()), source);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (run > 0) counting_s.push_back(seconds);
+  }
+  const double megabytes = static_cast<double>(lines * wanted_last_line_bytes) / 1e6;
+  const double count_s = median_of(counting_s);
+  const double gb_per_s = megabytes / 1e3 / count_s;
+  report({"Windows build, counting a names file of " + fixed(megabytes, 0) + " MB, median of 5",
+          fixed(count_s * 1e3, 1) + " ms", "", fixed(gb_per_s, 2) + " GB/s", "at least 2 GB/s",
+          gb_per_s >= 2.0 ? verdict::met : verdict::missed});
+}
+
+// teamgen_paced_run.exe, the program's whole run with the real draw as a
+// process, five times: 150 teams of each category whose lines stand at the
+// end of a names file of `lines` lines; the median against the floor of the
+// draws each run took.
+void report_paced_worst_file(std::size_t lines) {
+  scratch_folder folder;
+  write_wanted_last(folder.path() / "names.txt", lines, 1500);
+  const auto answers = folder.path() / "answers.txt";
+  {
+    std::ofstream text(answers, std::ios::binary);
+    text << "GER\nnames.txt\n150 150 150 150 150 150 150 150 150 150\n1\n";
+  }
+  std::vector<std::pair<double, double>> done;  // wall, floor
+  for (int i = 0; i < 5; ++i) {
+    const process_run run = run_program(folder.path(), answers, L"", L"teamgen_paced_run.exe");
+    std::ifstream draws_file(folder.path() / "draws.txt");
+    double draws = 0;
+    if (!run.ok || !(draws_file >> draws) || draws <= 0) {
+      report({"Windows build, whole process over " + std::to_string(lines) + " lines", "failed",
+              "", "", "teamgen_paced_run.exe beside this program must run", verdict::missed});
+      return;
+    }
+    done.emplace_back(run.wall_s, draws * 0.0005);
+  }
+  std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) {
+    return a.first / a.second < b.first / b.second;
+  });
+  const auto& [wall_s, floor_s] = done[done.size() / 2];
+  const double ratio = wall_s / floor_s;
+  const double megabytes = static_cast<double>(lines * wanted_last_line_bytes) / 1e6;
+  report({"Windows build, whole process, 1,500 teams, wanted lines last of " +
+              std::to_string(lines) + " (" + fixed(megabytes, 0) +
+              " MB), counting included, median of 5",
+          fixed(wall_s, 3) + " s", fixed(floor_s, 3) + " s",
+          fixed(ratio, 4) + " x (runs " + fixed(done.front().first / done.front().second, 4) +
+              " to " + fixed(done.back().first / done.back().second, 4) + ")",
+          "at most 1.01 x", ratio <= 1.01 ? verdict::met : verdict::missed});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +262,10 @@ int main(int argc, char** argv) {
   report_seeded(1, 0);
   report_seeded(1000, 0.5);
   report_seeded(10000, 2.0);
+  report_counting(1'000'000);
+  report_counting(10'000'000);
+  report_paced_worst_file(100'000);
+  report_paced_worst_file(1'000'000);
   print_summary(std::cout);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/category.h"
+#include "model/name_fetch.h"
 #include "model/records.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
@@ -140,11 +141,13 @@ TEST(Driver, EveryTeamKeepsTheRules) {
 
 TEST(Driver, RowsReadOnlyFromThePlacesTheCountingFound) {
   // A names file ordered by category, with a byte-order mark: two navy lines,
-  // 10,000 industry lines, then the navy doctrine lines at the end.
+  // 40,000 industry lines (over two blocks), then the navy doctrine lines at
+  // the end.
   driver_run d;
+  const std::string doctrine = numbered_names("N_D", "Doctrine ", 20, "\r\n");
   const std::string names = "\xEF\xBB\xBFN_T First Yard\r\nN_T Second Yard\r\n" +
-                            numbered_names("IND", "Works ", 10000, "\r\n") +
-                            numbered_names("N_D", "Doctrine ", 20, "\r\n");
+                            numbered_names("IND", "Works ", 40000, "\r\n") + doctrine;
+  ASSERT_GT(names.size(), 2 * names_block_size);
   d.folder.files["names.txt"] = names;
   d.req.counts = {2, 0, 0, 0, 0, 0, 0, 0, 0, 20};
   d.req.first_id = 1;
@@ -154,8 +157,10 @@ TEST(Driver, RowsReadOnlyFromThePlacesTheCountingFound) {
   EXPECT_EQ(counted, names.size());
   d.run();
   const std::uint64_t read_by_rows = d.folder.bytes_read - counted;
-  // Each row reads a block at most, from where its line starts.
-  EXPECT_LE(read_by_rows, 22u * 4096);
+  // The navy rows read the block at the file's start, and the doctrine rows
+  // one from where their lines start.
+  EXPECT_LE(read_by_rows, names_block_size + doctrine.size());
+  EXPECT_EQ(d.folder.opened, 1 + 2);
   const team_file_check file = expect_team_file(d.team_file.str(), 1);
   std::vector<std::string> expected = {"First Yard", "Second Yard"};
   for (int i = 0; i < 20; ++i) expected.push_back("Doctrine " + std::to_string(i));

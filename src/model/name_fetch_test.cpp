@@ -219,13 +219,13 @@ TEST(FetchName, ASettledFileThatCannotServeTheRowStopsTheRun) {
 TEST(FetchName, RowsAreServedFromABlockWhileLooksFindTheFileAsItWas) {
   memory_names_folder folder;
   folder.interval = 1ms;
-  folder.files["names.txt"] = navy("Yard", 3000);  // some 130 KB: three blocks
+  folder.files["names.txt"] = navy("Yard", 8000);  // some 350 KB: two blocks
   names_source source;
   source.file_name = "names.txt";
   source.current_code = {'N', '_', 'T'};
   source.known_file = folder.open("names.txt")->identity();
   folder.opened = 0;
-  for (std::int32_t used = 0; used < 2000; ++used) {
+  for (std::int32_t used = 0; used < 7000; ++used) {
     source.used = used;
     if (used % 100 == 0) folder.clock += 1ms;  // a hundred rows a millisecond
     ASSERT_EQ(fetch_name(source, folder), "Yard " + std::to_string(used) +
@@ -234,18 +234,18 @@ TEST(FetchName, RowsAreServedFromABlockWhileLooksFindTheFileAsItWas) {
   // Opened once for each block, and looked at once a millisecond and once
   // after each block's read.
   EXPECT_EQ(folder.opened, 2);
-  EXPECT_EQ(folder.looks, 20 - 1 + 2);
+  EXPECT_EQ(folder.looks, 70 - 1 + 2);
 
   // Saved anew within the millisecond: the row still reads the block of the
   // file as it was until the next look.
-  folder.files["names.txt"] = navy("Dock", 3000);
+  folder.files["names.txt"] = navy("Dock", 8000);
   folder.stamps["names.txt"] = {0, 1};
-  source.used = 2000;
-  EXPECT_EQ(fetch_name(source, folder), "Yard 2000 Naval Research Laboratories");
+  source.used = 7000;
+  EXPECT_EQ(fetch_name(source, folder), "Yard 7000 Naval Research Laboratories");
   folder.clock += 1ms;
-  source.used = 2001;
-  EXPECT_EQ(fetch_name(source, folder), "Dock 2001 Naval Research Laboratories");
-  EXPECT_EQ(folder.clock, 21ms + settling_gap);  // waited once for it to settle
+  source.used = 7001;
+  EXPECT_EQ(fetch_name(source, folder), "Dock 7001 Naval Research Laboratories");
+  EXPECT_EQ(folder.clock, 71ms + settling_gap);  // waited once for it to settle
   EXPECT_EQ(source.known_file, folder.open("names.txt")->identity());
 }
 

@@ -32,9 +32,10 @@ std::string row_line(const team_record& team, std::string_view name);
 
 // Appends the row of a finished `team` to `team_file`, taking its name from
 // the names file (fetch_name: the (used + 1)-th line that carries
-// current_code, read only while the file stays unchanged). Opens the names
-// file afresh for every row and holds no names between rows. Returns the
-// length of the row. Throws `failure`, writing nothing, when no whole name
+// current_code, read only while the file stays unchanged). Holds no names
+// between rows, only a block of the file, read whole while the file stayed
+// unchanged, that it takes names from while looks find the file as it was.
+// Returns the length of the row. Throws `failure`, writing nothing, when no whole name
 // can be fetched. The row goes out through `team_file`, so a write that
 // fails names the team file and the system's reason.
 std::size_t put(const team_record& team, checked_output& team_file, names_source& source,
