@@ -400,14 +400,16 @@ TEST(NamesFile, AFileHeldByAnotherProgramDuringTheRunIsWaitedFor) {
     scratch_folder folder;
     folder.write("names.txt", names);
     std::optional<file_held_by_windows_program> holder;
+    bool held = false;
     std::chrono::steady_clock::time_point held_at;
     const run_result r = run_teamgen(
         folder, {.input = "GER\nnames.txt\n40 0 0 0 0 0 0 0 0 0\n1\n",
                  .while_running =
                      [&] {
-                       if (!holder) {
+                       if (!held) {
                          if (ended_lines(folder.read("teams_GER.csv")) < 5) return false;
                          holder.emplace(folder, "names.txt");
+                         held = holder->holding();
                          held_at = std::chrono::steady_clock::now();
                          return false;
                        }
@@ -416,7 +418,8 @@ TEST(NamesFile, AFileHeldByAnotherProgramDuringTheRunIsWaitedFor) {
                        return true;
                      },
                  .time_limit = 60s});
-    ASSERT_TRUE(holder.has_value()) << "the run ended before the hold";
+    ASSERT_TRUE(held) << "the run ended before the hold, or the holder failed: "
+                      << (holder ? holder->why() : r.err);
     const std::vector<std::string> rows = row_names(folder.read("teams_GER.csv"));
     if (held_for < 2s) {
       EXPECT_EQ(r.exit_status, 0) << r.err;
