@@ -81,9 +81,18 @@ verdict<std::int32_t> check_number_field(std::string_view field) {
     return refused<std::int32_t>(refusal_kind::not_a_number);
   }
   for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
-    if (c != ' ' && c != '\t') return refused<std::int32_t>(refusal_kind::not_a_number);
+    if (c != ' ' && c != '\t') {
+      return {.value = std::nullopt, .why = {.kind = refusal_kind::not_one_number, .number_read = value}};
+    }
   }
   return taken(value);
+}
+
+std::optional<refusal> check_names_found(const std::array<std::int64_t, category_total>& available) {
+  for (std::int64_t n : available) {
+    if (n > 0) return std::nullopt;
+  }
+  return refusal{.kind = refusal_kind::no_coded_lines};
 }
 
 verdict<std::uint64_t> check_seed(std::string_view text) {
@@ -109,6 +118,9 @@ std::string console_message(const refusal& r) {
       return "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ";
     case refusal_kind::not_a_number:
       return "That's not a number, is it? Try again: ";
+    case refusal_kind::not_one_number:
+      return "One number only: this holds " + std::to_string(r.number_read) +
+             " and more after it.";
     case refusal_kind::too_few_names:
       return "You need " + std::to_string(r.missing_names) + " more names.";
     case refusal_kind::last_id_too_high:
@@ -116,6 +128,8 @@ std::string console_message(const refusal& r) {
              std::to_string(std::numeric_limits<std::int32_t>::max()) + ", try again: ";
     case refusal_kind::unusable_seed:
       return "teamgen: --seed needs a whole number from 0 to " + largest_seed();
+    case refusal_kind::no_coded_lines:
+      return "No line of this file begins with a category code. " + names_line_form();
   }
   return {};
 }
@@ -132,14 +146,28 @@ std::string page_message(const refusal& r) {
     case refusal_kind::no_names_file:
       return "Pick a names file.";
     case refusal_kind::unusable_seed:
-      return "The seed in the page's address must be a number from 0 to " +
-             largest_seed() + ".";
+      return "The seed must be a whole number from 0 to " + largest_seed() +
+             ", or left empty for a new one.";
     default:
       return page_form(console_message(r));
   }
 }
 
-std::string_view unreadable_file_message() { return "That file cannot be read: pick it again."; }
+std::string unreadable_file_message(std::string_view reason) {
+  std::string message = "That file cannot be read: pick it again.";
+  if (!reason.empty()) (message += " The browser says: ") += reason;
+  return message;
+}
+
+std::string names_line_form() {
+  std::string codes;
+  for (const category& c : categories) {
+    if (!codes.empty()) codes += ", ";
+    codes += c.code;
+  }
+  return "Each line is a category code (" + codes +
+         "), one separator character and the team's name, such as \"N_T Harwick Naval Yards\".";
+}
 
 std::string tag_note() {
   std::string note = "Three characters, such as GER, none of them";

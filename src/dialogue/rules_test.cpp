@@ -77,24 +77,39 @@ TEST(RuleBook, FirstIdAndItsCeiling) {
 }
 
 TEST(RuleBook, NumberFieldsHoldOneNumber) {
+  using enum refusal_kind;
   struct field_case {
     std::string_view field;
     std::optional<std::int32_t> value;
+    refusal why{};
   };
   const field_case cases[] = {
       {"7", 7},          {" 7\t", 7},         {"1_000", 1000},     {"16#1F#", 31},
       {"-2147483648", std::numeric_limits<std::int32_t>::min()}, {"2E3", 2000},
-      {"", std::nullopt}, {"abc", std::nullopt}, {"12abc", std::nullopt}, {"5 2", std::nullopt},
-      {"2E-3", std::nullopt}, {"2147483648", std::nullopt}, {"7\n", std::nullopt},
+      {"", std::nullopt, {.kind = not_a_number}},
+      {"abc", std::nullopt, {.kind = not_a_number}},
+      {"2E-3", std::nullopt, {.kind = not_a_number}},
+      {"2147483648", std::nullopt, {.kind = not_a_number}},
+      // The console would take the leading number and leave the rest for
+      // the next question; a field answers one question only.
+      {"12abc", std::nullopt, {.kind = not_one_number, .number_read = 12}},
+      {"5 2", std::nullopt, {.kind = not_one_number, .number_read = 5}},
+      {"2.1E9", std::nullopt, {.kind = not_one_number, .number_read = 2}},
+      {"-7\n", std::nullopt, {.kind = not_one_number, .number_read = -7}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.field));
     const verdict<std::int32_t> read = check_number_field(c.field);
     EXPECT_EQ(read.value, c.value);
-    if (!read.good()) {
-      EXPECT_EQ(read.why, refusal{.kind = refusal_kind::not_a_number});
-    }
+    if (!read.good()) EXPECT_EQ(read.why, c.why);
   }
+}
+
+TEST(RuleBook, ANamesFileWithoutNames) {
+  std::array<std::int64_t, category_total> available{};
+  EXPECT_EQ(check_names_found(available), refusal{.kind = refusal_kind::no_coded_lines});
+  available[9] = 1;
+  EXPECT_EQ(check_names_found(available), std::nullopt);
 }
 
 // Every refusal's words, at the console and on the page.
@@ -121,7 +136,18 @@ TEST(RuleBook, Messages) {
        "The last team's ID would be above 2147483647, try again."},
       {{.kind = unusable_seed},
        "teamgen: --seed needs a whole number from 0 to 18446744073709551615",
-       "The seed in the page's address must be a number from 0 to 18446744073709551615."},
+       "The seed must be a whole number from 0 to 18446744073709551615, or left empty for a "
+       "new one."},
+      {{.kind = not_one_number, .number_read = -2},
+       "One number only: this holds -2 and more after it.",
+       "One number only: this holds -2 and more after it."},
+      {{.kind = no_coded_lines},
+       "No line of this file begins with a category code. Each line is a category code (N_T, "
+       "A_T, L_T, COM, IND, ROC, NUK, L_D, A_D, N_D), one separator character and the team's "
+       "name, such as \"N_T Harwick Naval Yards\".",
+       "No line of this file begins with a category code. Each line is a category code (N_T, "
+       "A_T, L_T, COM, IND, ROC, NUK, L_D, A_D, N_D), one separator character and the team's "
+       "name, such as \"N_T Harwick Naval Yards\"."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.console));
@@ -129,6 +155,8 @@ TEST(RuleBook, Messages) {
     EXPECT_EQ(page_message(c.refused), c.page);
   }
   EXPECT_EQ(unreadable_file_message(), "That file cannot be read: pick it again.");
+  EXPECT_EQ(unreadable_file_message("The file is gone."),
+            "That file cannot be read: pick it again. The browser says: The file is gone.");
   EXPECT_EQ(tag_note(),
             "Three characters, such as GER, none of them < > : \" / \\ | ? *; letters are raised "
             "to capitals.");
