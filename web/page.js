@@ -266,15 +266,22 @@ function pickNames(file) {
   generateButton.disabled = false;
 }
 
+// A refused file is not kept: the field is emptied, so that picking the
+// same file again, mended, is a change the page hears of.
+function refuseNames(message) {
+  names.state = 'refused';
+  names.available = null;
+  countsBox.hidden = true;
+  namesInput.value = '';
+  mark(namesInput, message);
+}
+
 function counted(result) {
   const quiet = names.quiet;
   names.quiet = false;
   if (!quiet) endWork();
   if (!result.ok) {
-    names.state = 'refused';
-    names.available = null;
-    countsBox.hidden = true;
-    mark(namesInput, result.message ?? result.unreadable);
+    refuseNames(result.message ?? result.unreadable);
     if (generateWhenRead) statusLine.textContent = 'Some answers need mending: see the messages beside them.';
     generateWhenRead = false;
     return;
@@ -334,9 +341,7 @@ function made(result) {
   endWork();
   if (!result.ok) {
     if (result.unreadable) {
-      names.state = 'refused';
-      countsBox.hidden = true;
-      mark(namesInput, result.unreadable);
+      refuseNames(result.unreadable);
       statusLine.textContent = 'The names file could not be read: see the message beside it.';
     } else {
       statusLine.textContent = `The teams could not be made: ${result.message ?? result.error}`;

@@ -32,7 +32,8 @@ function sliceReader(picked, onRead) {
         onRead(offset + bytes.length);
         return bytes.length;
       } catch (error) {
-        this.error = (error && error.message) || String(error);
+        // The browser's words, without the name of the call that failed.
+        this.error = ((error && error.message) || String(error)).replace(/^Failed to execute .*?: /, '');
         return -1;
       }
     },
