@@ -148,7 +148,7 @@ WEB_TEST_PACKAGES := chromium
 # Debian's emscripten finds its JavaScript tools among Debian's Node.js modules.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: web test-web clean-web
+.PHONY: web test-web bench-web clean-web
 
 web:
 	@sh tools/need-packages $(WEB_PACKAGES)
@@ -165,6 +165,16 @@ test-web: build/teamgen
 	cd tests/web && npm ci --no-audit --no-fund
 	TEAMGEN_WEB_DIR=$(CURDIR)/build-web TEAMGEN_EXAMPLES=$(CURDIR)/examples \
 	  TEAMGEN_EXE=$(CURDIR)/build/teamgen node --test tests/web/page_test.mjs
+
+# The page's figures in headless Chromium, each against its floor: 100,000
+# seeded teams (time to the download, longest task on the page's thread,
+# renderer memory), 1,000,000 teams from a 100 MB names file, and a 2 GB
+# sparse names file. Needs some 2.5 GB of free space in the temporary folder.
+bench-web: build/teamgen
+	$(MAKE) web
+	@sh tools/need-packages $(WEB_TEST_PACKAGES)
+	cd tests/web && npm ci --no-audit --no-fund
+	TEAMGEN_WEB_DIR=$(CURDIR)/build-web TEAMGEN_EXE=$(CURDIR)/build/teamgen node bench/web/page_bench.mjs
 
 clean-web:
 	rm -rf build-web tests/web/node_modules

@@ -17,6 +17,16 @@ const progressEvery = 100;
 
 const library = createTeamgen();
 
+// Each ArrayBuffer that FileReaderSync returns is freed only once V8 has
+// collected it, which a collection of its young objects does; but a loop of
+// reads makes too few other objects to start one, and without this Chromium
+// held every slice read (0.7 GB of a 2 GB file, in make bench-web). Some
+// short-lived objects after each slice bring the collections on.
+let kept = null;
+function makeShortLivedObjects() {
+  for (let i = 0; i < 32768; ++i) kept = [i, i, i, i, i, i, i, i, i, i, i, i, i, i, i, i];
+}
+
 // The names file as the library reads it: slices read with FileReaderSync,
 // never the whole file. `onRead(end)` hears of each slice read.
 function sliceReader(picked, onRead) {
@@ -29,6 +39,7 @@ function sliceReader(picked, onRead) {
       try {
         const bytes = new Uint8Array(reader.readAsArrayBuffer(picked.slice(offset, offset + view.length)));
         view.set(bytes);
+        makeShortLivedObjects();
         onRead(offset + bytes.length);
         return bytes.length;
       } catch (error) {
@@ -107,10 +118,15 @@ function previewCollector() {
   };
 }
 
+// Who hears of each slice read: the counting, which tells the page how far
+// it is; nobody during a run, whose progress is its teams.
+let onSliceRead = () => {};
+
 function count(id, picked) {
   const total = picked.size;
-  const post = throttled((done) => postMessage({ kind: 'reading', id, done, total }));
-  const result = lib.countNames(sliceReader(picked, post));
+  onSliceRead = throttled((done) => postMessage({ kind: 'reading', id, done, total }));
+  const result = lib.countNames(sliceReader(picked, (done) => onSliceRead(done)));
+  onSliceRead = () => {};
   postMessage({ kind: 'counted', id, result });
 }
 

@@ -135,8 +135,9 @@ val check_seed(const std::string& text) {
 
 // Bytes read from the browser at a time: large, since every slice is one
 // call through the browser's file reader, and it serves every read that
-// falls inside it, of the counting and of the rows alike.
-constexpr std::size_t slice_size = 1024 * 1024;
+// falls inside it, of the counting and of the rows alike. 4 MiB read a file
+// half again as fast as 1 MiB in Chromium (make bench-web).
+constexpr std::size_t slice_size = 4 * 1024 * 1024;
 
 // The names file the user picked, as the worker's script reads it: `reader`
 // is {size, modified, read(offset, view), error}, whose read() fills the
