@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "testing/text.h"
+
 namespace teamgen {
 namespace {
 
@@ -112,48 +114,51 @@ TEST(RuleBook, ANamesFileWithoutNames) {
   EXPECT_EQ(check_names_found(available), std::nullopt);
 }
 
-// Every refusal's words, at the console and on the page.
+// Every refusal's words, at the console and on the page. The console's own
+// words stand in the golden run's session, which shows each of them.
 TEST(RuleBook, Messages) {
   using enum refusal_kind;
+  const std::string session = golden_file("session-output.txt");
+  ASSERT_FALSE(session.empty());
   struct words {
     refusal refused;
-    std::string_view console;
     std::string_view page;
   };
   const words cases[] = {
-      {{.kind = unusable_tag}, "Invalid tag, try again: ", "Invalid tag, try again."},
-      {{.kind = no_names_file}, "Invalid filename, try again: ", "Pick a names file."},
+      {{.kind = unusable_tag}, "Invalid tag, try again."},
+      {{.kind = no_names_file}, "Pick a names file."},
       {{.kind = utf16_names_file},
-       "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ",
        "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again."},
-      {{.kind = not_a_number}, "That's not a number, is it? Try again: ",
-       "That's not a number, is it? Try again."},
-      {{.kind = too_few_names, .missing_names = 3}, "You need 3 more names.",
-       "You need 3 more names."},
-      {{.kind = too_few_names, .missing_names = 2147483647}, "You need 2147483647 more names.",
-       "You need 2147483647 more names."},
-      {{.kind = last_id_too_high}, "The last team's ID would be above 2147483647, try again: ",
-       "The last team's ID would be above 2147483647, try again."},
-      {{.kind = unusable_seed},
-       "teamgen: --seed needs a whole number from 0 to 18446744073709551615",
-       "The seed must be a whole number from 0 to 18446744073709551615, or left empty for a "
-       "new one."},
-      {{.kind = not_one_number, .number_read = -2},
-       "One number only: this holds -2 and more after it.",
-       "One number only: this holds -2 and more after it."},
-      {{.kind = no_coded_lines},
-       "No line of this file begins with a category code. Each line is a category code (N_T, "
-       "A_T, L_T, COM, IND, ROC, NUK, L_D, A_D, N_D), one separator character and the team's "
-       "name, such as \"N_T Harwick Naval Yards\".",
-       "No line of this file begins with a category code. Each line is a category code (N_T, "
-       "A_T, L_T, COM, IND, ROC, NUK, L_D, A_D, N_D), one separator character and the team's "
-       "name, such as \"N_T Harwick Naval Yards\"."},
+      {{.kind = not_a_number}, "That's not a number, is it? Try again."},
+      {{.kind = too_few_names, .missing_names = 7}, "You need 7 more names."},
+      {{.kind = last_id_too_high}, "The last team's ID would be above 2147483647, try again."},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.console));
-    EXPECT_EQ(console_message(c.refused), c.console);
+    const std::string console = console_message(c.refused);
+    SCOPED_TRACE(console);
+    EXPECT_NE(session.find(console + "\n"), std::string::npos) << "the end of a line there";
     EXPECT_EQ(page_message(c.refused), c.page);
   }
+  // The names missing, in decimal.
+  const std::string seven = console_message({.kind = too_few_names, .missing_names = 7});
+  for (const std::int64_t missing : {std::int64_t{3}, std::int64_t{2147483647}}) {
+    std::string expected = seven;
+    expected.replace(expected.find('7'), 1, std::to_string(missing));
+    EXPECT_EQ(console_message({.kind = too_few_names, .missing_names = missing}), expected);
+    EXPECT_EQ(page_message({.kind = too_few_names, .missing_names = missing}), expected);
+  }
+  EXPECT_EQ(console_message({.kind = unusable_seed}),
+            "teamgen: --seed needs a whole number from 0 to 18446744073709551615");
+  EXPECT_EQ(page_message({.kind = unusable_seed}),
+            "The seed must be a whole number from 0 to 18446744073709551615, or left empty for a "
+            "new one.");
+  // The rules of the page's form alone, which the console never meets.
+  EXPECT_EQ(page_message({.kind = not_one_number, .number_read = -2}),
+            "One number only: this holds -2 and more after it.");
+  EXPECT_EQ(page_message({.kind = no_coded_lines}),
+            "No line of this file begins with a category code. Each line is a category code (N_T, "
+            "A_T, L_T, COM, IND, ROC, NUK, L_D, A_D, N_D), one separator character and the team's "
+            "name, such as \"N_T Harwick Naval Yards\".");
   EXPECT_EQ(unreadable_file_message(), "That file cannot be read: pick it again.");
   EXPECT_EQ(unreadable_file_message("The file is gone."),
             "That file cannot be read: pick it again. The browser says: The file is gone.");
