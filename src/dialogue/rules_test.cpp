@@ -103,7 +103,9 @@ TEST(RuleBook, NumberFieldsHoldOneNumber) {
     SCOPED_TRACE(std::string(c.field));
     const verdict<std::int32_t> read = check_number_field(c.field);
     EXPECT_EQ(read.value, c.value);
-    if (!read.good()) EXPECT_EQ(read.why, c.why);
+    if (!read.good()) {
+      EXPECT_EQ(read.why, c.why);
+    }
   }
 }
 
