@@ -59,7 +59,6 @@ function startWorker() {
   worker = new Worker(workerUrl);
   worker.onmessage = ({ data }) => heard(data);
   worker.onerror = (event) => {
-    event.preventDefault();
     busyWith = 0;
     endWork();
     statusLine.textContent = `The page's worker stopped: ${event.message || 'no reason given'}.`;
@@ -222,18 +221,20 @@ function checkSeed() {
 
 // ---- Never stale: a change of any answer withdraws what was made ----
 
+function hideResult() {
+  resultBox.hidden = true;
+  downloadLink.removeAttribute('href');
+  downloadLink.removeAttribute('download');
+  if (shownUrl) URL.revokeObjectURL(shownUrl);
+  shownUrl = null;
+  document.querySelector('#preview tbody').replaceChildren();
+}
+
 function withdraw() {
   const hadRun = run !== null;
   const hadResult = !resultBox.hidden;
   if (hadRun) stopWorker();
-  if (hadResult) {
-    resultBox.hidden = true;
-    downloadLink.removeAttribute('href');
-    downloadLink.removeAttribute('download');
-    URL.revokeObjectURL(shownUrl);
-    shownUrl = null;
-    document.querySelector('#preview tbody').replaceChildren();
-  }
+  if (hadResult) hideResult();
   if (hadRun) {
     statusLine.textContent = 'An answer changed, so the run was stopped: press Generate to make teams for the answers as they are now.';
   } else if (hadResult) {
@@ -322,6 +323,8 @@ function generate(event) {
     statusLine.textContent = 'Waiting for the names file to be read; the teams are made as soon as it is.';
     return;
   }
+  // The teams of an earlier run make way for the new run's.
+  hideResult();
   const seed = newSeed();
   const counts = countFields();
   const teams = counts.reduce((sum, field) => sum + Math.max(lib.checkCount(field, 2147483647).value, 0), 0);
@@ -349,7 +352,6 @@ function made(result) {
     return;
   }
   document.getElementById('result-seed').textContent = `Seed: ${seed}`;
-  if (shownUrl) URL.revokeObjectURL(shownUrl);
   shownUrl = URL.createObjectURL(new Blob(parts, { type: 'text/csv' }));
   downloadLink.href = shownUrl;
   downloadLink.download = result.name;
