@@ -647,6 +647,30 @@ describe('large runs', () => {
   });
 });
 
+describe('Stop while the file is read', () => {
+  let scratch;
+  before(() => {
+    scratch = mkdtempSync(join(tmpdir(), 'teamgen-web-reading-'));
+  });
+  after(() => rmSync(scratch, { recursive: true, force: true }));
+
+  test('leaves no file, says so, and turns Generate off', async () => {
+    const names = namesFile(join(scratch, 'slow.txt'), 10, 300 * 1024 * 1024);
+    const { page, close } = await openPage(pageUrl);
+    await page.setInputFiles('#names', names);
+    assert.equal(await page.textContent('#work-label'), 'Reading the names file');
+    await page.getByRole('button', { name: 'Stop' }).click();
+    assert.equal(await page.textContent('#status'), 'Stopped reading the names file.');
+    assert.equal(await page.textContent('#names-error'), 'Pick a names file.');
+    assert.equal(await page.isHidden('#counts'), true);
+    assert.equal(await page.isDisabled('#generate'), true);
+    // Nothing of the stopped reading turns up later.
+    await page.waitForTimeout(1000);
+    assert.equal(await page.isHidden('#counts'), true);
+    await close();
+  });
+});
+
 describe('never stale', () => {
   let scratch;
   before(() => {
