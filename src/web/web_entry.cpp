@@ -84,10 +84,6 @@ std::string no_names_file_message() {
   return teamgen::page_message({.kind = teamgen::refusal_kind::no_names_file});
 }
 
-std::string unreadable_file_message(const std::string& reason) {
-  return teamgen::unreadable_file_message(reason);
-}
-
 // A count field of the category that has `available` names in the file.
 val check_count(const std::string& field, double available) {
   const teamgen::verdict<std::int32_t> count = teamgen::check_number_field(field);
@@ -395,7 +391,6 @@ EMSCRIPTEN_BINDINGS(teamgen_web) {
   emscripten::function("namesLineForm", &teamgen::names_line_form);
   emscripten::function("checkTag", &check_tag);
   emscripten::function("noNamesFileMessage", &no_names_file_message);
-  emscripten::function("unreadableFileMessage", &unreadable_file_message);
   emscripten::function("checkCount", &check_count);
   emscripten::function("checkFirstId", &check_first_id);
   emscripten::function("checkSeed", &check_seed);
