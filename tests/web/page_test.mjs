@@ -5,7 +5,9 @@
 // the page's own files. Run by `make test-web`, which sets the folders below.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { accessSync, constants, copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  accessSync, closeSync, constants, copyFileSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync, writeSync,
+} from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, extname, join } from 'node:path';
@@ -566,13 +568,18 @@ describe('the refusals', () => {
 // turn, after `padding` bytes of comment lines.
 function namesFile(path, perCategory, padding = 0) {
   const codes = ['N_T', 'A_T', 'L_T', 'COM', 'IND', 'ROC', 'NUK', 'L_D', 'A_D', 'N_D'];
-  const lines = [];
-  const comment = `# ${'-'.repeat(97)}\n`;
-  for (let written = 0; written < padding; written += comment.length) lines.push(comment);
-  for (let i = 0; i < perCategory; ++i) {
-    for (const code of codes) lines.push(`${code} ${code} team ${String(i).padStart(6, '0')}\n`);
+  const comments = Buffer.from(`# ${'-'.repeat(97)}\n`.repeat(10 * 1024));  // 1,000 KB
+  const fd = openSync(path, 'w');
+  try {
+    for (let written = 0; written < padding; written += comments.length) writeSync(fd, comments);
+    const lines = [];
+    for (let i = 0; i < perCategory; ++i) {
+      for (const code of codes) lines.push(`${code} ${code} team ${String(i).padStart(6, '0')}\n`);
+    }
+    writeSync(fd, lines.join(''));
+  } finally {
+    closeSync(fd);
   }
-  writeFileSync(path, lines.join(''));
   return path;
 }
 
