@@ -114,7 +114,7 @@ clean-windows:
 # is kept in build-fuzz/findings/ and fails the command.
 FUZZ_PACKAGES := clang libclang-rt-14-dev cmake ninja-build
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := number_reader_fuzz names_line_fuzz dialogue_fuzz text_input_fuzz
+FUZZ_TARGETS := number_reader_fuzz names_line_fuzz dialogue_fuzz text_input_fuzz team_check_fuzz
 
 .PHONY: fuzz fuzz-build clean-fuzz
 
