@@ -21,14 +21,15 @@ const work = document.getElementById('work');
 const workLabel = document.getElementById('work-label');
 const workBar = document.getElementById('work-bar');
 const workWords = document.getElementById('work-words');
+const workSpoken = document.getElementById('work-spoken');
 const resultBox = document.getElementById('result');
 const downloadLink = document.getElementById('download');
 
 // Rows the preview shows at most; the worker sends no more than these.
 const previewRows = 200;
-// Fewest milliseconds between two changes of the progress in words, which a
-// screen reader reads out.
-const wordsEvery = 2000;
+// Fewest milliseconds between two readings of the progress by a screen
+// reader, which reads out every change of its words.
+const spokenEvery = 3000;
 
 let lib = null;
 let countInputs = [];
@@ -136,24 +137,26 @@ function megabytes(bytes) {
   return `${(bytes / (1024 * 1024)).toLocaleString('en', { maximumFractionDigits: 1 })} MB`;
 }
 
-let wordsShownAt = 0;
+let spokenAt = 0;
 function showWork(done, total, unit) {
   const reading = unit === 'bytes';
   work.hidden = false;
   workLabel.textContent = reading ? 'Reading the names file' : 'Making the teams';
   workBar.max = Math.max(total, 1);
   workBar.value = Math.min(done, total);
+  workWords.textContent = reading ? `${megabytes(done)} of ${megabytes(total)} read`
+    : `${done.toLocaleString('en')} of ${plural(total, 'team')} made`;
   const now = performance.now();
-  if (now - wordsShownAt >= wordsEvery || done === 0) {
-    wordsShownAt = now;
-    workWords.textContent = reading ? `${megabytes(done)} of ${megabytes(total)} read`
-      : `${done.toLocaleString('en')} of ${plural(total, 'team')} made`;
+  if (now - spokenAt >= spokenEvery) {
+    spokenAt = now;
+    workSpoken.textContent = workWords.textContent;
   }
 }
 
 function endWork() {
   work.hidden = true;
   workWords.textContent = '';
+  workSpoken.textContent = '';
   generateButton.disabled = !lib || names.state === 'none';
 }
 
@@ -332,7 +335,7 @@ function generate(event) {
   run = { id, parts: [], rows: [], seed, teams };
   generateButton.disabled = true;
   statusLine.textContent = `Making ${plural(teams, 'team')}…`;
-  wordsShownAt = 0;
+  spokenAt = 0;
   showWork(0, teams, 'teams');
 }
 

@@ -615,6 +615,9 @@ describe('large runs', () => {
     await page.waitForFunction(() => Number(document.getElementById('work-bar').value) > 0);
     assert.equal(await page.isVisible('#work-bar'), true);
     assert.match(await page.textContent('#work-words'), /^[0-9,]+ of 1,000,000 teams made$/);
+    // The same words for a screen reader, which reads them out now and then.
+    assert.equal(await page.getAttribute('#work-spoken', 'aria-live'), 'polite');
+    assert.match(await page.textContent('#work-spoken'), /^[0-9,]+ of 1,000,000 teams made$/);
     await page.click('#stop');
     assert.equal(await page.textContent('#status'), 'Stopped: no teams were made.');
     assert.equal(await page.isHidden('#result'), true);
