@@ -137,7 +137,7 @@ function megabytes(bytes) {
   return `${(bytes / (1024 * 1024)).toLocaleString('en', { maximumFractionDigits: 1 })} MB`;
 }
 
-let spokenAt = 0;
+let spokenAt = -Infinity;
 function showWork(done, total, unit) {
   const reading = unit === 'bytes';
   work.hidden = false;
@@ -266,6 +266,7 @@ function pickNames(file) {
   }
   names = { state: 'reading', file, id: 0, available: null, quiet: false };
   names.id = ask({ kind: 'count', file });
+  spokenAt = -Infinity;
   showWork(0, file.size, 'bytes');
   generateButton.disabled = false;
 }
@@ -335,7 +336,7 @@ function generate(event) {
   run = { id, parts: [], rows: [], seed, teams };
   generateButton.disabled = true;
   statusLine.textContent = `Making ${plural(teams, 'team')}…`;
-  spokenAt = 0;
+  spokenAt = -Infinity;
   showWork(0, teams, 'teams');
 }
 
