@@ -111,6 +111,32 @@ std::vector<std::string> names_to_try(std::string_view typed, bool backslash_sep
   return names;
 }
 
+std::optional<refusal> check_tag_is_new(const std::array<char, 3>& tag,
+                                        std::span<const std::array<char, 3>> earlier) {
+  for (const std::array<char, 3>& before : earlier) {
+    if (before == tag) return refusal{.kind = refusal_kind::tag_given_twice, .tag = tag};
+  }
+  return std::nullopt;
+}
+
+verdict<teams_item> check_teams_item(std::string_view item,
+                                     const std::array<bool, category_total>& given) {
+  const std::size_t equals = item.find('=');
+  std::string code(item.substr(0, equals));
+  upper_case(code.data(), code.size());
+  std::size_t c = 0;
+  while (c < categories.size() && categories[c].code != code) ++c;
+  if (equals == std::string_view::npos || c == categories.size()) {
+    return {.value = std::nullopt, .why = {.kind = refusal_kind::not_a_teams_item}};
+  }
+  if (given[c]) {
+    return {.value = std::nullopt, .why = {.kind = refusal_kind::category_given_twice, .category = c}};
+  }
+  const verdict<std::int32_t> count = check_number_value(item.substr(equals + 1));
+  if (!count.good()) return {.value = std::nullopt, .why = count.why};
+  return {.value = teams_item{c, *count.value}, .why = {}};
+}
+
 std::optional<refusal> check_names_file_is_not_team_file(
     const std::optional<file_identity>& names_file, const std::optional<file_identity>& team_file,
     const std::array<char, 3>& tag) {
@@ -219,6 +245,18 @@ std::string console_message(const refusal& r) {
              std::to_string(std::numeric_limits<std::int32_t>::max()) + ", try again: ";
     case refusal_kind::unusable_seed:
       return "teamgen: --seed needs a whole number from 0 to " + largest_seed();
+    case refusal_kind::tag_given_twice:
+      return std::string(r.tag.data(), r.tag.size()) + " is given twice";
+    case refusal_kind::not_a_teams_item: {
+      std::string words = "not CODE=N, CODE being one of ";
+      for (std::size_t c = 0; c < categories.size(); ++c) {
+        if (c > 0) words += c + 1 == categories.size() ? " and " : ", ";
+        words += categories[c].code;
+      }
+      return words;
+    }
+    case refusal_kind::category_given_twice:
+      return std::string(categories[r.category].code) + " is given twice";
   }
   return {};
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,13 +33,18 @@ enum class refusal_kind {
   too_few_names,                // a count above the names its category has in the file
   last_id_too_high,             // the last team's ID would be above the 32-bit range
   unusable_seed,                // a seed that is not a whole number from 0 to 2^64-1
+  // Only a command line can give these: several answers in one value.
+  tag_given_twice,       // `tag` stands twice in one list of tags
+  not_a_teams_item,      // an item of a list of counts that is not CODE=N
+  category_given_twice,  // `category` is counted twice in one list of counts
 };
 
 struct refusal {
   refusal_kind kind;
   std::int64_t missing_names = 0;  // with too_few_names: the count minus the names there are
   std::uint64_t line = 0;          // with a name's refusal: its line, counted from 1
-  std::array<char, 3> tag{};       // with names_file_is_team_file: the run's tag
+  std::array<char, 3> tag{};       // with names_file_is_team_file, tag_given_twice: the tag
+  std::size_t category = 0;        // with category_given_twice: its place in category order
   friend bool operator==(const refusal&, const refusal&) = default;
 };
 
@@ -78,6 +84,22 @@ std::optional<refusal> check_names_file_start(std::string_view start);
 // trailing blank, then one pair of single quotes around it (inside which
 // '\'' is a quote), then the escapes "\ ", "\'" and "\\".
 std::vector<std::string> names_to_try(std::string_view typed, bool backslash_separates_folders);
+
+// Refuses a tag that stands among the `earlier` tags of the same list.
+std::optional<refusal> check_tag_is_new(const std::array<char, 3>& tag,
+                                        std::span<const std::array<char, 3>> earlier);
+
+// One item of a list of counts, CODE=N: a category's code in any case and
+// its count, wholly one number.
+struct teams_item {
+  std::size_t category = 0;  // in category order
+  std::int32_t count = 0;
+};
+
+// Reads one item of a list of counts, refused when it is not CODE=N, when its
+// category is `given` already, or when N is not wholly one number.
+verdict<teams_item> check_teams_item(std::string_view item,
+                                     const std::array<bool, category_total>& given);
 
 // Refuses a names file that is the team file of `tag` (same_file() of their
 // whole identities, so however either was named, through links too), which

@@ -211,6 +211,48 @@ TEST(RuleBook, NumberValuesAreWhollyOneNumber) {
 
 // Every refusal's words, at the console and on the page. The console's own
 // words stand in the golden run's session, which shows each of them.
+TEST(RuleBook, ListsOfTagsAndCounts) {
+  const std::array<std::array<char, 3>, 2> earlier = {{{'G', 'E', 'R'}, {'E', 'N', 'G'}}};
+  EXPECT_EQ(check_tag_is_new({'F', 'R', 'A'}, earlier), std::nullopt);
+  EXPECT_EQ(check_tag_is_new({'E', 'N', 'G'}, earlier),
+            (refusal{.kind = refusal_kind::tag_given_twice, .tag = {'E', 'N', 'G'}}));
+
+  std::array<bool, category_total> given{};
+  given[2] = true;  // L_T
+  struct item_case {
+    std::string_view item;
+    std::optional<std::size_t> category;
+    std::int32_t count;
+    refusal_kind why;
+  };
+  const item_case cases[] = {
+      {"N_T=5", 0, 5, {}},
+      {"n_d=0", 9, 0, {}},
+      {"com=-3", 3, -3, {}},
+      {"L_T=1", std::nullopt, 0, refusal_kind::category_given_twice},
+      {"N_T", std::nullopt, 0, refusal_kind::not_a_teams_item},
+      {"XYZ=1", std::nullopt, 0, refusal_kind::not_a_teams_item},
+      {"=1", std::nullopt, 0, refusal_kind::not_a_teams_item},
+      {"N_T=5 2", std::nullopt, 0, refusal_kind::not_a_number},
+      {"N_T=", std::nullopt, 0, refusal_kind::not_a_number},
+  };
+  for (const item_case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const verdict<teams_item> read = check_teams_item(c.item, given);
+    ASSERT_EQ(read.good(), c.category.has_value());
+    if (c.category) {
+      EXPECT_EQ(read.value->category, *c.category);
+      EXPECT_EQ(read.value->count, c.count);
+    } else {
+      EXPECT_EQ(read.why.kind, c.why);
+    }
+  }
+  EXPECT_EQ(command_line_reason({.kind = refusal_kind::category_given_twice, .category = 2}),
+            "L_T is given twice");
+  EXPECT_EQ(command_line_reason({.kind = refusal_kind::not_a_teams_item}),
+            "not CODE=N, CODE being one of N_T, A_T, L_T, COM, IND, ROC, NUK, L_D, A_D and N_D");
+}
+
 TEST(RuleBook, Messages) {
   using enum refusal_kind;
   const std::string session = golden_file("session-output.txt");
