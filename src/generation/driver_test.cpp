@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -175,6 +176,105 @@ TEST(Driver, AFailedNameFetchLeavesTheWholeRowsBeforeIt) {
     EXPECT_EQ(d.writer.whole_lines(), static_cast<std::streamoff>(d.team_file.str().size()));
     EXPECT_EQ(d.console.str(), instant ? "\n.." : "\n...");
   }
+}
+
+// Names files of random bytes: lines of the ten codes (in any case) and of
+// none, names of printable bytes and bytes above 127, and in a file that is
+// not `clean` also ";", carriage returns, NUL and any other byte, with any
+// line ends.
+std::string random_bytes_names_file(std::mt19937& random, bool clean) {
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  std::string bytes;
+  for (std::size_t lines = pick(80); lines > 0; --lines) {
+    const bool coded = pick(5) > 0;
+    if (coded) {
+      std::string code(categories[pick(category_total)].code);
+      for (char& c : code) {
+        if (c >= 'A' && c <= 'Z' && pick(2) == 0) c = static_cast<char>(c - 'A' + 'a');
+      }
+      bytes += code;
+    }
+    const bool any_bytes = !clean;
+    for (std::size_t length = pick(130); length > 0; --length) {
+      const std::size_t kind = any_bytes ? pick(150) : 4 + pick(6);
+      if (kind == 0) {
+        bytes += ';';
+      } else if (kind == 1) {
+        bytes += '\r';
+      } else if (kind == 2) {
+        bytes += '\0';
+      } else if (kind == 3) {
+        bytes += static_cast<char>(pick(256));
+      } else if (kind < 6) {
+        bytes += static_cast<char>(0x80 + pick(128));
+      } else {
+        const char printable = static_cast<char>(' ' + pick(95));
+        bytes += printable == ';' && !any_bytes ? ',' : printable;
+      }
+    }
+    const char* ends[] = {"\n", "\r\n", "", "\r"};
+    bytes += ends[pick(clean ? 3 : 4)];
+  }
+  return bytes;
+}
+
+// Hands out the names file and, from the `swap_at`-th opening on, another.
+class swapping_folder final : public names_folder {
+ public:
+  memory_names_folder files{5};
+  std::string later;
+  int swap_at = -1;
+  std::unique_ptr<byte_source> open(const std::string& name) override {
+    if (files.opened == swap_at) files.files[name] = later;
+    return files.open(name);
+  }
+  std::chrono::milliseconds now() override { return files.now(); }
+  void wait(std::chrono::milliseconds duration) override { files.wait(duration); }
+};
+
+TEST(Driver, EveryRowOfRandomNamesFilesHasTheHeadersColumnsAndNoLineBreak) {
+  std::mt19937 random(20261222);
+  int written = 0;
+  for (int run = 0; run < 400; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    swapping_folder folder;
+    folder.files.files["names.txt"] = random_bytes_names_file(random, run % 2 == 0);
+    names_source source;
+    source.file_name = "names.txt";
+    const counted_names counted = count_names(*folder.open("names.txt"), source);
+    // The dialogue asks for another file; nothing is written.
+    if (counted.fault.what != names_file_fault::kind::none) continue;
+    request req;
+    req.tag = {'G', 'E', 'R'};
+    for (std::size_t c = 0; c < category_total; ++c) {
+      req.counts[c] = static_cast<std::int32_t>(std::min<std::int64_t>(counted.available[c], 12));
+    }
+    req.first_id = 1;
+    // Every third run, the file is replaced by another during the run, often
+    // by one whose names would break their rows.
+    if (run % 3 == 0) {
+      folder.later = random_bytes_names_file(random, run % 4 == 0);
+      folder.swap_at = 2 + static_cast<int>(random() % 20);
+    }
+    std::ostringstream console;
+    std::ostringstream team_file;
+    team_file_writer writer(team_file, req.tag);
+    scripted_draws draws;
+    try {
+      make_teams(req, source, console, writer, draws, folder);
+    } catch (const failure&) {
+      // Only a changed file stops the run; the rows before stay whole.
+      EXPECT_GE(folder.swap_at, 0);
+    }
+    // The header's 39 fields and CR LF, and rows of exactly 40 fields with no
+    // carriage return, line feed, NUL or other control character in one.
+    const team_file_check file = check_team_file(team_file.str());
+    EXPECT_EQ(file.problems, std::vector<std::string>{});
+    written += static_cast<int>(file.rows.size());
+  }
+  EXPECT_GT(written, 1000);  // the property was put to the test
 }
 
 TEST(Driver, AConsoleRefusingAWriteStopsTheRunWithTheSystemsReason) {

@@ -227,7 +227,7 @@ val count_names(val reader) {
   picked.reset();
   picked_source = teamgen::names_source{};
   auto file = std::make_unique<picked_file>(std::move(reader));
-  teamgen::available_names available{};
+  teamgen::counted_names counted;
   try {
     std::array<char, teamgen::names_file_start_size> start{};
     const std::size_t got = file->read_at(0, start.data(), start.size());
@@ -237,12 +237,16 @@ val count_names(val reader) {
     }
     teamgen::names_source source;
     source.file_name = names_file_name;
-    available = teamgen::count_names(*file->open(names_file_name), source);
+    counted = teamgen::count_names(*file->open(names_file_name), source);
     picked_source = source;
   } catch (const teamgen::failure& stop) {
     if (file->read_failure()) return unreadable(*file->read_failure());
     return unreadable(stop.what());
   }
+  if (const std::optional<teamgen::refusal> why = teamgen::check_names_file_names(counted.fault)) {
+    return refused(*why);
+  }
+  const teamgen::available_names& available = counted.available;
   if (const std::optional<teamgen::refusal> why = teamgen::check_names_found(available)) {
     return refused(*why);
   }
