@@ -22,7 +22,7 @@ struct child_run {
 
 // One navy team over `names_file` (already in `folder`), measured by the
 // launcher.
-child_run run_program(const scratch_folder& folder) {
+child_run measure_one_run(const scratch_folder& folder) {
   const auto answers = folder.path() / "answers.txt";
   std::ofstream(answers, std::ios::binary) << "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n";
   const std::string command = std::string("'") + TEAMGEN_LAUNCH + "' '" + folder.path().string() +
@@ -79,7 +79,7 @@ void peak_memory(benchmark::State& state) {
     {
       scratch_folder folder;
       write_names_file(folder.path() / "names.txt", baseline);
-      base = run_program(folder);
+      base = measure_one_run(folder);
     }
     if (base.exit_status != 0) {
       state.SkipWithError("the program failed over the baseline names file");
@@ -89,7 +89,7 @@ void peak_memory(benchmark::State& state) {
     for (const names_case& c : cases) {
       scratch_folder folder;
       write_names_file(folder.path() / "names.txt", c);
-      const child_run run = run_program(folder);
+      const child_run run = measure_one_run(folder);
       if (run.exit_status != 0) {
         state.SkipWithError(("the program failed over the names file of " + c.name).c_str());
         return;

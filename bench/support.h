@@ -12,7 +12,7 @@
 #include <string>
 
 #include "model/draw_source.h"
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 #include "testing/consoles.h"
 #include "testing/scratch_folder.h"
 

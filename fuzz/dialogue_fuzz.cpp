@@ -17,7 +17,7 @@
 
 #include "dialogue/dialogue.h"
 #include "generation/driver.h"
-#include "model/failure.h"
+#include "platform/failure.h"
 #include "model/names_file.h"
 #include "output/team_file.h"
 #include "testing/draws.h"

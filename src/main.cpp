@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogue/program.h"
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 
 int main(int argc, char* argv[]) {
 #ifdef SIGXFSZ
@@ -20,5 +20,5 @@ int main(int argc, char* argv[]) {
 #endif
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   teamgen::disk_names_folder names;
-  return teamgen::run_program(arguments, std::cin, std::cout, std::cerr, names);
+  return teamgen::run_from_command_line(arguments, std::cin, std::cout, std::cerr, names);
 }

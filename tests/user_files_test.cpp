@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "launch_teamgen.h"
 #include "testing/text.h"
 
 namespace teamgen_e2e {

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "dialogue/number_reader.h"
-#include "model/failure.h"
+#include "platform/failure.h"
 #include "model/names_file.h"
-#include "model/platform.h"
+#include "platform/platform.h"
 #include "output/checked_output.h"
 #include "output/team_file.h"
 

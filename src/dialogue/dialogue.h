@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 #include "model/records.h"
 
 namespace teamgen {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/failure.h"
+#include "platform/failure.h"
 #include "testing/consoles.h"
 #include "testing/memory_names_folder.h"
 

@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "model/platform.h"
+#include "platform/platform.h"
 
 namespace teamgen {
 

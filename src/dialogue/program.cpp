@@ -6,15 +6,15 @@
 #include "dialogue/dialogue.h"
 #include "dialogue/hold_window.h"
 #include "generation/driver.h"
-#include "model/failure.h"
-#include "model/platform.h"
+#include "platform/failure.h"
+#include "platform/platform.h"
 #include "model/random.h"
 #include "model/seeded_draws.h"
 #include "output/checked_output.h"
 
 namespace teamgen {
 
-int run_program(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                 std::ostream& err, names_folder& names) {
   const command_line command = parse_command_line(arguments);
   if (command.action == command_action::usage_error) {

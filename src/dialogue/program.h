@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 
 namespace teamgen {
 
@@ -16,7 +16,7 @@ namespace teamgen {
 // a failure stop ends the run with its diagnostic on `err` (status 1). Where
 // the console window would close with the program, it is held open after a
 // run until the user presses Enter. Returns the exit status.
-int run_program(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                 std::ostream& err, names_folder& names);
 
 }  // namespace teamgen

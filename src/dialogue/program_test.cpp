@@ -47,7 +47,7 @@ class Program : public ::testing::Test {
 
   int run(std::vector<std::string_view> arguments, const std::string& input, names_folder& names) {
     std::istringstream in(input);
-    return run_program(arguments, in, out_, err_, names);
+    return run_from_command_line(arguments, in, out_, err_, names);
   }
 
   scratch_folder scratch_;

@@ -1,64 +1,16 @@
 #include "generation/driver.h"
 
-#include <array>
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <ostream>
-#include <streambuf>
-#include <string>
-#include <string_view>
 
 #include "generation/first_speciality.h"
 #include "generation/selection.h"
 #include "generation/team_attributes.h"
-#include "model/failure.h"
-#include "model/platform.h"
+#include "platform/failure.h"
 #include "output/checked_output.h"
+#include "output/held_team_file.h"
 #include "output/team_file.h"
 
 namespace teamgen {
-
-namespace {
-
-struct held_file_closer {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The held team file as an output stream. What is written is kept in the
-// block until the stream is flushed and then handed to the C library, whose
-// own buffer is off, in one write; so a failed write shows at the flush, as
-// with a file stream, and nothing is left over for the closing to write.
-class held_file_buffer final : public std::streambuf {
- public:
-  explicit held_file_buffer(std::FILE* file) : file_(file) { empty_block(); }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!put_out()) return traits_type::eof();
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    *pptr() = traits_type::to_char_type(c);
-    pbump(1);
-    return c;
-  }
-  int sync() override { return put_out() ? 0 : -1; }
-
- private:
-  void empty_block() { setp(block_.data(), block_.data() + block_.size()); }
-  // Writes out the block; what a failed write leaves is dropped with it.
-  bool put_out() {
-    const auto held = static_cast<std::size_t>(pptr() - pbase());
-    const std::size_t put = held == 0 ? 0 : std::fwrite(pbase(), 1, held, file_);
-    empty_block();
-    return put == held;
-  }
-
-  std::FILE* file_;
-  std::array<char, 4096> block_;
-};
-
-}  // namespace
 
 void make_teams(request& req, names_source& source, std::ostream& console,
                 team_file_writer& team_file, draw_source& draws, names_folder& names) {
@@ -91,36 +43,18 @@ void make_teams(request& req, names_source& source, std::ostream& console,
 
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
           names_folder& names) {
-  const std::string file_name = team_file_name(req.tag);
-  const std::optional<std::filesystem::path> path = platform::path_of_typed_name(file_name);
-  if (!path) {
-    throw failure("cannot create team file \"" + file_name + "\": the tag is not text");
-  }
-  errno = 0;
-  bool in_use = false;
-  std::unique_ptr<std::FILE, held_file_closer> file(platform::create_held_file(*path, in_use));
-  if (in_use) {
-    throw failure("cannot create team file \"" + file_name + "\": it is open in another program");
-  }
-  if (!file) throw failure(with_reason("cannot create team file \"" + file_name + "\"", errno));
-  // The stream's block is the only buffer.
-  std::setvbuf(file.get(), nullptr, _IONBF, 0);
-  held_file_buffer buffer(file.get());
-  std::ostream stream(&buffer);
-  team_file_writer team_file(stream, req.tag);
+  held_team_file file(req.tag);
+  team_file_writer team_file(file.stream(), req.tag);
   try {
     make_teams(req, source, console, team_file, draws, names);
   } catch (const failure&) {
     // A write that failed part-way (a full disk, a file-size limit) may have
     // left part of a row; cut the file back to the rows written whole while
     // it is still held.
-    platform::cut_back(file.get(), static_cast<std::uint64_t>(team_file.whole_lines()));
+    file.keep_first(team_file.whole_lines());
     throw;
   }
-  errno = 0;
-  if (std::fclose(file.release()) != 0) {
-    throw failure(with_reason("cannot write team file \"" + file_name + "\"", errno));
-  }
+  file.close();
 }
 
 }  // namespace teamgen

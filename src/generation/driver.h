@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "model/draw_source.h"
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 #include "model/records.h"
 #include "output/team_file.h"
 

@@ -13,7 +13,7 @@
 
 #include "generation/compatibility.h"
 #include "model/category.h"
-#include "model/failure.h"
+#include "platform/failure.h"
 #include "model/records.h"
 #include "output/team_file.h"
 #include "testing/consoles.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 
 namespace teamgen {
 

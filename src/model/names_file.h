@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 
 // The names file's format: lines, each a three-character category code, one
 // separator character and a team name.

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/failure.h"
+#include "platform/failure.h"
 #include "testing/memory_names_folder.h"
 #include "testing/scratch_folder.h"
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <random>
 
-#include "model/platform.h"
+#include "platform/platform.h"
 
 namespace teamgen {
 

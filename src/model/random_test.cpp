@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "model/platform.h"
+#include "platform/platform.h"
 
 namespace teamgen {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "model/failure.h"
+#include "platform/failure.h"
 
 namespace teamgen {
 

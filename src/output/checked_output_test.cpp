@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "model/failure.h"
+#include "platform/failure.h"
 #include "testing/consoles.h"
 
 namespace teamgen {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "model/failure.h"
+#include "platform/failure.h"
 #include "model/speciality.h"
 
 namespace teamgen {
@@ -60,7 +60,7 @@ std::string row_line(const team_record& team, std::string_view name) {
   return line;
 }
 
-std::size_t put(const team_record& team, std::ostream& team_file, names_source& source,
+std::size_t put(const team_record& team, checked_output& team_file, names_source& source,
                 names_folder& names) {
   const std::string_view code(source.current_code.data(), source.current_code.size());
   std::unique_ptr<byte_source> file = names.open(source.file_name);
@@ -85,7 +85,7 @@ std::size_t put(const team_record& team, std::ostream& team_file, names_source& 
   std::string_view line;
   if (reader.next_with_code(code, source.used - from.line, line)) {
     const std::string row = row_line(team, name_of_line(line));
-    team_file.write(row.data(), static_cast<std::streamsize>(row.size()));
+    team_file.write(row);
     if (place != nullptr) *place = {source.used + 1, reader.place()};
     return row.size();
   }
@@ -94,7 +94,7 @@ std::size_t put(const team_record& team, std::ostream& team_file, names_source& 
 }
 
 team_file_writer::team_file_writer(std::ostream& out, const std::array<char, 3>& tag)
-    : out_(out), tag_(tag), checked_(out, "team file \"" + team_file_name(tag) + "\"") {}
+    : tag_(tag), checked_(out, "team file \"" + team_file_name(tag) + "\"") {}
 
 void team_file_writer::header() {
   const std::string line = header_line(tag_);
@@ -103,7 +103,7 @@ void team_file_writer::header() {
 }
 
 void team_file_writer::row(const team_record& team, names_source& source, names_folder& names) {
-  put_out(put(team, out_, source, names));
+  put_out(put(team, checked_, source, names));
 }
 
 void team_file_writer::put_out(std::size_t line_length) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 #include "model/records.h"
 #include "model/team_record.h"
 #include "output/checked_output.h"
@@ -36,8 +36,9 @@ std::string row_line(const team_record& team, std::string_view name);
 // place was found, else from the file's start, and keeps the place after the
 // line for the next row. Returns the length of the row. Throws `failure`,
 // writing nothing, when the names file cannot be opened or read or holds
-// fewer such lines than that.
-std::size_t put(const team_record& team, std::ostream& team_file, names_source& source,
+// fewer such lines than that. The row goes out through `team_file`, so a
+// write that fails names the team file and the system's reason.
+std::size_t put(const team_record& team, checked_output& team_file, names_source& source,
                 names_folder& names);
 
 // Writes a team file line by line to `out`, from its start, putting each line
@@ -57,7 +58,6 @@ class team_file_writer {
  private:
   void put_out(std::size_t line_length);
 
-  std::ostream& out_;
   std::array<char, 3> tag_;
   checked_output checked_;
   std::streamoff whole_lines_ = 0;

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "model/failure.h"
+#include "platform/failure.h"
 #include "model/records.h"
 #include "testing/consoles.h"
 #include "testing/memory_names_folder.h"
@@ -19,6 +19,13 @@ namespace teamgen {
 namespace {
 
 constexpr std::array<char, 3> ger = {'G', 'E', 'R'};
+
+// put() into a string stream.
+std::size_t put(const team_record& team, std::ostream& out, names_source& source,
+                names_folder& names) {
+  checked_output checked(out, "team file \"teams_GER.csv\"");
+  return teamgen::put(team, checked, source, names);
+}
 
 TEST(TeamFile, HeaderForGer) {
   EXPECT_EQ(team_file_name(ger), "teams_GER.csv");

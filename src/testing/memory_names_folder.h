@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 
 namespace teamgen {
 

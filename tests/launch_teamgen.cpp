@@ -1,4 +1,4 @@
-#include "run_program.h"
+#include "launch_teamgen.h"
 
 #include <fcntl.h>
 #include <signal.h>

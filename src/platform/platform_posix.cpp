@@ -1,7 +1,9 @@
 // The clock and the pause of the random draw, typed file names, the opening
 // of files, and the console window, for Linux and other POSIX systems.
 #include <fcntl.h>
-#include <sys/prctl.h>
+#ifdef __linux__
+#include <sys/prctl.h>  // Linux only: the timer slack
+#endif
 #include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
@@ -11,8 +13,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "model/platform.h"
-#include "model/sleep_planner.h"
+#include "platform/platform.h"
+#include "platform/sleep_planner.h"
 
 namespace teamgen::platform {
 
@@ -35,9 +37,12 @@ constexpr sleep_planner::tuning timer_tuning{std::chrono::microseconds{50}, 4.0,
 // default) late so that wake-ups can be grouped. A slack of 1 ns asks for the
 // wake-up at the time given. The slack belongs to the thread, so each thread
 // that pauses sets it once. If the call fails the pause only lasts longer.
+// Linux only: other POSIX systems have no timer slack to lower.
 void lower_timer_slack_once() {
+#ifdef __linux__
   thread_local const bool lowered = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
   static_cast<void>(lowered);
+#endif
 }
 
 // Sleeps until the steady clock reads `until` or later (or a little earlier if

@@ -1,4 +1,4 @@
-#include "model/failure.h"
+#include "platform/failure.h"
 
 #include <cstring>
 

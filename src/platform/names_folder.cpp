@@ -1,11 +1,11 @@
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
-#include "model/failure.h"
-#include "model/platform.h"
+#include "platform/failure.h"
+#include "platform/platform.h"
 
 namespace teamgen {
 

@@ -1,4 +1,4 @@
-#include "model/sleep_planner.h"
+#include "platform/sleep_planner.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "model/names_folder.h"
+#include "platform/names_folder.h"
 
 // Where the program touches the operating system beyond the standard library:
 // the clock and the pause of the draw, the file names typed at the console,

@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <string>
 
-#include "model/platform.h"
-#include "model/sleep_planner.h"
+#include "platform/platform.h"
+#include "platform/sleep_planner.h"
 
 namespace teamgen::platform {
 

@@ -1,4 +1,4 @@
-#include "model/platform.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
