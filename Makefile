@@ -93,6 +93,12 @@ package: deps
 test-package: package
 	sh tools/check-linux-package
 
+# Each layer of src/ as a shared library that must link with the layers below
+# it alone: a call upwards fails the build (CI runs it).
+.PHONY: layers
+layers: deps
+	cmake --workflow --preset layers
+
 # ---- Fuzzing with clang's libFuzzer ----
 # Each target runs FUZZ_SECONDS from its seed corpus in fuzz/corpus/<target>/,
 # all at once; what they learn goes to a working corpus in build/fuzz/corpus/,
