@@ -2,8 +2,9 @@
 # under the build folder's packages/:
 #
 # - Linux and other Unix systems: the layout of GNUInstallDirs, as a
-#   distribution packages it (bin/teamgen, the manual page, the README and the
-#   sample names file under share/doc/teamgen/), as a .deb and as a tarball
+#   distribution packages it (bin/teamgen, the manual page, the users'
+#   README.md and the sample names file under share/doc/teamgen/; the
+#   developers' docs/ stay out), as a .deb and as a tarball
 #   of the same tree: teamgen_<version>_<architecture>.deb and
 #   teamgen-<version>-linux-x64.tar.gz.
 # - Windows: one flat folder in teamgen-<version>-windows-x64.zip, the
