@@ -1,10 +1,7 @@
 // The page's form: the console dialogue's questions and checks, answered all
-// at once. The checks, the counting and the generation are the program's own
-// library (teamgen.js); this file only wires the form to it.
+// at once. The checks and their messages, the counting and the generation are
+// the program's own library (teamgen.js); this file only wires the form to it.
 'use strict';
-
-const notANumber = "That's not a number, is it?";
-const largestSeed = (1n << 64n) - 1n;
 
 const form = document.getElementById('answers');
 const tagInput = document.getElementById('tag');
@@ -19,16 +16,14 @@ let available = null;  // names in the picked file per category, or null
 let countInputs = [];
 let downloadUrl = null;
 
-// The seed fixed by the page's address (index.html?seed=42), as a decimal
-// string; undefined when none is given, null when the one given is unusable.
-const fixedSeed = (() => {
-  const given = new URLSearchParams(location.search).get('seed');
-  if (given === null) return undefined;
-  return /^[0-9]{1,20}$/.test(given) && BigInt(given) <= largestSeed ? BigInt(given).toString() : null;
-})();
+// The seed given in the page's address (index.html?seed=42), or null.
+const givenSeed = new URLSearchParams(location.search).get('seed');
+// Once the library is loaded: the library's check of the given seed, whose
+// value is the decimal seed every run uses; undefined when none is given.
+let fixedSeed;
 
 function newSeed() {
-  if (fixedSeed) return fixedSeed;
+  if (fixedSeed) return fixedSeed.value;
   return crypto.getRandomValues(new BigUint64Array(1))[0].toString();
 }
 
@@ -40,30 +35,27 @@ function mark(input, message) {
   return !message;
 }
 
+// Shows the library's verdict on a field: its message when refused.
+function markVerdict(input, verdict) {
+  return mark(input, verdict.ok ? '' : verdict.message);
+}
+
 function checkTag() {
-  return mark(tagInput, lib.tagOf(tagInput.value) ? '' : 'Invalid tag, try again.');
+  return markVerdict(tagInput, lib.checkTag(tagInput.value));
 }
 
 function checkNames() {
   if (available) return true;
   if (document.getElementById('names-error').textContent) return false;
-  return mark(namesInput, 'Pick a names file.');
+  return mark(namesInput, lib.noNamesFileMessage());
 }
 
-// The counts as numbers, or null where a field is not a number.
-function countValues() {
-  return countInputs.map((input) => {
-    const read = lib.numberOf(input.value);
-    return read.ok ? read.value : null;
-  });
+function countFields() {
+  return countInputs.map((input) => input.value);
 }
 
 function checkCount(i) {
-  const input = countInputs[i];
-  const read = lib.numberOf(input.value);
-  if (!read.ok) return mark(input, notANumber);
-  if (read.value > available[i]) return mark(input, `You need ${read.value - available[i]} more names.`);
-  return mark(input, '');
+  return markVerdict(countInputs[i], lib.checkCount(countInputs[i].value, available[i]));
 }
 
 function checkCounts() {
@@ -73,13 +65,7 @@ function checkCounts() {
 }
 
 function checkFirstId() {
-  const read = lib.numberOf(firstIdInput.value);
-  if (!read.ok) return mark(firstIdInput, notANumber);
-  const counts = countValues();
-  if (!counts.includes(null) && !lib.lastIdFits(read.value, counts)) {
-    return mark(firstIdInput, "The last team's ID would be above 2147483647, try again.");
-  }
-  return mark(firstIdInput, '');
+  return markVerdict(firstIdInput, lib.checkFirstId(firstIdInput.value, countFields()));
 }
 
 function plural(n, word) {
@@ -94,15 +80,12 @@ async function readNamesFile(file) {
   try {
     bytes = new Uint8Array(await file.arrayBuffer());
   } catch {
-    mark(namesInput, 'That file cannot be read: pick it again.');
+    mark(namesInput, lib.unreadableFileMessage());
     return;
   }
   const read = lib.readNames(bytes);
-  if (read.utf16) {
-    mark(namesInput, 'That file is UTF-16 text: save it as UTF-8 or ANSI, and try again.');
-    return;
-  }
-  available = read.available;
+  if (!markVerdict(namesInput, read)) return;
+  available = read.value;
   available.forEach((n, i) => {
     document.getElementById(`count-${i}-note`).textContent = `${plural(n, 'name')} in the file`;
   });
@@ -204,9 +187,9 @@ function generate(event) {
     return;
   }
   const seed = newSeed();
-  const made = lib.makeTeamFile(tagInput.value, countValues(), lib.numberOf(firstIdInput.value).value, seed);
+  const made = lib.makeTeamFile(tagInput.value, countFields(), firstIdInput.value, seed);
   if (!made.ok) {
-    statusLine.textContent = `The teams could not be made: ${made.error}.`;
+    statusLine.textContent = `The teams could not be made: ${made.error}`;
     return;
   }
   showResult(made, seed);
@@ -224,6 +207,7 @@ function pickDroppedFile(event) {
 createTeamgen().then((loaded) => {
   lib = loaded;
   buildCountFields();
+  document.getElementById('tag-note').textContent = lib.tagNote();
   tagInput.addEventListener('change', checkTag);
   firstIdInput.addEventListener('change', checkFirstId);
   namesInput.addEventListener('change', () => {
@@ -236,10 +220,13 @@ createTeamgen().then((loaded) => {
   document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
   document.addEventListener('drop', pickDroppedFile);
   form.addEventListener('submit', generate);
-  if (fixedSeed === null) {
-    statusLine.textContent = `The seed in the page's address must be a number from 0 to ${largestSeed}.`;
-    return;
+  if (givenSeed !== null) {
+    fixedSeed = lib.checkSeed(givenSeed);
+    if (!fixedSeed.ok) {
+      statusLine.textContent = fixedSeed.message;
+      return;
+    }
   }
-  statusLine.textContent = fixedSeed ? `Every run uses the seed ${fixedSeed} from the page's address.` : '';
+  statusLine.textContent = fixedSeed ? `Every run uses the seed ${fixedSeed.value} from the page's address.` : '';
   generateButton.disabled = false;
 });

@@ -1,6 +1,6 @@
 #include "dialogue/command_line.h"
 
-#include <limits>
+#include "dialogue/rules.h"
 
 #ifndef TEAMGEN_VERSION
 #error "TEAMGEN_VERSION (the project's version) must be defined by the build"
@@ -11,23 +11,6 @@ namespace teamgen {
 namespace {
 
 constexpr std::string_view seed_option = "--seed";
-
-constexpr std::string_view bad_seed_message =
-    "teamgen: --seed needs a whole number from 0 to 18446744073709551615";
-
-// Decimal digits only, at least one, and no more than fits in 64 bits.
-std::optional<std::uint64_t> seed_value(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (largest - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-  }
-  return value;
-}
 
 command_line usage_error(std::string message) {
   return {.action = command_action::usage_error, .seed = std::nullopt, .error = std::move(message)};
@@ -47,14 +30,15 @@ command_line parse_command_line(std::span<const std::string_view> arguments, boo
       version = true;
     } else if (argument == seed_option || argument.starts_with("--seed=")) {
       if (seed) return usage_error("teamgen: --seed given more than once");
-      std::optional<std::string_view> text;
+      std::string_view text;  // empty, and refused, when --seed ends the line
       if (argument != seed_option) {
         text = argument.substr(seed_option.size() + 1);
       } else if (i + 1 < arguments.size()) {
         text = arguments[++i];
       }
-      if (text) seed = seed_value(*text);
-      if (!seed) return usage_error(std::string(bad_seed_message));
+      const verdict<std::uint64_t> checked = check_seed(text);
+      if (!checked.good()) return usage_error(console_message(checked.why));
+      seed = checked.value;
     } else if (argument.size() > 1 && argument[0] == '-') {
       return usage_error("teamgen: unknown option '" + std::string(argument) + "'");
     } else {

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "dialogue/number_reader.h"
+#include "dialogue/rules.h"
 #include "platform/failure.h"
 #include "model/names_file.h"
-#include "platform/platform.h"
 #include "output/checked_output.h"
 #include "output/team_file.h"
 
@@ -23,8 +22,6 @@
 namespace teamgen {
 
 namespace {
-
-constexpr std::string_view not_a_number_message = "That's not a number, is it? Try again: ";
 
 // The console: everything written is on the screen before an answer is read,
 // and a failed write stops the run.
@@ -110,27 +107,20 @@ void write_banner(console& con) {
   con.line_ends(2);
 }
 
-// A tag character that no file name may hold on Windows or Linux; it would
-// move the team file elsewhere (a folder, an alternate stream) or make it
-// impossible to create.
-bool unusable_in_file_name(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  return code < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
-}
-
 void ask_tag(console& con, request& req) {
   std::string answer;
   for (;;) {
     con.write("What is the tag of the country you want tech teams for?: ");
+    // A line that ends before the tag's characters do has consumed its line
+    // end; a longer one has the rest dropped.
     bool line_ended = con.line_answer(answer, req.tag.size(), "the country tag");
-    if (!line_ended) {
-      con.discard_line("the rest of the country tag's line");
-      if (std::optional<std::array<char, 3>> tag = tag_of_answer(answer)) {
-        req.tag = *tag;
-        return;
-      }
+    if (!line_ended) con.discard_line("the rest of the country tag's line");
+    const verdict<std::array<char, 3>> tag = check_tag(answer);
+    if (tag.good()) {
+      req.tag = *tag.value;
+      return;
     }
-    con.line("Invalid tag, try again: ");
+    con.line(console_message(tag.why));
   }
 }
 
@@ -199,13 +189,12 @@ std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
     con.whole_line_answer(source.file_name, longest_file_name + 1, "the names file's name");
     std::unique_ptr<byte_source> opened = open_answered_file(names, source.file_name);
     if (!opened) {
-      con.line("Invalid filename, try again: ");
+      con.line(console_message({.kind = refusal_kind::no_names_file}));
       continue;
     }
-    // Every line of UTF-16 text would be read as bytes that carry no code.
-    auto file = std::make_unique<read_ahead_file>(std::move(opened), 2);
-    if (is_utf16_text(file->start())) {
-      con.line("That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ");
+    auto file = std::make_unique<read_ahead_file>(std::move(opened), names_file_start_size);
+    if (const std::optional<refusal> refused = check_names_file_start(file->start())) {
+      con.line(console_message(*refused));
       continue;
     }
     return file;
@@ -223,14 +212,13 @@ bool ask_counts_once(console& con, const available_names& available, request& re
       if (con.number(req.counts[i], "a team count") == number_status::not_a_number) {
         con.discard_line("the rest of a team count's line");
         con.line_ends(1);
-        con.line(not_a_number_message);
+        con.line(console_message({.kind = refusal_kind::not_a_number}));
         return false;
       }
-      if (available[i] >= req.counts[i]) break;
+      const std::optional<refusal> refused = check_count(req.counts[i], available[i]);
+      if (!refused) break;
       con.line_ends(1);
-      con.write("You need ");
-      con.write(std::to_string(req.counts[i] - available[i]));
-      con.line(" more names.");
+      con.line(console_message(*refused));
     }
   }
   con.line_ends(2);
@@ -249,14 +237,14 @@ void ask_first_id(console& con, request& req) {
     if (con.number(req.first_id, "the first ID") == number_status::not_a_number) {
       con.discard_line("the rest of the first ID's line");
       con.line_ends(1);
-      con.line(not_a_number_message);
+      con.line(console_message({.kind = refusal_kind::not_a_number}));
       con.line_ends(1);
       continue;
     }
-    if (!last_id_fits(req.first_id, req.counts)) {
+    if (const std::optional<refusal> refused = check_first_id(req.first_id, req.counts)) {
       con.discard_line("the rest of the first ID's line");
       con.line_ends(1);
-      con.line("The last team's ID would be above 2147483647, try again: ");
+      con.line(console_message(*refused));
       con.line_ends(1);
       continue;
     }
@@ -265,27 +253,6 @@ void ask_first_id(console& con, request& req) {
 }
 
 }  // namespace
-
-std::optional<std::array<char, 3>> tag_of_answer(std::string_view answer) {
-  std::array<char, 3> tag{};
-  if (answer.size() != tag.size()) return std::nullopt;
-  bool usable = true;
-  for (char c : answer) usable = usable && !unusable_in_file_name(c);
-  // The tag becomes part of the team file's name, so it must be whole text
-  // there: three bytes can cut a character of several in two.
-  usable = usable && platform::is_whole_text(answer);
-  if (!usable) return std::nullopt;
-  for (std::size_t i = 0; i < tag.size(); ++i) tag[i] = answer[i];
-  upper_case(tag.data(), tag.size());
-  return tag;
-}
-
-bool last_id_fits(std::int32_t first_id, const std::array<std::int32_t, category_total>& counts) {
-  std::int64_t teams = 0;
-  for (std::int32_t count : counts) teams += count > 0 ? count : 0;
-  // IDs run from first_id to first_id + teams - 1 and must not wrap around.
-  return teams == 0 || first_id + teams - 1 <= std::numeric_limits<std::int32_t>::max();
-}
 
 answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names) {
   console con(in, out);

@@ -30,15 +30,4 @@ answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names);
 // cannot be written.
 void write_closing_message(std::ostream& out, const std::array<char, 3>& tag);
 
-// The dialogue's checks, also used by the web page's form.
-
-// The tag that a tag answer of exactly three characters gives, raised to
-// upper case, or nullopt when the answer has another length or holds a
-// character that the team file's name cannot.
-std::optional<std::array<char, 3>> tag_of_answer(std::string_view answer);
-
-// False when the last of the teams that `counts` asks for would get an ID
-// above the signed 32-bit range, counting on from `first_id`.
-bool last_id_fits(std::int32_t first_id, const std::array<std::int32_t, category_total>& counts);
-
 }  // namespace teamgen

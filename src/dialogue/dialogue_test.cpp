@@ -312,48 +312,6 @@ TEST(Dialogue, LastIdMustFitInThirtyTwoBits) {
 
 // The checks the web page's form calls directly, with answers the console
 // never hands them: other lengths than three, and counts of any size.
-TEST(DialogueChecks, TagOfAnswer) {
-  struct tag_case {
-    std::string_view answer;
-    std::optional<std::string_view> tag;
-  };
-  const tag_case cases[] = {
-      {"ger", "GER"},        {"s_1", "S_1"},         {"GeR", "GER"},
-      {"ge", std::nullopt},  {"", std::nullopt},     {"gerx", std::nullopt},
-      {"g/r", std::nullopt}, {"g\nr", std::nullopt}, {std::string_view("g\0r", 3), std::nullopt},
-#ifndef _WIN32
-      // "ÄÖ" cut after the first byte of Ö: no whole UTF-8 text.
-      {"\xC3\x84\xC3", std::nullopt},     {"\xC3\x84x", "\xC3\x84X"},
-#endif
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.answer));
-    const std::optional<std::array<char, 3>> tag = tag_of_answer(c.answer);
-    ASSERT_EQ(tag.has_value(), c.tag.has_value());
-    if (tag) {
-      EXPECT_EQ(std::string_view(tag->data(), tag->size()), *c.tag);
-    }
-  }
-}
-
-TEST(DialogueChecks, LastIdFits) {
-  constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
-  std::array<std::int32_t, category_total> counts{};
-  EXPECT_TRUE(last_id_fits(most, counts));  // no teams, no IDs
-  counts.fill(-4);                          // negative counts make no teams
-  EXPECT_TRUE(last_id_fits(most, counts));
-  counts[3] = 2;
-  EXPECT_TRUE(last_id_fits(most - 1, counts));
-  EXPECT_FALSE(last_id_fits(most, counts));
-  counts.fill(most);  // ten times the largest count does not wrap the sum
-  EXPECT_FALSE(last_id_fits(least, counts));
-  counts.fill(0);
-  counts[9] = most;
-  EXPECT_TRUE(last_id_fits(1, counts));
-  EXPECT_FALSE(last_id_fits(2, counts));
-}
-
 TEST(Dialogue, AnswersWithCarriageReturnLineEndsReadLikeLineFeedOnes) {
   dialogue_run lf, crlf;
   lf.folder.files["n.txt"] = crlf.folder.files["n.txt"] = "N_T a\r\nA_T b\r\n";

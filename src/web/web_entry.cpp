@@ -1,18 +1,16 @@
-// The library's side of the web page: the dialogue's checks, the names-file
-// counting and the generation, called from web/page.js. The page holds the
-// names file only in memory; nothing here touches a file system.
+// The library's side of the web page: the rule book's checks and words, the
+// names-file counting and the generation, called from web/page.js. The page
+// holds the names file only in memory; nothing here touches a file system.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 
-#include "dialogue/dialogue.h"
-#include "dialogue/number_reader.h"
+#include "dialogue/rules.h"
 #include "generation/driver.h"
 #include "model/category.h"
 #include "platform/failure.h"
@@ -62,84 +60,124 @@ val categories() {
   return list;
 }
 
-// The tag the console would take from a typed line: its first three bytes,
-// checked and raised; nullopt when the console would ask again.
-std::optional<std::array<char, 3>> tag_of_typed(const std::string& typed) {
-  if (typed.size() < 3) return std::nullopt;
-  return teamgen::tag_of_answer(std::string_view(typed).substr(0, 3));
-}
-
-std::string tag_of(const std::string& typed) {
-  const std::optional<std::array<char, 3>> tag = tag_of_typed(typed);
-  return tag ? std::string(tag->data(), tag->size()) : "";
-}
-
-// Keeps `bytes` as the names file and counts it: {utf16: true} for UTF-16
-// text (which is not kept), else {utf16: false, available: [ten counts]}.
-val read_names(const std::string& bytes) {
+// {ok: true, value} for a good answer, {ok: false, message} in the page's
+// words for a refused one.
+val good(val value) {
   val result = val::object();
-  const bool utf16 = teamgen::is_utf16_text(std::string_view(bytes).substr(0, 2));
-  result.set("utf16", utf16);
+  result.set("ok", true);
+  result.set("value", value);
+  return result;
+}
+
+val refused(const teamgen::refusal& why) {
+  val result = val::object();
+  result.set("ok", false);
+  result.set("message", teamgen::page_message(why));
+  return result;
+}
+
+// The tag field: the tag it gives, raised, or the refusal.
+val check_tag(const std::string& typed) {
+  const teamgen::verdict<std::array<char, 3>> tag = teamgen::check_tag(typed);
+  if (!tag.good()) return refused(tag.why);
+  return good(val(std::string(tag.value->data(), tag.value->size())));
+}
+
+// Keeps `bytes` as the names file and counts it: {ok: true, value: [ten
+// counts]}, or the refusal of a file that is not kept.
+val read_names(const std::string& bytes) {
   picked_names.bytes.reset();
   picked_source = teamgen::names_source{};
-  if (utf16) return result;
+  if (const std::optional<teamgen::refusal> why = teamgen::check_names_file_start(bytes)) {
+    return refused(*why);
+  }
   picked_names.bytes = bytes;
   picked_source.file_name = names_file_name;
   const teamgen::available_names available =
       teamgen::count_names(*picked_names.open(names_file_name), picked_source);
   val list = val::array();
   for (std::int64_t n : available) list.call<void>("push", static_cast<double>(n));
-  result.set("available", list);
-  return result;
+  return good(list);
 }
 
-// A form field read as the console reads one number answer, except that the
-// whole field must be that number (blanks around it allowed): {ok, value}.
-val number_of(const std::string& field) {
-  std::istringstream in(field);
-  std::int32_t value = 0;
-  bool ok = teamgen::read_number(in, value) == teamgen::number_status::number;
-  if (ok) {
-    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
-      ok = ok && (c == ' ' || c == '\t');
-    }
+std::string no_names_file_message() {
+  return teamgen::page_message({.kind = teamgen::refusal_kind::no_names_file});
+}
+
+std::string unreadable_file_message() { return std::string(teamgen::unreadable_file_message()); }
+
+// A count field of the category that has `available` names in the file.
+val check_count(const std::string& field, double available) {
+  const teamgen::verdict<std::int32_t> count = teamgen::check_number_field(field);
+  if (!count.good()) return refused(count.why);
+  if (const std::optional<teamgen::refusal> why =
+          teamgen::check_count(*count.value, static_cast<std::int64_t>(available))) {
+    return refused(*why);
   }
-  val result = val::object();
-  result.set("ok", ok);
-  result.set("value", value);
-  return result;
+  return good(val(*count.value));
 }
 
-std::array<std::int32_t, teamgen::category_total> counts_of(const val& list) {
+// The ten count fields as numbers; nullopt when one is not a number.
+std::optional<std::array<std::int32_t, teamgen::category_total>> counts_of(const val& fields) {
   std::array<std::int32_t, teamgen::category_total> counts{};
-  for (std::size_t i = 0; i < counts.size(); ++i) counts[i] = list[i].as<std::int32_t>();
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const teamgen::verdict<std::int32_t> count =
+        teamgen::check_number_field(fields[i].as<std::string>());
+    if (!count.good()) return std::nullopt;
+    counts[i] = *count.value;
+  }
   return counts;
 }
 
-bool last_id_fits(std::int32_t first_id, const val& counts) {
-  return teamgen::last_id_fits(first_id, counts_of(counts));
+// The first-ID field, with the ten count fields: the ID's ceiling is checked
+// once every count is a number.
+val check_first_id(const std::string& field, const val& count_fields) {
+  const teamgen::verdict<std::int32_t> first_id = teamgen::check_number_field(field);
+  if (!first_id.good()) return refused(first_id.why);
+  if (const auto counts = counts_of(count_fields)) {
+    if (const std::optional<teamgen::refusal> why = teamgen::check_first_id(*first_id.value, *counts)) {
+      return refused(*why);
+    }
+  }
+  return good(val(*first_id.value));
 }
 
-// The team file for the answers (the tag as typed), with the draws of `seed`
-// (a decimal number below 2^64): {ok: true, name, bytes} or {ok: false, error}.
-val make_team_file(const std::string& typed_tag, const val& counts, std::int32_t first_id,
-                   const std::string& seed) {
+// The seed from the page's address, as a decimal string.
+val check_seed(const std::string& text) {
+  const teamgen::verdict<std::uint64_t> seed = teamgen::check_seed(text);
+  if (!seed.good()) return refused(seed.why);
+  return good(val(std::to_string(*seed.value)));
+}
+
+// The team file for the fields as typed, with the draws of `seed` (a
+// decimal number below 2^64): {ok: true, name, bytes} or {ok: false, error},
+// the error a sentence. Every answer is checked again here, as the page
+// checked it.
+val make_team_file(const std::string& tag_field, const val& count_fields,
+                   const std::string& first_id_field, const std::string& seed_field) {
   val result = val::object();
-  std::uint64_t seed_value = 0;
-  const auto [end, error] = std::from_chars(seed.data(), seed.data() + seed.size(), seed_value);
-  const std::optional<std::array<char, 3>> checked = tag_of_typed(typed_tag);
-  if (error != std::errc() || end != seed.data() + seed.size() || !checked) {
+  const teamgen::verdict<std::array<char, 3>> tag = teamgen::check_tag(tag_field);
+  const auto counts = counts_of(count_fields);
+  const teamgen::verdict<std::int32_t> first_id = teamgen::check_number_field(first_id_field);
+  const teamgen::verdict<std::uint64_t> seed = teamgen::check_seed(seed_field);
+  std::optional<teamgen::refusal> refusal;
+  if (!tag.good()) refusal = tag.why;
+  if (!refusal && !first_id.good()) refusal = first_id.why;
+  if (!refusal && !seed.good()) refusal = seed.why;
+  if (!refusal && !counts) refusal = teamgen::refusal{.kind = teamgen::refusal_kind::not_a_number};
+  if (!refusal) refusal = teamgen::check_first_id(*first_id.value, *counts);
+  if (refusal) {
     result.set("ok", false);
-    result.set("error", std::string("the seed or the tag is not usable"));
+    result.set("error", teamgen::page_message(*refusal));
     return result;
   }
   teamgen::request req;
-  req.tag = *checked;
-  req.counts = counts_of(counts);
-  req.first_id = first_id;
+  req.tag = *tag.value;
+  req.counts = *counts;
+  req.first_id = *first_id.value;
   // A copy: each run starts from the places the counting found, as at the console.
   teamgen::names_source source = picked_source;
-  teamgen::seeded_draws draws(seed_value);
+  teamgen::seeded_draws draws(*seed.value);
   std::ostringstream progress;
   std::ostringstream team_file;
   teamgen::team_file_writer writer(team_file, req.tag);
@@ -147,7 +185,7 @@ val make_team_file(const std::string& typed_tag, const val& counts, std::int32_t
     teamgen::make_teams(req, source, progress, writer, draws, picked_names);
   } catch (const teamgen::failure& stop) {
     result.set("ok", false);
-    result.set("error", std::string(stop.what()));
+    result.set("error", std::string(stop.what()) + ".");
     return result;
   }
   result.set("ok", true);
@@ -160,9 +198,13 @@ val make_team_file(const std::string& typed_tag, const val& counts, std::int32_t
 
 EMSCRIPTEN_BINDINGS(teamgen_web) {
   emscripten::function("categories", &categories);
-  emscripten::function("tagOf", &tag_of);
+  emscripten::function("tagNote", &teamgen::tag_note);
+  emscripten::function("checkTag", &check_tag);
   emscripten::function("readNames", &read_names);
-  emscripten::function("numberOf", &number_of);
-  emscripten::function("lastIdFits", &last_id_fits);
+  emscripten::function("noNamesFileMessage", &no_names_file_message);
+  emscripten::function("unreadableFileMessage", &unreadable_file_message);
+  emscripten::function("checkCount", &check_count);
+  emscripten::function("checkFirstId", &check_first_id);
+  emscripten::function("checkSeed", &check_seed);
   emscripten::function("makeTeamFile", &make_team_file);
 }

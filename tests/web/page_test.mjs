@@ -239,6 +239,8 @@ describe('the refusals', () => {
 
   test('tags: the console\'s checks and upper-casing', async () => {
     const { page, close } = await openPage(pageUrl);
+    assert.equal(await page.textContent('#tag-note'),
+      'Three characters, such as GER, none of them < > : " / \\ | ? *; letters are raised to capitals.');
     const cases = [
       { typed: 'a/b', refused: true },
       { typed: 'ge', refused: true },
@@ -271,6 +273,78 @@ describe('the refusals', () => {
     await opened.close();
   });
 
+  // Each refusal in both front ends: the console program's line, the page's
+  // words beside the field (the console's ": " a full stop on the page).
+  test('each bad answer gets the console\'s message on the page', async () => {
+    const utf16 = file('utf16.txt', Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from('N_T Alpha\r\n', 'utf16le')]));
+    copyFileSync(sampleNames, join(scratch, 'names.txt'));
+    const counted = 'GER\nnames.txt\n';
+    const zeros = '0 0 0 0 0 0 0 0 0 0\n';
+    const typeInto = (id, typed) => async (page) => {
+      await page.fill(`#${id}`, typed);
+      await page.press(`#${id}`, 'Tab');
+      return page.textContent(`#${id}-error`);
+    };
+    const withNames = (then) => async (page) => {
+      await pickNames(page, sampleNames);
+      return then(page);
+    };
+    const cases = [
+      { answer: 'the tag a/b', input: 'a/b\n', onPage: typeInto('tag', 'a/b'),
+        console: 'Invalid tag, try again: ', page: 'Invalid tag, try again.' },
+      { answer: 'the tag ÄÖ cut in a character', input: 'ÄÖ\n', onPage: typeInto('tag', 'ÄÖ'),
+        console: 'Invalid tag, try again: ', page: 'Invalid tag, try again.' },
+      { answer: 'a names file that is not there', input: 'GER\nmissing.txt\n',
+        onPage: async (page) => {
+          await page.fill('#tag', 'GER');
+          await page.click('#generate');
+          return page.textContent('#names-error');
+        },
+        console: 'Invalid filename, try again: ', page: 'Pick a names file.' },
+      { answer: 'a UTF-16 names file', input: 'GER\nutf16.txt\n',
+        onPage: async (page) => {
+          await pickNames(page, utf16);
+          return page.textContent('#names-error');
+        },
+        console: 'That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ',
+        page: 'That file is UTF-16 text: save it as UTF-8 or ANSI, and try again.' },
+      { answer: 'a count that is not a number', input: `${counted}abc\n`, onPage: withNames(typeInto('count-0', 'abc')),
+        console: "That's not a number, is it? Try again: ", page: "That's not a number, is it? Try again." },
+      { answer: 'a count above the names there are', input: `${counted}7\n`, onPage: withNames(typeInto('count-0', '7')),
+        console: 'You need 2 more names.', page: 'You need 2 more names.' },
+      { answer: 'a first ID that is not a number', input: `${counted}${zeros}2E-3\n`,
+        onPage: withNames(typeInto('first-id', '2E-3')),
+        console: "That's not a number, is it? Try again: ", page: "That's not a number, is it? Try again." },
+      { answer: 'a first ID whose last team is above the range', input: `${counted}2 0 0 0 0 0 0 0 0 0\n2147483647\n`,
+        onPage: withNames(async (page) => {
+          await page.fill('#count-0', '2');
+          return typeInto('first-id', '2147483647')(page);
+        }),
+        console: "The last team's ID would be above 2147483647, try again: ",
+        page: "The last team's ID would be above 2147483647, try again." },
+    ];
+    for (const c of cases) {
+      const asked = spawnSync(consoleProgram, [], { cwd: scratch, input: c.input });
+      assert.ok(asked.stdout.toString().includes(`${c.console}\n`), `${c.answer}: ${asked.stdout}`);
+      const { page, close } = await openPage(pageUrl);
+      assert.equal(await c.onPage(page), c.page, c.answer);
+      await close();
+    }
+
+    // The seed: the command line's usage error, and the page's for its address.
+    const run = spawnSync(consoleProgram, ['--seed', '18446744073709551616'], { cwd: scratch, input: '' });
+    assert.equal(run.status, 2);
+    assert.ok(run.stderr.toString().startsWith(
+      'teamgen: --seed needs a whole number from 0 to 18446744073709551615\n'), run.stderr.toString());
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(`${pageUrl}?seed=18446744073709551616`);
+    await page.waitForFunction(() => document.getElementById('status').textContent !== 'Loading…');
+    assert.equal(await page.textContent('#status'),
+      'The seed in the page\'s address must be a number from 0 to 18446744073709551615.');
+    await context.close();
+  });
+
   test('a count above the names in the file is refused at once, like a non-number', async () => {
     const { page, close } = await openPage(pageUrl);
     await pickNames(page, sampleNames);
@@ -285,10 +359,10 @@ describe('the refusals', () => {
       { field: 'count-3', typed: '16#6#', message: 'You need 1 more names.' },
       { field: 'count-1', typed: '5', message: '' },
       { field: 'count-2', typed: '-3', message: '' },
-      { field: 'count-4', typed: 'abc', message: "That's not a number, is it?" },
-      { field: 'count-5', typed: '12abc', message: "That's not a number, is it?" },
-      { field: 'count-6', typed: '', message: "That's not a number, is it?" },
-      { field: 'count-7', typed: '2147483648', message: "That's not a number, is it?" },
+      { field: 'count-4', typed: 'abc', message: "That's not a number, is it? Try again." },
+      { field: 'count-5', typed: '12abc', message: "That's not a number, is it? Try again." },
+      { field: 'count-6', typed: '', message: "That's not a number, is it? Try again." },
+      { field: 'count-7', typed: '2147483648', message: "That's not a number, is it? Try again." },
     ];
     for (const c of cases) {
       await page.fill(`#${c.field}`, c.typed);  // no Tab: the check runs as the user types
@@ -312,8 +386,8 @@ describe('the refusals', () => {
     const cases = [
       { typed: '2147483647', message: "The last team's ID would be above 2147483647, try again." },
       { typed: '2147483646', message: '' },
-      { typed: 'abc', message: "That's not a number, is it?" },
-      { typed: '2E-3', message: "That's not a number, is it?" },
+      { typed: 'abc', message: "That's not a number, is it? Try again." },
+      { typed: '2E-3', message: "That's not a number, is it? Try again." },
       { typed: '-2147483648', message: '' },
       { typed: '16#1F#', message: '' },
     ];
@@ -350,7 +424,7 @@ describe('the refusals', () => {
       assert.ok(asked.stdout.toString().includes(consoleMessage), c.name);
       await pickNames(page, path);
       const error = await errorOf(page, 'names');
-      assert.equal(error.message, consoleMessage.replace(/: $/, '.'), c.name);
+      assert.equal(error.message, 'That file is UTF-16 text: save it as UTF-8 or ANSI, and try again.', c.name);
       assert.equal(error.invalid, 'true', c.name);
       assert.equal(await page.isHidden('#counts'), true, c.name);
     }

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/category.h"
+
+// The rule book of the run's answers: every check of an answer and every
+// message that refuses one, for each front end (the console dialogue, the
+// command line, the web page). A front end reads the answer its own way,
+// asks the check here, and shows the message here in its own form; it keeps
+// no check, limit or wording of its own.
+namespace teamgen {
+
+// Which rule an answer breaks.
+enum class refusal_kind {
+  unusable_tag,      // not three characters that can stand in a file name
+  no_names_file,     // no file under the name typed (or, on the page, none picked)
+  utf16_names_file,  // the names file is UTF-16 text
+  not_a_number,      // a count or first ID that the number reader refuses
+  too_few_names,     // a count above the names its category has in the file
+  last_id_too_high,  // the last team's ID would be above the 32-bit range
+  unusable_seed,     // a seed that is not a whole number from 0 to 2^64-1
+};
+
+struct refusal {
+  refusal_kind kind;
+  std::int64_t missing_names = 0;  // with too_few_names: the count minus the names there are
+  friend bool operator==(const refusal&, const refusal&) = default;
+};
+
+// What a check makes of an answer: its value when it is good, else the rule
+// it breaks.
+template <typename T>
+struct verdict {
+  std::optional<T> value;
+  refusal why{};
+  bool good() const { return value.has_value(); }
+};
+
+// ---- The checks ----
+
+// The tag that a typed tag answer gives: its first three characters, letters
+// a to z raised. Refused when fewer than three were typed or one of them
+// cannot stand in the team file's name (see tag_note()).
+verdict<std::array<char, 3>> check_tag(std::string_view typed);
+
+// How many of a names file's first bytes check_names_file_start() needs.
+inline constexpr std::size_t names_file_start_size = 2;
+
+// Refuses a names file by its first names_file_start_size bytes (fewer when
+// the file is shorter): UTF-16 text, whose every line would be read as bytes
+// that carry no code.
+std::optional<refusal> check_names_file_start(std::string_view start);
+
+// Refuses a count of one category that is above the names `available` for it;
+// a count of 0 or less always passes.
+std::optional<refusal> check_count(std::int32_t count, std::int64_t available);
+
+// Refuses a first ID from which the last of the teams that `counts` asks for
+// would get an ID above the signed 32-bit range.
+std::optional<refusal> check_first_id(std::int32_t first_id,
+                                      const std::array<std::int32_t, category_total>& counts);
+
+// A count or first ID typed into a form field: read by the console's number
+// reader, and the whole field must be that one number (blanks and tabs
+// around it allowed).
+verdict<std::int32_t> check_number_field(std::string_view field);
+
+// The seed of a reproducible run: decimal digits only (no sign or blank),
+// at least one, 0 to 2^64-1.
+verdict<std::uint64_t> check_seed(std::string_view text);
+
+// ---- The words ----
+
+// The console's message for `r`, without the line ends around it: "Invalid
+// tag, try again: ", "You need 3 more names."; for unusable_seed, the command
+// line's usage error.
+std::string console_message(const refusal& r);
+
+// A console message as the page shows it beside its field, where the answer
+// is mended in place rather than typed after the message: the ": " that
+// invites the next answer becomes a full stop.
+std::string page_form(std::string_view console_text);
+
+// The page's message for `r`: page_form() of the console's, except where the
+// page meets another situation (a file not picked rather than not found, a
+// seed from the page's address rather than the command line).
+std::string page_message(const refusal& r);
+
+// The page's words when the browser cannot read the picked file (the console
+// stops with a diagnostic instead).
+std::string_view unreadable_file_message();
+
+// The tag's rule in words, for the page's note beside the tag field.
+std::string tag_note();
+
+}  // namespace teamgen

@@ -1,0 +1,138 @@
+#include "dialogue/rules.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace teamgen {
+namespace {
+
+TEST(RuleBook, Tags) {
+  struct tag_case {
+    std::string_view typed;
+    std::optional<std::string_view> tag;
+  };
+  const tag_case cases[] = {
+      {"ger", "GER"},        {"s_1", "S_1"},         {"GeR", "GER"},
+      {"sweden", "SWE"},     {"ge", std::nullopt},   {"", std::nullopt},
+      {"g/r", std::nullopt}, {"g\nr", std::nullopt}, {std::string_view("g\0r", 3), std::nullopt},
+      {"G:R", std::nullopt}, {"a\\b", std::nullopt}, {"g*rmany", std::nullopt},
+#ifndef _WIN32
+      // "ÄÖ" cut after the first byte of Ö: no whole UTF-8 text.
+      {"\xC3\x84\xC3\x96", std::nullopt}, {"\xC3\x84x", "\xC3\x84X"},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed));
+    const verdict<std::array<char, 3>> tag = check_tag(c.typed);
+    ASSERT_EQ(tag.good(), c.tag.has_value());
+    if (tag.good()) {
+      EXPECT_EQ(std::string_view(tag.value->data(), tag.value->size()), *c.tag);
+    } else {
+      EXPECT_EQ(tag.why, refusal{.kind = refusal_kind::unusable_tag});
+    }
+  }
+}
+
+TEST(RuleBook, NamesFileStart) {
+  EXPECT_EQ(check_names_file_start("\xFF\xFE"), refusal{.kind = refusal_kind::utf16_names_file});
+  EXPECT_EQ(check_names_file_start("\xFE\xFF" "a"), refusal{.kind = refusal_kind::utf16_names_file});
+  EXPECT_EQ(check_names_file_start("N_T a"), std::nullopt);
+  EXPECT_EQ(check_names_file_start("\xFF"), std::nullopt);
+  EXPECT_EQ(check_names_file_start(""), std::nullopt);
+}
+
+TEST(RuleBook, CountsAgainstTheNamesThere) {
+  constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(check_count(5, 5), std::nullopt);
+  EXPECT_EQ(check_count(0, 0), std::nullopt);
+  EXPECT_EQ(check_count(-3, 0), std::nullopt);
+  EXPECT_EQ(check_count(7, 5), (refusal{.kind = refusal_kind::too_few_names, .missing_names = 2}));
+  EXPECT_EQ(check_count(most, 0),
+            (refusal{.kind = refusal_kind::too_few_names, .missing_names = most}));
+}
+
+TEST(RuleBook, FirstIdAndItsCeiling) {
+  constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t least = std::numeric_limits<std::int32_t>::min();
+  const std::optional<refusal> too_high = refusal{.kind = refusal_kind::last_id_too_high};
+  std::array<std::int32_t, category_total> counts{};
+  EXPECT_EQ(check_first_id(most, counts), std::nullopt);  // no teams, no IDs
+  counts.fill(-4);                                         // negative counts make no teams
+  EXPECT_EQ(check_first_id(most, counts), std::nullopt);
+  counts[3] = 2;
+  EXPECT_EQ(check_first_id(most - 1, counts), std::nullopt);
+  EXPECT_EQ(check_first_id(most, counts), too_high);
+  counts.fill(most);  // ten times the largest count does not wrap the sum
+  EXPECT_EQ(check_first_id(least, counts), too_high);
+  counts.fill(0);
+  counts[9] = most;
+  EXPECT_EQ(check_first_id(1, counts), std::nullopt);
+  EXPECT_EQ(check_first_id(2, counts), too_high);
+}
+
+TEST(RuleBook, NumberFieldsHoldOneNumber) {
+  struct field_case {
+    std::string_view field;
+    std::optional<std::int32_t> value;
+  };
+  const field_case cases[] = {
+      {"7", 7},          {" 7\t", 7},         {"1_000", 1000},     {"16#1F#", 31},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()}, {"2E3", 2000},
+      {"", std::nullopt}, {"abc", std::nullopt}, {"12abc", std::nullopt}, {"5 2", std::nullopt},
+      {"2E-3", std::nullopt}, {"2147483648", std::nullopt}, {"7\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field));
+    const verdict<std::int32_t> read = check_number_field(c.field);
+    EXPECT_EQ(read.value, c.value);
+    if (!read.good()) {
+      EXPECT_EQ(read.why, refusal{.kind = refusal_kind::not_a_number});
+    }
+  }
+}
+
+// Every refusal's words, at the console and on the page.
+TEST(RuleBook, Messages) {
+  using enum refusal_kind;
+  struct words {
+    refusal refused;
+    std::string_view console;
+    std::string_view page;
+  };
+  const words cases[] = {
+      {{.kind = unusable_tag}, "Invalid tag, try again: ", "Invalid tag, try again."},
+      {{.kind = no_names_file}, "Invalid filename, try again: ", "Pick a names file."},
+      {{.kind = utf16_names_file},
+       "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ",
+       "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again."},
+      {{.kind = not_a_number}, "That's not a number, is it? Try again: ",
+       "That's not a number, is it? Try again."},
+      {{.kind = too_few_names, .missing_names = 3}, "You need 3 more names.",
+       "You need 3 more names."},
+      {{.kind = too_few_names, .missing_names = 2147483647}, "You need 2147483647 more names.",
+       "You need 2147483647 more names."},
+      {{.kind = last_id_too_high}, "The last team's ID would be above 2147483647, try again: ",
+       "The last team's ID would be above 2147483647, try again."},
+      {{.kind = unusable_seed},
+       "teamgen: --seed needs a whole number from 0 to 18446744073709551615",
+       "The seed in the page's address must be a number from 0 to 18446744073709551615."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.console));
+    EXPECT_EQ(console_message(c.refused), c.console);
+    EXPECT_EQ(page_message(c.refused), c.page);
+  }
+  EXPECT_EQ(unreadable_file_message(), "That file cannot be read: pick it again.");
+  EXPECT_EQ(tag_note(),
+            "Three characters, such as GER, none of them < > : \" / \\ | ? *; letters are raised "
+            "to capitals.");
+}
+
+}  // namespace
+}  // namespace teamgen
