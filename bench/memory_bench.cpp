@@ -10,6 +10,7 @@
 
 #include "bench.h"
 #include "support.h"
+#include "testing/names_files.h"
 
 namespace teamgen_bench {
 
@@ -54,8 +55,9 @@ void write_names_file(const std::filesystem::path& file, const names_case& c) {
     return;
   }
   const std::size_t lines = c.bytes / 30;
-  write_lines(file, lines,
-              [&](std::size_t i) { return thirty_byte_line(i + 1 < lines ? "A_T" : "N_T", i); });
+  write_lines(file, lines, [&](std::size_t i) {
+    return teamgen::sized_names_line(i + 1 < lines ? "A_T" : "N_T", i, 30);
+  });
 }
 
 void peak_memory(benchmark::State& state) {

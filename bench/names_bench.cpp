@@ -22,6 +22,7 @@
 #include "output/team_file.h"
 #include "support.h"
 #include "testing/draws.h"
+#include "testing/names_files.h"
 
 namespace teamgen_bench {
 
@@ -46,21 +47,13 @@ std::string with_commas(std::int64_t n) {
   return text;
 }
 
-// A names-file line of 45 bytes with its LF.
-std::string names_line(std::string_view code, std::size_t i) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3s Team %07zu Naval Research Laboratories\n", code.data(),
-                i % 10000000);
-  return text;
-}
-
 // `lines` lines ordered by category, the other categories first and then
 // the `navy` navy lines, last.
 void write_navy_last(const std::filesystem::path& file, std::size_t lines, std::size_t navy) {
   const std::size_t others = lines - navy;
   write_lines(file, lines, [&](std::size_t i) {
     const std::size_t category = i < others ? 1 + i * (teamgen::category_total - 1) / others : 0;
-    return names_line(teamgen::categories[category].code, i);
+    return teamgen::sized_names_line(teamgen::categories[category].code, i, 45);
   });
 }
 
@@ -112,7 +105,7 @@ void row_cost(benchmark::State& state) {
   run_figures figures;
   std::vector<double> generation_s;
   for (auto _ : state) {
-    teamgen::pseudo_random_draws instant;
+    teamgen::scripted_draws instant;
     figures = dialogue_and_generation(folder, teams, instant);
     state.SetIterationTime(figures.generation_s);
     generation_s.push_back(figures.generation_s);

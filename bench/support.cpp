@@ -20,6 +20,7 @@
 #include "model/category.h"
 #include "model/records.h"
 #include "output/team_file.h"
+#include "testing/names_files.h"
 
 namespace teamgen_bench {
 
@@ -139,19 +140,12 @@ void write_lines(const std::filesystem::path& file, std::size_t lines,
   if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
-std::string thirty_byte_line(std::string_view code, std::size_t i) {
-  // code (3) + " Team " (6) + 7 digits + " Laboratories" (13) + LF = 30
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3s Team %07zu Laboratories\n", code.data(), i % 10000000);
-  return text;
-}
-
 std::filesystem::path write_whole_run_names(const scratch_folder& folder,
                                             std::int32_t per_category) {
   const auto teams = static_cast<std::size_t>(per_category) * teamgen::category_total;
   const auto names_file = folder.path() / "names.txt";
   write_lines(names_file, teams, [](std::size_t i) {
-    return thirty_byte_line(teamgen::categories[i % teamgen::category_total].code, i);
+    return teamgen::sized_names_line(teamgen::categories[i % teamgen::category_total].code, i, 30);
   });
   return names_file;
 }

@@ -54,10 +54,6 @@ using teamgen::scratch_folder;
 void write_lines(const std::filesystem::path& file, std::size_t count,
                  const std::function<std::string(std::size_t)>& line);
 
-// A names-file line of exactly 30 bytes with its LF: the code, a blank and a
-// name that holds the number i.
-std::string thirty_byte_line(std::string_view code, std::size_t i);
-
 // A names file names.txt in `folder` for a whole run of `per_category` teams
 // of each category: one 30-byte line a team, the categories in turn.
 std::filesystem::path write_whole_run_names(const scratch_folder& folder,

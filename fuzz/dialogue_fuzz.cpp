@@ -9,7 +9,6 @@
 // names file, which the console can open as "names.txt".
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,40 +16,21 @@
 
 #include "dialogue/dialogue.h"
 #include "generation/driver.h"
-#include "platform/failure.h"
 #include "model/names_file.h"
 #include "output/team_file.h"
+#include "platform/failure.h"
+#include "testing/dialogue_texts.h"
 #include "testing/draws.h"
 #include "testing/memory_names_folder.h"
+#include "testing/names_files.h"
+#include "testing/require.h"
+#include "testing/team_file_check.h"
 
 namespace {
 
-void require(bool holds) {
-  if (!holds) std::abort();
-}
+using teamgen::require;
 
 constexpr std::string_view marker = "\n%%names%%\n";
-
-bool ends_with(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-// The names of each category in file order, as the names file gives them.
-std::vector<std::vector<std::string>> names_by_category(teamgen::names_folder& folder) {
-  std::vector<std::vector<std::string>> names(teamgen::category_total);
-  auto file = folder.open("names.txt");
-  teamgen::names_line_reader reader(*file);
-  std::string_view line;
-  while (reader.next(line)) {
-    for (std::size_t c = 0; c < teamgen::category_total; ++c) {
-      if (teamgen::line_has_code(line, teamgen::categories[c].code)) {
-        names[c].emplace_back(teamgen::name_of_line(line));
-        break;
-      }
-    }
-  }
-  return names;
-}
 
 }  // namespace
 
@@ -66,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream in{std::string(console_input)};
   std::ostringstream out;
   std::ostringstream team_file;
-  teamgen::pseudo_random_draws draws;
+  teamgen::scripted_draws draws;
   bool generated = false;
   teamgen::request asked;
   std::size_t teams = 0;
@@ -93,34 +73,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // character or meets the end of the input; the longest such pair is a
   // refused file name and the two lines that ask again.
   require(console.size() <= 1024 + 256 * (console_input.size() + 1) + teams);
-  const std::string closing = "\nDone!\nYour tech teams are in the file called \"teams_" +
-                              std::string(asked.tag.data(), 3) + ".csv\"\n";
   if (!completed) {
-    require(console.find("Done!") == std::string::npos);
+    require(console.find(teamgen::dialogue_texts::done()) == std::string::npos);
     return 0;
   }
-  require(generated && ends_with(console, closing));
+  require(generated && console.ends_with(teamgen::dialogue_texts::closing(
+                           std::string_view(asked.tag.data(), asked.tag.size()))));
 
   // The teams asked for, no more and no fewer, each named by its line.
-  const auto names = names_by_category(folder);
-  // Opened to count, once for each row, and once more by names_by_category.
+  const auto lines =
+      teamgen::lines_by_category(teamgen::scan_names_file(*folder.open("names.txt")));
+  // Opened to count, once for each row, and once more for the scan.
   require(folder.opened == static_cast<int>(2 + teams));
-  std::string want = teamgen::header_line(asked.tag);
-  const std::string file = team_file.str();
-  std::size_t at = want.size();
-  require(file.compare(0, want.size(), want) == 0);
-  std::int64_t id = asked.first_id;
+  const teamgen::team_file_check file = teamgen::check_team_file(team_file.str(), asked.tag);
+  require(file.problems.empty());
+  require(file.rows.size() == teams);
+  std::size_t row = 0;
   for (std::size_t c = 0; c < teamgen::category_total; ++c) {
-    for (std::int32_t n = 0; n < asked.counts[c]; ++n, ++id) {
-      require(static_cast<std::size_t>(n) < names[c].size());
-      const std::string start =
-          std::to_string(id) + ";" + names[c][static_cast<std::size_t>(n)] + ";;";
-      require(file.compare(at, start.size(), start) == 0);
-      const std::size_t end = file.find(";x\r\n", at + start.size());
-      require(end != std::string::npos);
-      at = end + 4;
+    for (std::int32_t n = 0; n < asked.counts[c]; ++n, ++row) {
+      require(static_cast<std::size_t>(n) < lines[c].names.size());
+      require(file.rows[row].name == lines[c].names[static_cast<std::size_t>(n)]);
+      require(file.rows[row].category == static_cast<int>(c));
     }
   }
-  require(at == file.size());
+  require(teams == 0 || file.rows.front().id == asked.first_id);
   return 0;
 }

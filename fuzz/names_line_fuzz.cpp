@@ -9,19 +9,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/names_file.h"
+#include "testing/require.h"
 
 namespace {
 
-void require(bool holds) {
-  if (!holds) std::abort();
-}
+using teamgen::require;
 
 // Hands the file out in reads of varying sizes, 1 to 4096 bytes.
 class chopped_file final : public teamgen::byte_source {

@@ -3,15 +3,17 @@
 // status, the value, what is left unread and the end-of-input bit must agree.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dialogue/number_reader.h"
+#include "testing/require.h"
 
 namespace {
+
+using teamgen::require;
 
 // A non-negative integer of any size, as 32-bit limbs, least significant first.
 class big_number {
@@ -142,10 +144,6 @@ expected reference(std::string_view s, std::size_t at) {
   if (!magnitude.at_most(limit, v)) return refused;
   const auto signed_v = static_cast<std::int64_t>(v);
   return {number, static_cast<std::int32_t>(sign == '-' ? -signed_v : signed_v), p};
-}
-
-void require(bool holds) {
-  if (!holds) std::abort();
 }
 
 }  // namespace

@@ -15,7 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/words.h"
 #include "launch_teamgen.h"
+#include "model/category.h"
+#include "output/team_file.h"
+#include "testing/dialogue_texts.h"
+#include "testing/names_files.h"
+#include "testing/team_file_expect.h"
 #include "testing/text.h"
 
 namespace teamgen_e2e {
@@ -23,52 +29,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string navy_prompt = "Enter how many navy tech-teams you want: ";
-const std::string id_prompt = "What is the first ID you want to use?: ";
+namespace words = teamgen::dialogue_texts;
+using teamgen::numbered_names;
+using teamgen::occurrences;
+
+const std::string navy_prompt = teamgen::count_prompt(0);
+const std::string id_prompt(teamgen::first_id_prompt);
 const std::string ten_zero_counts = "0 0 0 0 0 0 0 0 0 0\n";
-
-std::string header_of_ger() { return teamgen::ger_header + "\r\n"; }
-
-bool ends_with(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 // Checks that a team file is the header and whole rows with IDs running on
 // from `first_id` (or empty, when even the header did not fit), and returns
-// the rows' names. Names must hold no ";" here.
+// the rows' names.
 std::vector<std::string> names_in_whole_rows(const std::string& file, int first_id = 1) {
-  std::vector<std::string> names;
-  if (file.empty()) return names;
-  const std::string header = header_of_ger();
-  EXPECT_EQ(file.substr(0, header.size()), header);
-  EXPECT_TRUE(ends_with(file, "\r\n")) << "the file ends in part of a row";
-  for (std::size_t at = header.size(); at < file.size();) {
-    std::size_t end = file.find("\r\n", at);
-    if (end == std::string::npos) end = file.size();
-    const std::string row = file.substr(at, end - at);
-    SCOPED_TRACE(row);
-    const std::vector<std::string> fields = teamgen::split(row, ";");
-    EXPECT_EQ(fields.size(), 40u);
-    EXPECT_EQ(fields.front(), std::to_string(first_id + static_cast<int>(names.size())));
-    EXPECT_EQ(fields.back(), "x");
-    if (fields.size() > 1) names.push_back(fields[1]);
-    at = end + 2;
-  }
-  return names;
+  if (file.empty()) return {};
+  return teamgen::expect_team_file(file, first_id).names();
 }
 
 // A names file of `total` lines "N_T Yard <i>".
-std::string navy_yards(int total) {
-  std::string names;
-  for (int i = 0; i < total; ++i) names += "N_T Yard " + std::to_string(i) + "\n";
-  return names;
-}
+std::string navy_yards(int total) { return numbered_names("N_T", "Yard ", total); }
 
 struct input_end_case {
   std::string what;
@@ -78,38 +56,32 @@ struct input_end_case {
 };
 
 TEST(Faults, InputEndingAtEveryWait) {
-  const std::string names_prompt = "NOTE: Filename is case sensitive!: ";
+  const std::string names_prompt(teamgen::names_file_prompt);
   std::vector<input_end_case> cases = {
       {"rest of the tag's line", "GERMANY", "the rest of the country tag's line",
-       "What is the tag of the country you want tech teams for?: "},
+       std::string(teamgen::tag_prompt)},
       {"file name", "GER\n", "the names file's name", names_prompt},
       {"file name after a refused one", "GER\nmissing.txt\n", "the names file's name",
-       "Invalid filename, try again: \n"
-       "What is the name of the file where tech team-names are found?\n" +
-           names_prompt},
+       words::no_names_file() + "\n" + words::names_file_prompts()},
       {"count after a refusal", "GER\nnames.txt\n9\n", "a team count",
-       "You need 7 more names.\n" + navy_prompt},
+       words::too_few_names(7) + "\n" + navy_prompt},
       {"rest of a count's line", "GER\nnames.txt\n1 abc", "the rest of a team count's line",
-       "Enter how many air tech-teams you want: "},
+       teamgen::count_prompt(1)},
       {"count after a non-number", "GER\nnames.txt\nabc\n", "a team count",
-       "That's not a number, is it? Try again: \n\n\n" + navy_prompt},
+       words::not_a_number() + "\n\n\n" + navy_prompt},
       {"first ID", "GER\nnames.txt\n" + ten_zero_counts, "the first ID", id_prompt},
       {"rest of the first ID's line", "GER\nnames.txt\n" + ten_zero_counts + "x",
        "the rest of the first ID's line", id_prompt},
       {"first ID after a non-number", "GER\nnames.txt\n" + ten_zero_counts + "x\n", "the first ID",
-       "That's not a number, is it? Try again: \n\n" + id_prompt},
+       words::not_a_number() + "\n\n" + id_prompt},
       {"rest of the line of a first ID too high",
        "GER\nnames.txt\n2 0 0 0 0 0 0 0 0 0\n2147483647 ", "the rest of the first ID's line",
        id_prompt},
   };
-  const char* const prompts[] = {
-      "navy",         "air",          "land",    "computer/cryptography/radar",
-      "industry",     "rocketry",     "nuclear", "land doctrine",
-      "air doctrine", "navy doctrine"};
   std::string given;
-  for (const char* category : prompts) {
-    cases.push_back({std::string("count: ") + category, "GER\nnames.txt\n" + given, "a team count",
-                     std::string("Enter how many ") + category + " tech-teams you want: "});
+  for (std::size_t category = 0; category < teamgen::category_total; ++category) {
+    cases.push_back({"count: " + std::string(teamgen::categories[category].code),
+                     "GER\nnames.txt\n" + given, "a team count", teamgen::count_prompt(category)});
     given += "0\n";
   }
 
@@ -121,9 +93,9 @@ TEST(Faults, InputEndingAtEveryWait) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err, console_text("\nteamgen: standard input ended while waiting for " + c.awaited +
                                   "\n"));
-    EXPECT_TRUE(ends_with(r.out, console_text(c.last_prompt)))
+    EXPECT_TRUE(r.out.ends_with(console_text(c.last_prompt)))
         << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 200));
-    EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+    EXPECT_EQ(r.out.find(words::done()), std::string::npos);
     EXPECT_FALSE(fs::exists(folder.path() / "teams_GER.csv"));
   }
 }
@@ -160,7 +132,7 @@ TEST(Faults, ConsoleThatCannotBeUsed) {
     EXPECT_EQ(r.exit_status, 1);
     const std::string& diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
     EXPECT_EQ(r.err, console_text("\nteamgen: " + diagnostic + "\n"));
-    EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+    EXPECT_EQ(r.out.find(words::done()), std::string::npos);
     EXPECT_FALSE(fs::exists(folder.path() / "teams_GER.csv"));
   }
 }
@@ -171,9 +143,8 @@ TEST(Faults, OutputReaderGoneDuringTheRun) {
   // The same dialogue with no teams shows how much comes before the dots.
   const run_result no_teams =
       run_teamgen(folder, {.input = "GER\nnames.txt\n" + ten_zero_counts + "1\n"});
-  const std::string closing =
-      console_text("\nDone!\nYour tech teams are in the file called \"teams_GER.csv\"\n");
-  ASSERT_TRUE(ends_with(no_teams.out, closing));
+  const std::string closing = console_text(words::closing("GER"));
+  ASSERT_TRUE(no_teams.out.ends_with(closing));
   const std::size_t before_dots = no_teams.out.size() - closing.size();
   // The reader leaves after 100 dots.
   const run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n400 0 0 0 0 0 0 0 0 0\n1\n",
@@ -203,11 +174,10 @@ TEST(Faults, MissingNamesFileIsAskedAgain) {
       folder, {.input = "GER\nmissing.txt\n\nsub/nothing\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n5\n"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(
-      occurrences(r.out,
-                  console_text("NOTE: Filename is case sensitive!: Invalid filename, try again: \n"
-                               "What is the name of the file where tech team-names are found?\n")),
-      3u);
+  EXPECT_EQ(occurrences(r.out, console_text(std::string(teamgen::names_file_prompt) +
+                                            words::no_names_file() + "\n" +
+                                            std::string(teamgen::names_file_question) + "\n")),
+            3u);
   EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv"), 5),
             std::vector<std::string>{"Harwick Naval Yards"});
 }
@@ -228,7 +198,7 @@ TEST(Faults, NamesOfAnyBytesAreCopiedUnchanged) {
   const run_result r =
       run_teamgen(folder, {.input = "GER\nnames.txt\n5\n4 0 0 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_NE(r.out.find("You need 1 more names."), std::string::npos);
+  EXPECT_NE(r.out.find(words::too_few_names(1)), std::string::npos);
   EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv")), names);
 }
 
@@ -238,7 +208,7 @@ TEST(Faults, OnlyCarriageReturnsMakeOneLine) {
   const run_result r =
       run_teamgen(folder, {.input = "GER\nnames.txt\n2\n1 0 1\n0\n0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(occurrences(r.out, "You need 1 more names."), 2u);
+  EXPECT_EQ(occurrences(r.out, words::too_few_names(1)), 2u);
   EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv")),
             std::vector<std::string>{"Alpha\rN_T Beta\rL_T Gamma\r"});
 }
@@ -262,22 +232,21 @@ TEST(Faults, A50MegabyteLineIsReadInPiecesOf100) {
   const run_result r =
       run_teamgen(folder, {.input = "GER\nnames.txt\n524288\n2 0 2\n1 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(occurrences(r.out, console_text("You need 1 more names.\n")), 2u);  // navy, then land
+  EXPECT_EQ(occurrences(r.out, console_text(words::too_few_names(1) + "\n")),
+            2u);  // navy, then land
   const std::string dots(88, '.');
   EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv")),
             (std::vector<std::string>{"00000000" + dots, "00000001" + dots, "00524287" + dots}));
 }
 
 TEST(Faults, AMillionLines) {
-  std::string file;
-  for (int i = 0; i < 999999; ++i) file += "IND Works " + std::to_string(i) + "\r\n";
-  file += "N_T Last";
+  const std::string file = numbered_names("IND", "Works ", 999999, "\r\n") + "N_T Last";
   scratch_folder folder;
   folder.write("names.txt", file);
   const run_result r =
       run_teamgen(folder, {.input = "GER\nnames.txt\n1 0 0 0 1000000\n2 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_NE(r.out.find(console_text("You need 1 more names.\n")), std::string::npos);
+  EXPECT_NE(r.out.find(console_text(words::too_few_names(1) + "\n")), std::string::npos);
   EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv")),
             (std::vector<std::string>{"Last", "Works 0", "Works 1"}));
 }
@@ -288,7 +257,7 @@ TEST(Faults, TeamFileWritesFailingAtAnyPoint) {
     // Wine itself with SIGXFSZ.
     GTEST_SKIP() << "a file-size limit cannot be set for a Windows program";
   }
-  const std::size_t header = header_of_ger().size();
+  const std::size_t header = teamgen::header_line({'G', 'E', 'R'}).size();
   // A row of this run is far shorter than this.
   constexpr std::size_t longest_row = 300;
   const long limits[] = {0,
@@ -308,7 +277,7 @@ TEST(Faults, TeamFileWritesFailingAtAnyPoint) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err, "\nteamgen: cannot write team file \"teams_GER.csv\": File too large\n");
     EXPECT_NE(r.out.find(id_prompt), std::string::npos);
-    EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+    EXPECT_EQ(r.out.find(words::done()), std::string::npos);
     const std::string file = folder.read("teams_GER.csv");
     EXPECT_LE(file.size(), static_cast<std::size_t>(limit));
     const std::vector<std::string> names = names_in_whole_rows(file);
@@ -366,7 +335,7 @@ TEST(Faults, TeamFileOnAFullFileSystem) {
   } else {
     EXPECT_EQ(r.err, no_space);
   }
-  EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+  EXPECT_EQ(r.out.find(words::done()), std::string::npos);
   const std::vector<std::string> names = names_in_whole_rows(folder.read("teams_GER.csv"));
   EXPECT_GE(names.size(), 100u);
   EXPECT_LT(names.size(), 900u);
@@ -433,7 +402,7 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
     EXPECT_EQ(r.exit_status, 1);
     const std::string& diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
     EXPECT_EQ(r.err, console_text("\nteamgen: " + diagnostic + "\n"));
-    EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+    EXPECT_EQ(r.out.find(words::done()), std::string::npos);
     const std::vector<std::string> names = names_in_whole_rows(folder.read("teams_GER.csv"));
     EXPECT_GE(names.size(), rows_then - 1);
     EXPECT_LE(names.size(), most_rows);
@@ -447,8 +416,7 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
 TEST(Faults, NamesFileReplacedDuringTheRunIsReadAfresh) {
   // The new file's lines stand elsewhere, so a row that went on reading from
   // where the old file's row before it stopped would take a wrong name.
-  std::string replacement = "# replaced during the run\n";
-  for (int i = 0; i < 600; ++i) replacement += "N_T Dk " + std::to_string(i) + "\n";
+  const std::string replacement = "# replaced during the run\n" + numbered_names("N_T", "Dk ", 600);
   scratch_folder folder;
   folder.write("names.txt", navy_yards(600));
   folder.write("new.txt", replacement);

@@ -12,10 +12,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "testing/text.h"
 
 namespace teamgen_e2e {
 
@@ -182,15 +183,10 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
 
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  auto slurp = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  };
+  using teamgen::file_bytes;
   if (options.pipe == stdout_pipe::none && options.stdout_path.empty())
-    result.out = slurp(out_path);
-  if (!err_piped) result.err = slurp(err_path);
+    result.out = file_bytes(out_path);
+  if (!err_piped) result.err = file_bytes(err_path);
   std::filesystem::remove_all(io);
   return result;
 }

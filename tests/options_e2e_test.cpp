@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/rules.h"
+#include "dialogue/words.h"
 #include "launch_teamgen.h"
 #include "testing/text.h"
 
@@ -28,11 +30,6 @@ std::string project_version() {
 
 // Answers for 50 teams, five of every category.
 const std::string fifty_teams = "ger\nnames.txt\n5 5 5 5 5 5 5 5 5 5\n100\n";
-
-std::size_t files_in(const scratch_folder& folder) {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path()),
-                                                std::filesystem::directory_iterator()));
-}
 
 TEST(Options, HelpAndVersionAnswerAtOnceWithoutTheDialogue) {
   struct option_case {
@@ -55,8 +52,8 @@ TEST(Options, HelpAndVersionAnswerAtOnceWithoutTheDialogue) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out.starts_with(console_text(c.starts))) << r.out;
-    EXPECT_EQ(r.out.find("Quorvin"), std::string::npos);
-    EXPECT_EQ(files_in(folder), 1u);
+    EXPECT_EQ(r.out.find(console_text(teamgen::banner_text())), std::string::npos);
+    EXPECT_EQ(folder.entries(), 1u);
     if (c.arguments.back() == "--version") {
       EXPECT_EQ(r.out, console_text(c.starts));
     } else {
@@ -79,7 +76,10 @@ TEST(Options, AWrongCommandLineSaysWhatAndExitsWithStatusTwo) {
     std::vector<std::string> arguments;
     std::string message;
   };
-  const std::string bad_seed = "--seed needs a whole number from 0 to 18446744073709551615";
+  // The rule book's words, without the program's name before them.
+  const std::string seed_refusal =
+      teamgen::console_message({.kind = teamgen::refusal_kind::unusable_seed});
+  const std::string bad_seed = seed_refusal.substr(seed_refusal.find(": ") + 2);
   std::vector<error_case> cases = {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--help", "-x"}, "unknown option '-x'"},
@@ -101,7 +101,7 @@ TEST(Options, AWrongCommandLineSaysWhatAndExitsWithStatusTwo) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, console_text("teamgen: " + c.message +
                                   "\nTry 'teamgen --help' for more information.\n"));
-    EXPECT_EQ(files_in(folder), 1u) << "no team file";
+    EXPECT_EQ(folder.entries(), 1u) << "no team file";
   }
 }
 
@@ -128,10 +128,7 @@ TEST(Options, OneSeedGivesTheSameTeamFileByteForByte) {
   const seeded_run other = run_with({"--seed", "43"});
   const seeded_run clock = run_with({});
   // A header and 50 rows, each ended by CR LF.
-  std::size_t lines = 0;
-  for (std::size_t at = 0; (at = first.team_file.find("\r\n", at)) != std::string::npos; at += 2)
-    ++lines;
-  EXPECT_EQ(lines, 51u);
+  EXPECT_EQ(teamgen::occurrences(first.team_file, "\r\n"), 51u);
   EXPECT_NE(first.team_file.find("\r\n149;Admiral Okonkwo;;"), std::string::npos);
 
   EXPECT_EQ(again.team_file, first.team_file);

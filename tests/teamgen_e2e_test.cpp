@@ -3,42 +3,29 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dialogue/words.h"
 #include "launch_teamgen.h"
+#include "testing/dialogue_texts.h"
+#include "testing/names_files.h"
+#include "testing/team_file_expect.h"
 #include "testing/text.h"
 
 namespace teamgen_e2e {
 namespace {
 
-using teamgen::ger_header;
 using teamgen::source_file;
-using teamgen::split;
+namespace words = teamgen::dialogue_texts;
 
 // Checks every row of a team file against the rules of a finished team, and
 // returns the rows' fields.
-std::vector<std::vector<std::string>> check_team_file(const std::string& bytes) {
-  std::vector<std::string> lines = split(bytes, "\r\n");
-  EXPECT_EQ(lines.back(), "") << "the file must end in CR LF";
-  lines.pop_back();
-  EXPECT_EQ(lines.at(0), ger_header);
+std::vector<std::vector<std::string>> checked_fields(const std::string& bytes) {
+  const teamgen::team_file_check file = teamgen::expect_team_file(bytes);
   std::vector<std::vector<std::string>> rows;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    SCOPED_TRACE(lines[i]);
-    EXPECT_EQ(lines[i].find('\n'), std::string::npos);
-    std::vector<std::string> f = split(lines[i], ";");
-    EXPECT_EQ(f.size(), 40u);
-    if (f.size() != 40) continue;
-    EXPECT_LT(std::stoi(f[4]), std::stoi(f[5]));
-    std::set<std::string> held;
-    for (std::size_t s = 6; s < 11 && !f[s].empty(); ++s) EXPECT_TRUE(held.insert(f[s]).second);
-    EXPECT_FALSE(held.empty());
-    EXPECT_EQ(f[39], "x");
-    rows.push_back(f);
-  }
+  for (const teamgen::team_row& row : file.rows) rows.push_back(row.fields);
   return rows;
 }
 
@@ -56,16 +43,14 @@ TEST(Teamgen, TypicalRun) {
     run_result r = run_teamgen(folder, {.input = input});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
-    const std::string start =
-        console_text(std::string(25, '\n') + "Quorvin's Zeltor tech team-generator\n");
+    const std::string start = console_text(teamgen::banner_text());
     EXPECT_EQ(r.out.substr(0, start.size()), start);
-    const std::string end = console_text(
-        "What is the first ID you want to use?: \n...\nDone!\n"
-        "Your tech teams are in the file called \"teams_GER.csv\"\n");
+    const std::string end =
+        console_text(std::string(teamgen::first_id_prompt) + "\n..." + words::closing("GER"));
     ASSERT_GE(r.out.size(), end.size());
     EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
 
-    auto rows = check_team_file(folder.read("teams_GER.csv"));
+    auto rows = checked_fields(folder.read("teams_GER.csv"));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][0], "100");
     EXPECT_EQ(rows[0][1], "Harwick Naval Yards");
@@ -81,7 +66,7 @@ TEST(Teamgen, EveryCategoryAndASecondRunReplacesTheFirst) {
   folder.write("names.txt", source_file("examples/names.txt"));
   run_result first = run_teamgen(folder, {.input = "GER\nnames.txt\n5 5 5 5 5 5 5 5 5 5\n-3\n"});
   ASSERT_EQ(first.exit_status, 0);
-  auto rows = check_team_file(folder.read("teams_GER.csv"));
+  auto rows = checked_fields(folder.read("teams_GER.csv"));
   ASSERT_EQ(rows.size(), 50u);
   for (std::size_t i = 0; i < rows.size(); ++i)
     EXPECT_EQ(rows[i][0], std::to_string(-3 + static_cast<int>(i)));
@@ -89,7 +74,7 @@ TEST(Teamgen, EveryCategoryAndASecondRunReplacesTheFirst) {
 
   run_result second = run_teamgen(folder, {.input = "GER\nnames.txt\n0 1 0 0 0 0 0 0 0 0\n7\n"});
   ASSERT_EQ(second.exit_status, 0);
-  rows = check_team_file(folder.read("teams_GER.csv"));
+  rows = checked_fields(folder.read("teams_GER.csv"));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], "7");
   EXPECT_EQ(rows[0][6], "aeronautics");
@@ -101,11 +86,11 @@ TEST(Teamgen, LastIdAboveTheRangeIsAskedAgain) {
   run_result r = run_teamgen(
       folder, {.input = "GER\nnames.txt\n2 0 0 0 0 0 0 0 0 0\n2147483647\n2147483646\n"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_NE(r.out.find(console_text("What is the first ID you want to use?: \n"
-                                    "The last team's ID would be above 2147483647, try again: \n\n"
-                                    "What is the first ID you want to use?: \n..\nDone!")),
+  const std::string id_prompt(teamgen::first_id_prompt);
+  EXPECT_NE(r.out.find(console_text(id_prompt + "\n" + words::last_id_too_high() + "\n\n" +
+                                    id_prompt + "\n.." + words::closing("GER"))),
             std::string::npos);
-  auto rows = check_team_file(folder.read("teams_GER.csv"));
+  auto rows = checked_fields(folder.read("teams_GER.csv"));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1][0], "2147483647");
 }
@@ -141,7 +126,7 @@ TEST(Teamgen, StopsWithADiagnosticAndStatusOne) {
     EXPECT_EQ(r.exit_status, 1);
     const std::string& diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
     EXPECT_EQ(r.err, console_text("\nteamgen: " + diagnostic + "\n"));
-    EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+    EXPECT_EQ(r.out.find(words::done()), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "teams_GER.csv"));
   }
 }
@@ -159,8 +144,8 @@ TEST(Teamgen, CtrlZAtTheStartOfAnAnswer) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "teams_GER.csv"));
   } else {
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_NE(r.out.find("That's not a number, is it? Try again: "), std::string::npos);
-    EXPECT_EQ(check_team_file(folder.read("teams_GER.csv")).size(), 0u);
+    EXPECT_NE(r.out.find(words::not_a_number()), std::string::npos);
+    EXPECT_EQ(checked_fields(folder.read("teams_GER.csv")).size(), 0u);
   }
 }
 
@@ -187,9 +172,7 @@ TEST(Teamgen, NamesBeyondAsciiNameTheFilesAsTyped) {
       folder.read(windows ? "teams_\xC3\xA4\xC3\xB6\xC3\xBC.csv" : typed_team_file);
   EXPECT_EQ(team_file.substr(0, 9), tag + ";Name;");
   EXPECT_NE(team_file.find("\r\n1;Harwick Naval Yards;"), std::string::npos);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
-                          std::filesystem::directory_iterator()),
-            2);
+  EXPECT_EQ(folder.entries(), 2u);
 }
 
 TEST(Teamgen, AFailedWriteKeepsTheWholeRowsAndSaysNoDone) {
@@ -205,10 +188,10 @@ TEST(Teamgen, AFailedWriteKeepsTheWholeRowsAndSaysNoDone) {
       folder, {.input = "GER\nnames.txt\n5 5 5 5 0 0 0 0 0 0\n1\n", .file_size_limit = 1500});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "\nteamgen: cannot write team file \"teams_GER.csv\": File too large\n");
-  EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+  EXPECT_EQ(r.out.find(words::done()), std::string::npos);
   const std::string bytes = folder.read("teams_GER.csv");
   EXPECT_LE(bytes.size(), 1500u);
-  auto rows = check_team_file(bytes);
+  auto rows = checked_fields(bytes);
   EXPECT_GE(rows.size(), 1u);
   EXPECT_LT(rows.size(), 20u);
 }
@@ -219,8 +202,10 @@ TEST(Teamgen, ANamesFileSavedWithAByteOrderMark) {
                "\xEF\xBB\xBFN_T Harwick Naval Yards\r\nL_T Falkway Works\r\nN_T Ostmere Yards\r\n");
   run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n2 0 1 0 0 0 0 0 0 0\n5\n"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.out.find("You need"), std::string::npos);
-  auto rows = check_team_file(folder.read("teams_GER.csv"));
+  // Two navy names are counted: the mark is no part of the first line's code.
+  for (int missing : {1, 2})
+    EXPECT_EQ(r.out.find(words::too_few_names(missing)), std::string::npos);
+  auto rows = checked_fields(folder.read("teams_GER.csv"));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][1], "Harwick Naval Yards");
   EXPECT_EQ(rows[1][1], "Ostmere Yards");
@@ -229,9 +214,7 @@ TEST(Teamgen, ANamesFileSavedWithAByteOrderMark) {
 
 TEST(Teamgen, NamesFileRemovedDuringTheRun) {
   scratch_folder folder;
-  std::string names;
-  for (int i = 0; i < 400; ++i) names += "N_T Yard " + std::to_string(i) + "\n";
-  folder.write("names.txt", names);
+  folder.write("names.txt", teamgen::numbered_names("N_T", "Yard ", 400));
   const std::filesystem::path team_file = folder.path() / "teams_GER.csv";
   run_result r = run_teamgen(
       folder, {.input = "GER\nnames.txt\n400 0 0 0 0 0 0 0 0 0\n1\n", .while_running = [&] {
@@ -243,8 +226,8 @@ TEST(Teamgen, NamesFileRemovedDuringTheRun) {
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, console_text(
                        "\nteamgen: names file \"names.txt\" is gone (it was removed or moved)\n"));
-  EXPECT_EQ(r.out.find("Done!"), std::string::npos);
-  auto rows = check_team_file(folder.read("teams_GER.csv"));
+  EXPECT_EQ(r.out.find(words::done()), std::string::npos);
+  auto rows = checked_fields(folder.read("teams_GER.csv"));
   EXPECT_GE(rows.size(), 2u);
   EXPECT_LT(rows.size(), 400u);
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][1], "Yard " + std::to_string(i));

@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/words.h"
 #include "launch_teamgen.h"
+#include "testing/dialogue_texts.h"
+#include "testing/names_files.h"
+#include "testing/team_file_expect.h"
 #include "testing/text.h"
 
 namespace teamgen_e2e {
@@ -22,49 +26,24 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string names_prompt =
-    "What is the name of the file where tech team-names are found?\n"
-    "NOTE: Filename is case sensitive!: ";
-const std::string done = "\nDone!\nYour tech teams are in the file called \"teams_GER.csv\"\n";
+namespace words = teamgen::dialogue_texts;
+
+const std::string names_prompt = words::names_file_prompts();
+const std::string done = words::closing("GER");
 const std::string yards = "N_T Harwick Naval Yards\nN_T Ostmere Shipbuilding\n";
 
-// The names in the rows of a team file of the tag GER, each row checked to
-// have its 40 fields and the IDs to run on from 1.
+// The names in the rows of a team file of the tag GER, the file checked to
+// keep every rule and the IDs to run on from 1.
 std::vector<std::string> row_names(const std::string& file) {
-  std::vector<std::string> names;
-  std::size_t at = file.find("\r\n");
-  EXPECT_EQ(file.substr(0, 4), "GER;");
-  if (at == std::string::npos) return names;
-  for (at += 2; at < file.size();) {
-    const std::size_t end = file.find("\r\n", at);
-    EXPECT_NE(end, std::string::npos) << "the file ends in part of a row";
-    if (end == std::string::npos) break;
-    const std::string row = file.substr(at, end - at);
-    const std::vector<std::string> fields = teamgen::split(row, ";");
-    EXPECT_EQ(fields.size(), 40u) << row;
-    EXPECT_EQ(fields[0], std::to_string(names.size() + 1)) << row;
-    names.push_back(fields.size() > 1 ? fields[1] : "");
-    at = end + 2;
-  }
-  return names;
+  return teamgen::expect_team_file(file, 1).names();
 }
 
 // How many lines of a file, being written, are ended.
-std::size_t ended_lines(const std::string& file) {
-  std::size_t n = 0;
-  for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2)) ++n;
-  return n;
-}
-
-std::size_t files_in(const fs::path& folder) {
-  return static_cast<std::size_t>(
-      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
+std::size_t ended_lines(const std::string& file) { return teamgen::occurrences(file, "\r\n"); }
 
 TEST(UserFiles, Utf16NamesFileIsRefusedWhenNamed) {
   using namespace std::string_literals;
-  const std::string utf16_refusal =
-      "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: \n";
+  const std::string utf16_refusal = words::utf16_names_file() + "\n";
   struct utf16_case {
     const char* what;
     std::string bytes;
@@ -108,7 +87,7 @@ TEST(UserFiles, AQuotedPathIsTakenWithoutItsQuotes) {
         folder, {.input = "GER\n\"" + c.path + "\"\n2 0 0 0 0 0 0 0 0 0\n1\n"});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.find("Invalid filename"), std::string::npos);
+    EXPECT_EQ(r.out.find(words::no_names_file()), std::string::npos);
     EXPECT_TRUE(r.out.ends_with(console_text(done)));
     EXPECT_EQ(row_names(folder.read("teams_GER.csv")),
               (std::vector<std::string>{"Harwick Naval Yards", "Ostmere Shipbuilding"}));
@@ -177,9 +156,7 @@ TEST(UserFiles, ASecondRunStopsWhileTheFirstWritesTheTeamFile) {
   scratch_folder folder;
   // Long enough, with the real draws, for the second run to start and end.
   const int teams = testing_windows_program() ? 400 : 300;
-  std::string names;
-  for (int i = 0; i < teams; ++i) names += "N_T Yard " + std::to_string(i) + "\n";
-  folder.write("names.txt", names);
+  folder.write("names.txt", teamgen::numbered_names("N_T", "Yard ", teams));
   const std::string counts = std::to_string(teams) + " 0 0 0 0 0 0 0 0 0\n";
   run_result second;
   bool second_ran = false;
@@ -197,7 +174,7 @@ TEST(UserFiles, ASecondRunStopsWhileTheFirstWritesTheTeamFile) {
       << "the first run ended before the second did";
   EXPECT_EQ(second.exit_status, 1);
   EXPECT_EQ(second.err, console_text(held_message));
-  EXPECT_EQ(second.out.find("Done!"), std::string::npos);
+  EXPECT_EQ(second.out.find(words::done()), std::string::npos);
 
   EXPECT_EQ(first.exit_status, 0);
   EXPECT_TRUE(first.out.ends_with(console_text(done)));
@@ -226,7 +203,7 @@ TEST(UserFiles, ATeamFileLockedByAnotherProgramIsLeftAsItWas) {
     ::close(held);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err, held_message);
-    EXPECT_EQ(r.out.find("Done!"), std::string::npos);
+    EXPECT_EQ(r.out.find(words::done()), std::string::npos);
     EXPECT_EQ(folder.read("teams_GER.csv"), old_bytes);
   }
   // Once the other program lets go, the file is replaced.
@@ -246,13 +223,11 @@ TEST(UserFiles, ATagCutInsideACharacterIsAskedAgain) {
   const run_result r = run_teamgen(
       folder, {.input = "\xC3\x84\xC3\x96\xC3\x9C\nGER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_NE(r.out.find("What is the tag of the country you want tech teams for?: "
-                       "Invalid tag, try again: \n"
-                       "What is the tag of the country you want tech teams for?: " +
-                       names_prompt),
+  const std::string tag_prompt(teamgen::tag_prompt);
+  EXPECT_NE(r.out.find(tag_prompt + words::invalid_tag() + "\n" + tag_prompt + names_prompt),
             std::string::npos);
   EXPECT_TRUE(r.out.ends_with(done));
-  EXPECT_EQ(files_in(folder.path()), 2u);  // the names file and teams_GER.csv
+  EXPECT_EQ(folder.entries(), 2u);  // the names file and teams_GER.csv
   EXPECT_EQ(row_names(folder.read("teams_GER.csv")),
             std::vector<std::string>{"Harwick Naval Yards"});
 }

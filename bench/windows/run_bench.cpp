@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     return make_teams_on_disk(folder, names_file, per_category, draws);
   };
 
-  teamgen::pseudo_random_draws instant;
+  teamgen::scripted_draws instant;
   const timed_run without_draws = run(instant);
   teamgen::clock_draws real;
   counting_draws draws(real);

@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogue/rules.h"
+
 namespace teamgen {
 namespace {
 
-constexpr std::string_view bad_seed =
-    "teamgen: --seed needs a whole number from 0 to 18446744073709551615";
+// The rule book's words for a seed it refuses (asserted there).
+const std::string bad_seed = console_message({.kind = refusal_kind::unusable_seed});
 
 struct parse_case {
   std::vector<std::string_view> arguments;

@@ -10,14 +10,11 @@
 
 #include "dialogue/number_reader.h"
 #include "dialogue/rules.h"
-#include "platform/failure.h"
+#include "dialogue/words.h"
 #include "model/names_file.h"
 #include "output/checked_output.h"
 #include "output/team_file.h"
-
-#ifndef TEAMGEN_DISCUSSION_URL
-#define TEAMGEN_DISCUSSION_URL "https://forum.example.org/teamgen"
-#endif
+#include "platform/failure.h"
 
 namespace teamgen {
 
@@ -91,26 +88,12 @@ class console {
   checked_output out_;
 };
 
-void write_banner(console& con) {
-  con.line_ends(25);
-  con.line("Quorvin's Zeltor tech team-generator");
-  con.line("beta 0.2");
-  con.line_ends(2);
-  con.line("Leave any comments or questions here:");
-  con.line(TEAMGEN_DISCUSSION_URL);
-  con.line_ends(2);
-  con.line("      ------------------------------------------------------------");
-  con.line("      |The default filename for the output-file is teams_XXX.csv,|");
-  con.line("NOTE: |where XXX is the country tag.                             |");
-  con.line("      |Any existing file with this name will be overwritten      |");
-  con.line("      ------------------------------------------------------------");
-  con.line_ends(2);
-}
+void write_banner(console& con) { con.write(banner_text()); }
 
 void ask_tag(console& con, request& req) {
   std::string answer;
   for (;;) {
-    con.write("What is the tag of the country you want tech teams for?: ");
+    con.write(tag_prompt);
     // A line that ends before the tag's characters do has consumed its line
     // end; a longer one has the rest dropped.
     bool line_ended = con.line_answer(answer, req.tag.size(), "the country tag");
@@ -182,8 +165,8 @@ std::unique_ptr<byte_source> open_answered_file(names_folder& names, std::string
 std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
                                             names_source& source) {
   for (;;) {
-    con.line("What is the name of the file where tech team-names are found?");
-    con.write("NOTE: Filename is case sensitive!: ");
+    con.line(names_file_question);
+    con.write(names_file_prompt);
     // A longer name than any file can have is kept only as far as needed to
     // refuse it, so a huge typed line costs no memory.
     con.whole_line_answer(source.file_name, longest_file_name + 1, "the names file's name");
@@ -205,8 +188,7 @@ std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
 bool ask_counts_once(console& con, const available_names& available, request& req) {
   con.line_ends(2);
   for (std::size_t i = 0; i < categories.size(); ++i) {
-    const std::string prompt =
-        "Enter how many " + std::string(categories[i].dialogue_words) + " tech-teams you want: ";
+    const std::string prompt = count_prompt(i);
     for (;;) {
       con.write(prompt);
       if (con.number(req.counts[i], "a team count") == number_status::not_a_number) {
@@ -233,7 +215,7 @@ void ask_counts(console& con, const available_names& available, request& req) {
 
 void ask_first_id(console& con, request& req) {
   for (;;) {
-    con.write("What is the first ID you want to use?: ");
+    con.write(first_id_prompt);
     if (con.number(req.first_id, "the first ID") == number_status::not_a_number) {
       con.discard_line("the rest of the first ID's line");
       con.line_ends(1);
@@ -273,8 +255,8 @@ answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names) {
 
 void write_closing_message(std::ostream& out, const std::array<char, 3>& tag) {
   checked_output con(out, "to standard output");
-  con.write("\nDone!\n");
-  con.write("Your tech teams are in the file called \"" + team_file_name(tag) + "\"");
+  con.write("\n");
+  con.write(closing_text(tag));
   // The closing message leaves its line open; the program ends it as it ends.
   con.write("\n");
   con.flush();

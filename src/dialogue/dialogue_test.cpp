@@ -10,54 +10,40 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/words.h"
 #include "platform/failure.h"
 #include "testing/consoles.h"
+#include "testing/dialogue_texts.h"
 #include "testing/memory_names_folder.h"
 
 namespace teamgen {
 namespace {
 
-const std::string banner = std::string(25, '\n') +
-                           "Quorvin's Zeltor tech team-generator\n"
-                           "beta 0.2\n"
-                           "\n\n"
-                           "Leave any comments or questions here:\n"
-                           "https://forum.example.org/teamgen\n"
-                           "\n\n"
-                           "      ------------------------------------------------------------\n"
-                           "      |The default filename for the output-file is teams_XXX.csv,|\n"
-                           "NOTE: |where XXX is the country tag.                             |\n"
-                           "      |Any existing file with this name will be overwritten      |\n"
-                           "      ------------------------------------------------------------\n"
-                           "\n\n";
-const std::string tag_prompt = "What is the tag of the country you want tech teams for?: ";
-const std::string file_prompt =
-    "What is the name of the file where tech team-names are found?\n"
-    "NOTE: Filename is case sensitive!: ";
-const std::string id_prompt = "What is the first ID you want to use?: ";
-const std::string not_a_number = "\nThat's not a number, is it? Try again: \n";
-const char* const count_prompts[] = {
-    "Enter how many navy tech-teams you want: ",
-    "Enter how many air tech-teams you want: ",
-    "Enter how many land tech-teams you want: ",
-    "Enter how many computer/cryptography/radar tech-teams you want: ",
-    "Enter how many industry tech-teams you want: ",
-    "Enter how many rocketry tech-teams you want: ",
-    "Enter how many nuclear tech-teams you want: ",
-    "Enter how many land doctrine tech-teams you want: ",
-    "Enter how many air doctrine tech-teams you want: ",
-    "Enter how many navy doctrine tech-teams you want: ",
-};
+namespace words = dialogue_texts;
+
+const std::string banner = banner_text();
+const std::string tag_prompt(teamgen::tag_prompt);
+const std::string file_prompt = words::names_file_prompts();
+const std::string id_prompt(first_id_prompt);
+const std::string not_a_number = "\n" + words::not_a_number() + "\n";
+const std::string invalid_tag = words::invalid_tag() + "\n";
+const std::string invalid_file = words::no_names_file() + "\n";
+const std::vector<std::string> count_prompts = [] {
+  std::vector<std::string> prompts;
+  for (std::size_t i = 0; i < category_total; ++i) prompts.push_back(count_prompt(i));
+  return prompts;
+}();
+
+// A refused count as the console shows it after the count's prompt.
+std::string too_few(std::int64_t missing) { return "\n" + words::too_few_names(missing) + "\n"; }
 
 std::string all_count_prompts() {
   std::string text = "\n\n";
-  for (const char* p : count_prompts) text += p;
+  for (const std::string& p : count_prompts) text += p;
   return text + "\n\n";
 }
 
-std::string closing(const std::string& tag) {
-  return "\nDone!\nYour tech teams are in the file called \"teams_" + tag + ".csv\"\n";
-}
+std::string closing(const std::string& tag) { return words::closing(tag); }
 
 const std::string ten_zeros = "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n";
 
@@ -134,7 +120,7 @@ TEST(Dialogue, TagAnswers) {
     d.folder.files["n"] = "";
     d.run(std::string(c.input) + "n\n" + ten_zeros + "1\n");
     std::string expected = banner;
-    for (int i = 0; i < c.refusals; ++i) expected += tag_prompt + "Invalid tag, try again: \n";
+    for (int i = 0; i < c.refusals; ++i) expected += tag_prompt + invalid_tag;
     expected += tag_prompt + file_prompt + all_count_prompts() + id_prompt + closing(c.tag);
     EXPECT_EQ(d.output, expected);
   }
@@ -146,16 +132,15 @@ TEST(Dialogue, NamesFileIsAskedUntilOneOpens) {
   d.folder.files[" padded "] = "";
   d.run("GER\nmissing\n\n a names file with a long name.txt\na names file with a long name.txt\n" +
         ten_zeros + "1\n");
-  const std::string invalid = "Invalid filename, try again: \n";
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + invalid + file_prompt + invalid +
-                          file_prompt + invalid + file_prompt + all_count_prompts() + id_prompt +
-                          closing("GER"));
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + invalid_file + file_prompt +
+                          invalid_file + file_prompt + invalid_file + file_prompt +
+                          all_count_prompts() + id_prompt + closing("GER"));
   EXPECT_EQ(d.source.file_name, "a names file with a long name.txt");
 }
 
 TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
-  const std::string invalid = "Invalid filename, try again: \n";
-  const std::string utf16 = "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: \n";
+  const std::string& invalid = invalid_file;
+  const std::string utf16 = words::utf16_names_file() + "\n";
   struct answer_case {
     const char* what;
     std::string answers;                // file-name answers, one a line
@@ -214,8 +199,8 @@ TEST(Dialogue, ANameLongerThanAnyFileNameIsRefused) {
   d.folder.files[std::string(longest_file_name + 1, 'a')] = "";
   d.folder.files["n"] = "";
   d.run("GER\n" + std::string(longest_file_name + 5000, 'a') + "\nn\n" + ten_zeros + "1\n");
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "Invalid filename, try again: \n" +
-                          file_prompt + all_count_prompts() + id_prompt + closing("GER"));
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + invalid_file + file_prompt +
+                          all_count_prompts() + id_prompt + closing("GER"));
 }
 
 TEST(Dialogue, CountsAreCheckedAgainstTheNamesInTheFile) {
@@ -224,12 +209,12 @@ TEST(Dialogue, CountsAreCheckedAgainstTheNamesInTheFile) {
   d.folder.files["n"] = "n_t Alpha\nN_T;Beta\nx\n\nCOMx\r\n" + line150 + "\n";
   // navy 3 (2 available), then 2; air 2 (1 available), then 1; COM 1; N_D 1.
   d.run("GER\nn\n3\n2\n2\n1\n0\n1\n0\n0\n0\n0\n0\n2\n1\n7\n");
-  const std::string expected =
-      banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] + "\nYou need 1 more names.\n" +
-      count_prompts[0] + count_prompts[1] + "\nYou need 1 more names.\n" + count_prompts[1] +
-      count_prompts[2] + count_prompts[3] + count_prompts[4] + count_prompts[5] + count_prompts[6] +
-      count_prompts[7] + count_prompts[8] + count_prompts[9] + "\nYou need 1 more names.\n" +
-      count_prompts[9] + "\n\n" + id_prompt + closing("GER");
+  const std::string expected = banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
+                               too_few(1) + count_prompts[0] + count_prompts[1] + too_few(1) +
+                               count_prompts[1] + count_prompts[2] + count_prompts[3] +
+                               count_prompts[4] + count_prompts[5] + count_prompts[6] +
+                               count_prompts[7] + count_prompts[8] + count_prompts[9] + too_few(1) +
+                               count_prompts[9] + "\n\n" + id_prompt + closing("GER");
   EXPECT_EQ(d.output, expected);
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{2, 1, 0, 1, 0, 0, 0, 0, 0, 1}));
 }
@@ -240,8 +225,8 @@ TEST(Dialogue, AByteOrderMarkIsNoPartOfTheFirstLine) {
   d.folder.files["n"] = "\xEF\xBB\xBFN_T First\r\nL_T Land\r\nn_t Second\r\n";
   // navy 3 (2 available), then 2; land 1.
   d.run("GER\nn\n3\n2 0 1 0 0 0 0 0 0 0\n7\n");
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
-                          "\nYou need 1 more names.\n" + count_prompts[0] +
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] + too_few(1) +
+                          count_prompts[0] +
                           (all_count_prompts().substr(2 + std::string(count_prompts[0]).size())) +
                           id_prompt + closing("GER"));
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{2, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
@@ -258,12 +243,11 @@ TEST(Dialogue, EmptyNamesFileRefusesEveryPositiveCount) {
   dialogue_run d;
   d.folder.files["n"] = "";
   d.run("GER\nn\n2147483647\n0\n-3\n-2147483648\n0\n0\n0\n0\n0\n0\n0\n5\n");
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
-                          "\nYou need 2147483647 more names.\n" + count_prompts[0] +
-                          count_prompts[1] + count_prompts[2] + count_prompts[3] +
-                          count_prompts[4] + count_prompts[5] + count_prompts[6] +
-                          count_prompts[7] + count_prompts[8] + count_prompts[9] + "\n\n" +
-                          id_prompt + closing("GER"));
+  EXPECT_EQ(d.output,
+            banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] + too_few(2147483647) +
+                count_prompts[0] + count_prompts[1] + count_prompts[2] + count_prompts[3] +
+                count_prompts[4] + count_prompts[5] + count_prompts[6] + count_prompts[7] +
+                count_prompts[8] + count_prompts[9] + "\n\n" + id_prompt + closing("GER"));
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{0, -3, -2147483648, 0, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -299,9 +283,8 @@ TEST(Dialogue, LastIdMustFitInThirtyTwoBits) {
   d.folder.files["n"] = "N_T a\nN_T b\nA_T c\n";
   // Three teams: 2147483645 is the highest first ID whose last ID fits.
   d.run("GER\nn\n2 1 0 0 0 0 0 0 0 0\n2147483646 and more\n2147483645\n");
-  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + all_count_prompts() + id_prompt +
-                          "\nThe last team's ID would be above 2147483647, try again: \n\n" +
-                          id_prompt + closing("GER"));
+  EXPECT_EQ(d.output, banner + tag_prompt + file_prompt + all_count_prompts() + id_prompt + "\n" +
+                          words::last_id_too_high() + "\n\n" + id_prompt + closing("GER"));
   EXPECT_EQ(d.req.first_id, 2147483645);
 
   dialogue_run none;
@@ -310,8 +293,6 @@ TEST(Dialogue, LastIdMustFitInThirtyTwoBits) {
   EXPECT_EQ(none.req.first_id, 2147483647);
 }
 
-// The checks the web page's form calls directly, with answers the console
-// never hands them: other lengths than three, and counts of any size.
 TEST(Dialogue, AnswersWithCarriageReturnLineEndsReadLikeLineFeedOnes) {
   dialogue_run lf, crlf;
   lf.folder.files["n.txt"] = crlf.folder.files["n.txt"] = "N_T a\r\nA_T b\r\n";
@@ -355,7 +336,7 @@ TEST(Dialogue, InputEndingWhileAnAnswerIsAwaitedStops) {
       EXPECT_EQ(std::string(stop.what()), c.diagnostic);
     }
     EXPECT_FALSE(d.generated);
-    EXPECT_EQ(d.output.find("Done!"), std::string::npos);
+    EXPECT_EQ(d.output.find(words::done()), std::string::npos);
   }
 }
 
@@ -397,8 +378,8 @@ TEST(Dialogue, EveryPromptIsOnTheScreenBeforeAnAnswerIsRead) {
   EXPECT_EQ(console_buffer.held(), 0u);
   write_closing_message(out, asked.req.tag);
   EXPECT_EQ(console_buffer.held(), 0u);
-  EXPECT_NE(console_buffer.shown().find("You need 2 more names."), std::string::npos);
-  EXPECT_NE(console_buffer.shown().find("The last team's ID would be above"), std::string::npos);
+  EXPECT_NE(console_buffer.shown().find(words::too_few_names(2)), std::string::npos);
+  EXPECT_NE(console_buffer.shown().find(words::last_id_too_high()), std::string::npos);
 }
 
 // Output that cannot be written stops the dialogue, with the system's reason

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/dialogue_texts.h"
+
 namespace teamgen {
 namespace {
 
@@ -49,7 +51,8 @@ TEST(HoldWindow, HoldsOnlyAConsoleOfItsOwnThatIsBothInputAndOutput) {
 }
 
 TEST(HoldWindow, WaitsAfterThePromptIsOnTheScreenOnlyWhenTheWindowIsTheProgramsAlone) {
-  const std::string last_line = "Your tech teams are in the file called \"teams_GER.csv\"\n";
+  // The console as the closing message leaves it.
+  const std::string last_line = dialogue_texts::closing("GER");
   const std::string held = last_line + "\nPress Enter to close this window.";
   struct holding_case {
     const char* name;

@@ -9,14 +9,19 @@
 #include <vector>
 
 #include "dialogue/command_line.h"
+#include "dialogue/rules.h"
+#include "dialogue/words.h"
+#include "output/team_file.h"
+#include "testing/dialogue_texts.h"
 #include "testing/memory_names_folder.h"
 #include "testing/scratch_folder.h"
-#include "testing/text.h"
+#include "testing/team_file_expect.h"
 
 namespace teamgen {
 namespace {
 
-const std::string closing = "\nDone!\nYour tech teams are in the file called \"teams_GER.csv\"\n";
+const std::string closing = dialogue_texts::closing("GER");
+const std::string id_prompt(first_id_prompt);
 
 // A names folder whose files are gone after `opens` openings, as when the
 // user moves the names file while the teams are made.
@@ -60,24 +65,21 @@ class Program : public ::testing::Test {
 TEST_F(Program, RunsTheDialogueThenTheDriverThenTheClosingMessage) {
   EXPECT_EQ(run({"--seed", "7"}, "GER\nnames.txt\n2 1 0 0 0 0 0 0 0 0\n10\n", names_), 0);
   const std::string out = out_.str();
-  EXPECT_TRUE(out.ends_with("What is the first ID you want to use?: \n..." + closing)) << out;
+  EXPECT_TRUE(out.ends_with(id_prompt + "\n..." + closing)) << out;
   EXPECT_EQ(err_.str(), "");
-  const std::vector<std::string> lines = split(scratch_.read("teams_GER.csv"), "\r\n");
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], ger_header);
-  EXPECT_TRUE(lines[1].starts_with("10;First Yard;;")) << lines[1];
-  EXPECT_TRUE(lines[3].starts_with("12;Air Works;;")) << lines[3];
-  EXPECT_EQ(lines[4], "");
+  const team_file_check file = expect_team_file(scratch_.read("teams_GER.csv"), 10);
+  ASSERT_EQ(file.rows.size(), 3u);
+  EXPECT_EQ(file.names(), (std::vector<std::string>{"First Yard", "Second Yard", "Air Works"}));
 }
 
 TEST_F(Program, AFailureOfGenerationIsSaidOnStandardErrorAndNotFollowedByDone) {
   // Opened once to be counted, then gone when the first row wants its name.
   vanishing_folder names(names_, 1);
   EXPECT_EQ(run({"--seed", "7"}, "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n", names), 1);
-  EXPECT_TRUE(out_.str().ends_with("What is the first ID you want to use?: \n.")) << out_.str();
+  EXPECT_TRUE(out_.str().ends_with(id_prompt + "\n.")) << out_.str();
   EXPECT_EQ(err_.str(), "\nteamgen: names file \"names.txt\" is gone (it was removed or moved)\n");
   // The header stays, whole.
-  EXPECT_EQ(scratch_.read("teams_GER.csv"), ger_header + "\r\n");
+  EXPECT_EQ(scratch_.read("teams_GER.csv"), header_line({'G', 'E', 'R'}));
 }
 
 TEST_F(Program, AFailureOfTheDialogueEndsTheRunBeforeAnyTeamFile) {
@@ -100,8 +102,8 @@ TEST_F(Program, HelpVersionAndUsageErrorsRunNoDialogue) {
       {{"--seed"},
        usage_error_status,
        "",
-       "teamgen: --seed needs a whole number from 0 to 18446744073709551615\n" +
-           std::string(try_help_line) + "\n"},
+       console_message({.kind = refusal_kind::unusable_seed}) + "\n" + std::string(try_help_line) +
+           "\n"},
   };
   for (const command_case& c : cases) {
     SCOPED_TRACE(c.arguments.front());

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "testing/text.h"
+
 namespace teamgen {
 namespace {
 
@@ -97,37 +99,43 @@ TEST(RuleBook, NumberFieldsHoldOneNumber) {
   }
 }
 
-// Every refusal's words, at the console and on the page.
+// Every refusal's words, at the console and on the page. The console's own
+// words stand in the golden run's session, which shows each of them.
 TEST(RuleBook, Messages) {
   using enum refusal_kind;
+  const std::string session = golden_file("session-output.txt");
+  ASSERT_FALSE(session.empty());
   struct words {
     refusal refused;
-    std::string_view console;
     std::string_view page;
   };
   const words cases[] = {
-      {{.kind = unusable_tag}, "Invalid tag, try again: ", "Invalid tag, try again."},
-      {{.kind = no_names_file}, "Invalid filename, try again: ", "Pick a names file."},
+      {{.kind = unusable_tag}, "Invalid tag, try again."},
+      {{.kind = no_names_file}, "Pick a names file."},
       {{.kind = utf16_names_file},
-       "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ",
        "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again."},
-      {{.kind = not_a_number}, "That's not a number, is it? Try again: ",
-       "That's not a number, is it? Try again."},
-      {{.kind = too_few_names, .missing_names = 3}, "You need 3 more names.",
-       "You need 3 more names."},
-      {{.kind = too_few_names, .missing_names = 2147483647}, "You need 2147483647 more names.",
-       "You need 2147483647 more names."},
-      {{.kind = last_id_too_high}, "The last team's ID would be above 2147483647, try again: ",
-       "The last team's ID would be above 2147483647, try again."},
-      {{.kind = unusable_seed},
-       "teamgen: --seed needs a whole number from 0 to 18446744073709551615",
-       "The seed in the page's address must be a number from 0 to 18446744073709551615."},
+      {{.kind = not_a_number}, "That's not a number, is it? Try again."},
+      {{.kind = too_few_names, .missing_names = 7}, "You need 7 more names."},
+      {{.kind = last_id_too_high}, "The last team's ID would be above 2147483647, try again."},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.console));
-    EXPECT_EQ(console_message(c.refused), c.console);
+    const std::string console = console_message(c.refused);
+    SCOPED_TRACE(console);
+    EXPECT_NE(session.find(console + "\n"), std::string::npos) << "the end of a line there";
     EXPECT_EQ(page_message(c.refused), c.page);
   }
+  // The names missing, in decimal.
+  const std::string seven = console_message({.kind = too_few_names, .missing_names = 7});
+  for (const std::int64_t missing : {std::int64_t{3}, std::int64_t{2147483647}}) {
+    std::string expected = seven;
+    expected.replace(expected.find('7'), 1, std::to_string(missing));
+    EXPECT_EQ(console_message({.kind = too_few_names, .missing_names = missing}), expected);
+    EXPECT_EQ(page_message({.kind = too_few_names, .missing_names = missing}), expected);
+  }
+  EXPECT_EQ(console_message({.kind = unusable_seed}),
+            "teamgen: --seed needs a whole number from 0 to 18446744073709551615");
+  EXPECT_EQ(page_message({.kind = unusable_seed}),
+            "The seed in the page's address must be a number from 0 to 18446744073709551615.");
   EXPECT_EQ(unreadable_file_message(), "That file cannot be read: pick it again.");
   EXPECT_EQ(tag_note(),
             "Three characters, such as GER, none of them < > : \" / \\ | ? *; letters are raised "

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "model/speciality.h"
 #include "testing/generation_support.h"
+#include "testing/published_specialities.h"
 
 namespace teamgen {
 namespace {
@@ -51,13 +55,69 @@ TEST(RelationOk, AnswersTheListedCases) {
   }
 }
 
-TEST(RelationOk, ForOneHeldSpecialityFollowsTheTable) {
-  for (speciality held = first_speciality_number; held <= last_speciality_number; ++held) {
+// The product's answers against the published table, written out apart
+// from generation's own: every team of one or two specialities, held in
+// either order and together or not, with every candidate.
+TEST(RelationOk, AgreesWithThePublishedTableForTeamsOfOneAndTwo) {
+  for (speciality a = first_speciality_number; a <= last_speciality_number; ++a) {
     for (speciality c = first_speciality_number; c <= last_speciality_number; ++c) {
-      SCOPED_TRACE(std::to_string(held) + " with " + std::to_string(c));
-      EXPECT_EQ(relation_ok(team_holding({held}), c),
-                relation_table[static_cast<std::size_t>(held)][static_cast<std::size_t>(c)] == 1);
+      SCOPED_TRACE(std::to_string(a) + " with " + std::to_string(c));
+      const speciality one[] = {a};
+      EXPECT_EQ(relation_ok(team_holding({a}), c), published_may_join(one, c));
     }
+    for (speciality b = first_speciality_number; b <= last_speciality_number; ++b) {
+      const speciality two[] = {a, b};
+      for (speciality c = first_speciality_number; c <= last_speciality_number; ++c) {
+        if (relation_ok(team_holding({a, b}), c) != published_may_join(two, c)) {
+          ADD_FAILURE() << "team " << a << " " << b << ", candidate " << c << ": relation_ok says "
+                        << (published_may_join(two, c) ? "no" : "yes");
+        }
+      }
+    }
+  }
+}
+
+// Teams of three and four that selection can build (each speciality allowed
+// with those before it), and teams that it cannot, with every candidate.
+TEST(RelationOk, AgreesWithThePublishedTableForTeamsOfThreeAndFour) {
+  std::mt19937 random(3401);
+  std::uniform_int_distribution<speciality> any(first_speciality_number, last_speciality_number);
+  int buildable = 0;
+  for (int t = 0; t < 4000; ++t) {
+    std::vector<speciality> held = {any(random)};
+    const std::size_t size = 3 + static_cast<std::size_t>(t % 2);
+    const bool compatible = t % 4 < 2;
+    for (int tries = 0; held.size() < size && tries < 1000; ++tries) {
+      const speciality next = any(random);
+      if (!compatible || published_may_join(held, next)) held.push_back(next);
+    }
+    if (held.size() < size) continue;  // no further speciality goes with all these
+    if (compatible) ++buildable;
+    team_record team = team_holding({});
+    std::copy(held.begin(), held.end(), team.specialities.begin());
+    for (speciality c = first_speciality_number; c <= last_speciality_number; ++c) {
+      if (relation_ok(team, c) != published_may_join(held, c)) {
+        ADD_FAILURE() << team_text(team) << ", candidate " << c << ": relation_ok says "
+                      << (published_may_join(held, c) ? "no" : "yes");
+      }
+    }
+  }
+  EXPECT_GT(buildable, 1000);
+}
+
+TEST(RelationTable, HoldsThePublishedPairsAndNoOthers) {
+  for (speciality a = first_speciality_number; a <= last_speciality_number; ++a) {
+    SCOPED_TRACE(published_key(a));
+    std::set<speciality> listed;
+    for (speciality b = first_speciality_number; b <= last_speciality_number; ++b) {
+      if (relation_table[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] == 1) {
+        listed.insert(b);
+      }
+    }
+    const std::span<const speciality> partners = published_partners(a);
+    EXPECT_EQ(listed, std::set<speciality>(partners.begin(), partners.end()));
+    // The keys are numbered as the game numbers them.
+    EXPECT_EQ(number_to_spec(a), published_key(a));
   }
 }
 

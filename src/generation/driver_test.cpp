@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "generation/compatibility.h"
 #include "model/category.h"
-#include "platform/failure.h"
 #include "model/records.h"
 #include "output/team_file.h"
+#include "platform/failure.h"
 #include "testing/consoles.h"
 #include "testing/draws.h"
 #include "testing/memory_names_folder.h"
-#include "testing/text.h"
+#include "testing/names_files.h"
+#include "testing/team_file_expect.h"
 
 namespace teamgen {
 namespace {
@@ -28,7 +28,7 @@ struct driver_run {
   request req;
   names_source source;
   memory_names_folder folder;
-  pseudo_random_draws draws;
+  scripted_draws draws;
   std::ostringstream console;
   std::ostringstream team_file;
   team_file_writer writer{team_file, {'G', 'E', 'R'}};
@@ -38,13 +38,8 @@ struct driver_run {
     source.file_name = "names.txt";
   }
   void run() { make_teams(req, source, console, writer, draws, folder); }
-  // The team file's lines without their CR LF; the last, empty, part dropped.
-  std::vector<std::string> lines() const {
-    std::vector<std::string> all = split(team_file.str(), "\r\n");
-    EXPECT_EQ(all.back(), "");
-    all.pop_back();
-    return all;
-  }
+  // The team file, checked: with no problem found, its rows.
+  std::vector<team_row> rows() const { return expect_team_file(team_file.str()).rows; }
 };
 
 TEST(Driver, TypicalRun) {
@@ -54,20 +49,17 @@ TEST(Driver, TypicalRun) {
   d.req.first_id = 100;
   d.run();
   EXPECT_EQ(d.console.str(), "\n...");
-  const std::vector<std::string> lines = d.lines();
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0] + "\r\n", header_line(d.req.tag));
+  const std::vector<team_row> rows = d.rows();
+  ASSERT_EQ(rows.size(), 3u);
   const char* expected[][2] = {
       {"100", "First Yard"}, {"101", "Second Yard"}, {"102", "Land Works"}};
   const std::set<std::string> navy = {"naval_artillery", "naval_engineering"};
   const std::set<std::string> land = {"general_equipment", "mechanics"};
   for (std::size_t i = 0; i < 3; ++i) {
-    SCOPED_TRACE(lines[i + 1]);
-    std::vector<std::string> fields = split(lines[i + 1], ";");
-    ASSERT_EQ(fields.size(), 40u);
-    EXPECT_EQ(fields[0], expected[i][0]);
-    EXPECT_EQ(fields[1], expected[i][1]);
-    EXPECT_EQ((i < 2 ? navy : land).count(fields[6]), 1u);
+    SCOPED_TRACE(expected[i][1]);
+    EXPECT_EQ(rows[i].fields[0], expected[i][0]);
+    EXPECT_EQ(rows[i].name, expected[i][1]);
+    EXPECT_EQ((i < 2 ? navy : land).count(rows[i].specialities.at(0)), 1u);
   }
   EXPECT_EQ(d.req.counts, (std::array<std::int32_t, 10>{}));
   EXPECT_EQ(d.writer.whole_lines(), static_cast<std::streamoff>(d.team_file.str().size()));
@@ -82,7 +74,7 @@ TEST(Driver, NoTeamsWanted) {
     d.run();
     EXPECT_EQ(d.console.str(), "\n");
     EXPECT_EQ(d.team_file.str(), header_line(d.req.tag));
-    EXPECT_EQ(d.draws.taken, 0u);
+    EXPECT_EQ(d.draws.taken(), 0u);
     EXPECT_EQ(d.folder.opened, 0);
     std::array<std::int32_t, 10> unchanged;
     unchanged.fill(count);
@@ -110,15 +102,16 @@ TEST(Driver, SpecialityCountIsLoweredForComputerRocketryAndNuclearTeams) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(categories[c.category].code) + " " + std::to_string(c.count_draw));
     driver_run d;
-    d.draws = pseudo_random_draws(team_script(c.count_draw, 1));
+    d.draws =
+        scripted_draws(team_script(c.count_draw, 1), scripted_draws::after_script::pseudo_random);
     d.folder.files["names.txt"] = std::string(categories[c.category].code) + " Team\n";
     d.req.counts[c.category] = 1;
     d.run();
-    std::vector<std::string> fields = split(d.lines().at(1), ";");
-    ASSERT_EQ(fields.size(), 40u);
+    const std::vector<team_row> rows = d.rows();
+    ASSERT_EQ(rows.size(), 1u);
     // Filled from slot 1 upward without gaps.
     for (std::size_t slot = 0; slot < 5; ++slot) {
-      EXPECT_EQ(fields[6 + slot].empty(), slot >= c.specialities) << "slot " << slot + 1;
+      EXPECT_EQ(rows[0].fields[6 + slot].empty(), slot >= c.specialities) << "slot " << slot + 1;
     }
   }
 }
@@ -128,43 +121,19 @@ TEST(Driver, SpecialityCountIsLoweredForComputerRocketryAndNuclearTeams) {
 TEST(Driver, EveryTeamKeepsTheRules) {
   driver_run d;
   std::string names;
-  for (const category& c : categories) {
-    for (int i = 0; i < 150; ++i) names += std::string(c.code) + " " + std::to_string(i) + "\n";
-  }
+  for (const category& c : categories) names += numbered_names(c.code, "", 150);
   d.folder.files["names.txt"] = names;
   d.req.counts.fill(150);
   d.req.first_id = -10;
   d.run();
-  const std::vector<std::string> lines = d.lines();
-  ASSERT_EQ(lines.size(), 1501u);
   EXPECT_EQ(d.console.str(), "\n" + std::string(1500, '.'));
+  const team_file_check file = expect_team_file(d.team_file.str(), -10);
+  ASSERT_EQ(file.rows.size(), 1500u);
   for (std::size_t row = 0; row < 1500; ++row) {
-    SCOPED_TRACE(lines[row + 1]);
-    const std::vector<std::string> f = split(lines[row + 1], ";");
-    ASSERT_EQ(f.size(), 40u);
-    const category& cat = categories[row / 150];
-    EXPECT_EQ(f[0], std::to_string(-10 + static_cast<int>(row)));
-    EXPECT_EQ(f[1], std::to_string(row % 150));
-    EXPECT_LT(std::stoi(f[4]), std::stoi(f[5]));
-    std::vector<speciality> held;
-    for (std::size_t i = 6; i < 11 && !f[i].empty(); ++i) {
-      for (speciality s = 1; s <= 34; ++s) {
-        if (number_to_spec(s) == f[i]) held.push_back(s);
-      }
-    }
-    ASSERT_FALSE(held.empty());
-    bool first_in_set = false;
-    for (speciality s : cat.first_specialities) first_in_set = first_in_set || s == held[0];
-    EXPECT_TRUE(first_in_set);
-    for (std::size_t i = 0; i < held.size(); ++i) {
-      for (std::size_t j = i + 1; j < held.size(); ++j) {
-        EXPECT_EQ(
-            relation_table[static_cast<std::size_t>(held[i])][static_cast<std::size_t>(held[j])], 1)
-            << held[i] << " with " << held[j];
-      }
-    }
-    for (std::size_t i = 6 + held.size(); i < 39; ++i) EXPECT_EQ(f[i], "");
-    EXPECT_EQ(f[39], "x");
+    SCOPED_TRACE(file.rows[row].fields[0]);
+    EXPECT_EQ(file.rows[row].name, std::to_string(row % 150));
+    // The first speciality is one that leads the row's category.
+    EXPECT_EQ(file.rows[row].category, static_cast<int>(row / 150));
   }
 }
 
@@ -172,9 +141,9 @@ TEST(Driver, RowsReadOnlyFromThePlacesTheCountingFound) {
   // A names file ordered by category, with a byte-order mark: two navy lines,
   // 10,000 industry lines, then the navy doctrine lines at the end.
   driver_run d;
-  std::string names = "\xEF\xBB\xBFN_T First Yard\r\nN_T Second Yard\r\n";
-  for (int i = 0; i < 10000; ++i) names += "IND Works " + std::to_string(i) + "\r\n";
-  for (int i = 0; i < 20; ++i) names += "N_D Doctrine " + std::to_string(i) + "\r\n";
+  const std::string names = "\xEF\xBB\xBFN_T First Yard\r\nN_T Second Yard\r\n" +
+                            numbered_names("IND", "Works ", 10000, "\r\n") +
+                            numbered_names("N_D", "Doctrine ", 20, "\r\n");
   d.folder.files["names.txt"] = names;
   d.req.counts = {2, 0, 0, 0, 0, 0, 0, 0, 0, 20};
   d.req.first_id = 1;
@@ -186,13 +155,10 @@ TEST(Driver, RowsReadOnlyFromThePlacesTheCountingFound) {
   const std::uint64_t read_by_rows = d.folder.bytes_read - counted;
   // Each row reads a block at most, from where its line starts.
   EXPECT_LE(read_by_rows, 22u * 4096);
-  const std::vector<std::string> lines = d.lines();
-  ASSERT_EQ(lines.size(), 23u);
+  const team_file_check file = expect_team_file(d.team_file.str(), 1);
   std::vector<std::string> expected = {"First Yard", "Second Yard"};
   for (int i = 0; i < 20; ++i) expected.push_back("Doctrine " + std::to_string(i));
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(split(lines[i + 1], ";").at(1), expected[i]);
-  }
+  EXPECT_EQ(file.names(), expected);
 }
 
 TEST(Driver, AFailedNameFetchLeavesTheWholeRowsBeforeIt) {
@@ -200,8 +166,7 @@ TEST(Driver, AFailedNameFetchLeavesTheWholeRowsBeforeIt) {
   d.folder.files["names.txt"] = "N_T a\nN_T b\n";
   d.req.counts[0] = 3;  // one more than the file holds now
   EXPECT_THROW(d.run(), failure);
-  const std::vector<std::string> lines = d.lines();
-  EXPECT_EQ(lines.size(), 3u);
+  EXPECT_EQ(d.rows().size(), 2u);
   EXPECT_EQ(d.writer.whole_lines(), static_cast<std::streamoff>(d.team_file.str().size()));
   EXPECT_EQ(d.console.str(), "\n...");
 }
@@ -224,7 +189,7 @@ TEST(Driver, AConsoleRefusingAWriteStopsTheRunWithTheSystemsReason) {
                 std::string("cannot write to standard output: ") + std::strerror(EPIPE));
     }
     // Each dot that went out was followed by its row, and no row came without one.
-    EXPECT_EQ(d.lines().size(), room == 0 ? 1u : room);
+    EXPECT_EQ(d.rows().size(), room == 0 ? 0u : room - 1);
   }
 }
 
@@ -242,7 +207,7 @@ class watching_draws final : public draw_source {
  private:
   const holding_buffer& console_;
   const holding_buffer& team_file_;
-  pseudo_random_draws draws_;
+  scripted_draws draws_;
 };
 
 TEST(Driver, EveryDotAndEveryRowIsPutOutAsItIsWritten) {

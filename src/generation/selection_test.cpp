@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generation/compatibility.h"
+#include "testing/draws.h"
 #include "testing/generation_support.h"
 
 namespace teamgen {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/draws.h"
 #include "testing/generation_support.h"
 
 namespace teamgen {

@@ -12,6 +12,7 @@
 
 #include "platform/failure.h"
 #include "testing/memory_names_folder.h"
+#include "testing/names_files.h"
 #include "testing/scratch_folder.h"
 
 namespace teamgen {
@@ -20,11 +21,8 @@ namespace {
 std::vector<std::string> lines_of(const std::string& bytes, std::size_t read_size) {
   memory_names_folder folder(read_size);
   folder.files["f"] = bytes;
-  auto file = folder.open("f");
-  names_line_reader reader(*file);
   std::vector<std::string> lines;
-  std::string_view line;
-  while (reader.next(line)) lines.emplace_back(line);
+  for (const names_file_line& line : scan_names_file(*folder.open("f"))) lines.push_back(line.text);
   return lines;
 }
 
@@ -88,52 +86,6 @@ TEST(NamesLineReader, LongLineAcrossManyBlocks) {
   EXPECT_EQ(lines[3001], "N_T Last");
 }
 
-// Files made of pieces that the reader must tell apart: codes in every case
-// and near misses, CR LF, empty lines, lines of 99 to 102 characters and lines
-// of several pieces, codes where a long line's pieces start, a last line with
-// or without a line feed, and a byte-order mark or not. Lines fall across
-// block boundaries.
-std::string random_names_file(std::mt19937& random) {
-  const std::string pieces[] = {"N_T",
-                                "\xEF\xBB\xBF",
-                                "\nN_t" + std::string(96, 'm') + "\r\n",
-                                "\nN_T x\n",
-                                "\ncOm\n",
-                                "n_t",
-                                "N_t",
-                                "A_T",
-                                "N_",
-                                "N",
-                                "_T",
-                                "x",
-                                " Works",
-                                "\r",
-                                "\n",
-                                "\r\n",
-                                "\n\n",
-                                std::string(64, 'y'),
-                                std::string(97, 'z'),
-                                std::string(100, 'w'),
-                                "\n" + std::string(99, 'a') + "\n",
-                                "\n" + std::string(99, 'a') + "\r\n",
-                                "\n" + std::string(100, 'b') + "\n",
-                                "\n" + std::string(100, 'b') + "\r\n",
-                                "\n" + std::string(101, 'c') + "\n",
-                                "\n" + std::string(101, 'c') + "\r\n",
-                                "\n" + std::string(102, 'd') + "\n",
-                                "\nN_T" + std::string(97, 'e') + "\r\n",
-                                "\nN_T" + std::string(98, 'e') + "\r\n",
-                                "\n" + std::string(100, 'f') + "N_T g",
-                                "\n" + std::string(100, 'f') + "N_T\n",
-                                "\n" + std::string(200, 'h') + "n_T i\r\n",
-                                "\n" + std::string(100, 'j') + "\rN_T k\n"};
-  std::uniform_int_distribution<std::size_t> which(0, std::size(pieces) - 1);
-  std::uniform_int_distribution<std::size_t> count(0, 400);
-  std::string bytes = random() % 2 ? "\xEF\xBB\xBF" : "";
-  for (std::size_t n = count(random); n > 0; --n) bytes += pieces[which(random)];
-  return bytes;
-}
-
 TEST(NamesLineReader, GoesOnFromAnyPlaceAsFromTheStart) {
   std::mt19937 random(20240611);
   for (int file = 0; file < 300; ++file) {
@@ -143,16 +95,14 @@ TEST(NamesLineReader, GoesOnFromAnyPlaceAsFromTheStart) {
       SCOPED_TRACE("file " + std::to_string(file) + ", reads of " + std::to_string(read_size));
       memory_names_folder folder(read_size);
       folder.files["f"] = bytes;
+      const std::vector<names_file_line> scanned = scan_names_file(*folder.open("f"));
       std::vector<std::string> lines;
-      std::vector<names_file_place> places;  // places[i]: where lines[i] is looked for
-      {
-        auto source = folder.open("f");
-        names_line_reader reader(*source);
-        std::string_view line;
-        for (places.push_back(reader.place()); reader.next(line);
-             places.push_back(reader.place())) {
-          lines.emplace_back(line);
-        }
+      std::vector<names_file_place> places = {{}};  // places[i]: where lines[i] is looked for
+      for (const names_file_line& line : scanned) {
+        EXPECT_EQ(line.before.offset, places.back().offset);
+        EXPECT_EQ(line.before.after_piece, places.back().after_piece);
+        lines.push_back(line.text);
+        places.push_back(line.after);
       }
       ASSERT_EQ(lines, lines_of(bytes, bytes.size() + 1));
       // From every place, the next lines are the ones that follow there, and
@@ -171,15 +121,16 @@ TEST(NamesLineReader, GoesOnFromAnyPlaceAsFromTheStart) {
           EXPECT_FALSE(reader.next(line)) << "from line " << at;
         }
         // The second navy line from here on.
-        const auto is_navy = [](const std::string& l) { return line_has_code(l, "N_T"); };
+        const auto is_navy = [](const names_file_line& l) { return l.category == 0; };
         auto navy =
-            std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(), is_navy);
-        if (navy != lines.end()) navy = std::find_if(navy + 1, lines.end(), is_navy);
+            std::find_if(scanned.begin() + static_cast<std::ptrdiff_t>(at), scanned.end(), is_navy);
+        if (navy != scanned.end()) navy = std::find_if(navy + 1, scanned.end(), is_navy);
         auto again = folder.open("f");
         names_line_reader search(*again, places[at]);
-        ASSERT_EQ(search.next_with_code("N_T", 1, line), navy != lines.end()) << "from line " << at;
-        if (navy != lines.end()) {
-          EXPECT_EQ(line, *navy) << "from line " << at;
+        ASSERT_EQ(search.next_with_code("N_T", 1, line), navy != scanned.end())
+            << "from line " << at;
+        if (navy != scanned.end()) {
+          EXPECT_EQ(line, navy->text) << "from line " << at;
         }
       }
     }

@@ -127,10 +127,28 @@ TEST(DrawFromClockReading, SuccessiveReadingsGiveUnrelatedValues) {
   EXPECT_LT(chi_square, 170.0);
 }
 
-TEST(DrawFromClockReading, TheSameReadingGivesTheSameValue) {
-  for (const std::uint64_t reading : {std::uint64_t{0}, new_year_2026, new_year_2026 + 1,
-                                      new_year_2026 + 123'456'789, UINT64_MAX}) {
-    EXPECT_EQ(draw_from_clock_reading(reading), draw_from_clock_reading(reading)) << reading;
+// Nothing is kept from one draw to the next: a reading's value is the same
+// whatever was drawn before it, the readings taken in order, backwards, or
+// with others between them.
+TEST(DrawFromClockReading, AReadingsValueDoesNotDependOnTheDrawsBeforeIt) {
+  const std::vector<std::int32_t>& in_order = values_of_successive_readings();
+  for (const std::size_t i :
+       {std::size_t{0}, std::size_t{1}, std::size_t{77}, std::size_t{readings - 1}}) {
+    EXPECT_EQ(draw_from_clock_reading(new_year_2026 + 500 * i), in_order[i]) << "reading " << i;
+  }
+  for (std::size_t i = 999; i + 1 > 0; --i) {
+    ASSERT_EQ(draw_from_clock_reading(new_year_2026 + 500 * i), in_order[i]) << "reading " << i;
+  }
+  for (std::size_t i = 0; i < 1000; ++i) {
+    draw_from_clock_reading(i * 7919);  // other readings between
+    ASSERT_EQ(draw_from_clock_reading(new_year_2026 + 500 * (1000 + i)), in_order[1000 + i])
+        << "reading " << 1000 + i;
+  }
+  // The ends of the readings' range give values in 1..1000 like any other.
+  for (const std::uint64_t reading : {std::uint64_t{0}, UINT64_MAX}) {
+    const std::int32_t value = draw_from_clock_reading(reading);
+    EXPECT_GE(value, 1) << reading;
+    EXPECT_LE(value, 1000) << reading;
   }
 }
 

@@ -9,10 +9,11 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/failure.h"
 #include "model/records.h"
+#include "platform/failure.h"
 #include "testing/consoles.h"
 #include "testing/memory_names_folder.h"
+#include "testing/names_files.h"
 #include "testing/text.h"
 
 namespace teamgen {
@@ -29,7 +30,9 @@ std::size_t put(const team_record& team, std::ostream& out, names_source& source
 
 TEST(TeamFile, HeaderForGer) {
   EXPECT_EQ(team_file_name(ger), "teams_GER.csv");
-  EXPECT_EQ(header_line(ger), ger_header + "\r\n");
+  // The header as the golden run's team file has it.
+  const std::string golden = golden_file("teams_GER.csv");
+  EXPECT_EQ(header_line(ger), golden.substr(0, golden.find("\r\n") + 2));
 }
 
 team_record team_of(std::int32_t id, std::array<speciality, 5> slots) {
@@ -169,68 +172,9 @@ TEST(Put, StopsWithoutWritingWhenTheNameCannotBeFetched) {
   EXPECT_EQ(file.str(), "");
 }
 
-// A names file of the kinds of lines a row must find its way through: codes
-// of every category in every case, lines of 99 to 102 characters, lines of
-// several pieces with codes where their pieces start, LF or CR LF, comments
-// and empty lines, with a byte-order mark or not.
-std::string random_names_file(std::mt19937& random) {
-  const auto pick = [&](std::size_t n) {
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
-  };
-  const auto in_any_case = [&](std::string_view code) {
-    std::string text(code);
-    for (char& c : text) {
-      if (c >= 'A' && c <= 'Z' && pick(2) == 0) c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-  };
-  const auto some_code = [&] { return in_any_case(categories[pick(categories.size())].code); };
-  std::string bytes = pick(2) == 0 ? "\xEF\xBB\xBF" : "";
-  for (std::size_t lines = 50 + pick(400); lines > 0; --lines) {
-    std::string line;
-    switch (pick(6)) {
-      case 0:  // a line of 99 to 102 characters
-        line = some_code() + " " + std::string(95 + pick(4), 'w');
-        break;
-      case 1:  // a long line whose later pieces carry codes
-        line = some_code() + " " + std::string(96, 'p') + some_code() + " " +
-               std::string(96 + pick(3), 'q') + (pick(2) == 0 ? some_code() + "x" : "");
-        break;
-      case 2:
-        line = pick(2) == 0 ? "" : "# a comment";
-        break;
-      default:
-        line = some_code() + " Works " + std::to_string(lines);
-    }
-    bytes += line + (pick(2) == 0 ? "\r\n" : "\n");
-  }
-  if (pick(2) == 0) bytes += some_code() + " Last";
-  return bytes;
-}
-
-// Each category's lines as one reading of the whole file finds them: where
-// the reading stood before the category's first line, and after each of its
-// lines.
-struct category_lines {
-  names_file_place first;
-  std::vector<names_file_place> after;
-};
-
+// Each category's lines as one reading of the whole file finds them.
 std::array<category_lines, category_total> scan_categories(memory_names_folder& folder) {
-  std::array<category_lines, category_total> found{};
-  auto file = folder.open("names.txt");
-  names_line_reader reader(*file);
-  std::string_view line;
-  for (names_file_place before = reader.place(); reader.next(line); before = reader.place()) {
-    for (std::size_t c = 0; c < category_total; ++c) {
-      if (line_has_code(line, categories[c].code)) {
-        if (found[c].after.empty()) found[c].first = before;
-        found[c].after.push_back(reader.place());
-        break;
-      }
-    }
-  }
-  return found;
+  return lines_by_category(scan_names_file(*folder.open("names.txt")));
 }
 
 // The driver's source as the dialogue hands it over, after its counting pass.
@@ -304,11 +248,9 @@ TEST(Put, FromItsPlaceAsFromTheStartForEveryRowOfARun) {
 TEST(Put, ARowReadsOnFromThePlaceThatTheRowBeforeLeft) {
   // 3,000 air lines, then the navy lines: only the first navy row reads the
   // air lines.
-  std::string names;
-  for (int i = 0; i < 3000; ++i) names += "A_T Air Works " + std::to_string(i) + "\n";
-  for (int i = 0; i < 50; ++i) names += "N_T Yard " + std::to_string(i) + "\n";
   memory_names_folder folder;
-  folder.files["names.txt"] = names;
+  folder.files["names.txt"] =
+      numbered_names("A_T", "Air Works ", 3000) + numbered_names("N_T", "Yard ", 50);
   names_source source = source_for("N_T", 0);
   const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
   std::ostringstream rows;
@@ -326,13 +268,11 @@ TEST(Put, ARowReadsOnFromThePlaceThatTheRowBeforeLeft) {
 }
 
 TEST(Put, ReadsFromTheStartWhenTheFileChangedBetweenRows) {
-  std::string before;  // 10 lines of 11 bytes: 110 bytes
-  for (int i = 0; i < 10; ++i) before += "N_T Yard " + std::to_string(i) + "\n";
+  const std::string before = numbered_names("N_T", "Yard ", 10);  // 10 lines of 11 bytes: 110 bytes
   // Ten lines of 9 bytes, padded by a comment to the size wanted: the place
   // after the fifth line of before (byte 55) lies in the seventh line here.
   const auto after = [](std::size_t size) {
-    std::string text;
-    for (int i = 0; i < 10; ++i) text += "N_T Yd " + std::to_string(i) + "\n";
+    std::string text = numbered_names("N_T", "Yd ", 10);
     if (size > text.size()) text += "#" + std::string(size - text.size() - 2, '-') + "\n";
     return text;
   };

@@ -4,24 +4,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
+#include "testing/text.h"
+
 namespace teamgen {
 namespace {
 
 #ifdef _WIN32
-
-std::string bytes_of(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // What other Windows programs do with a team file they have open decides
 // whether a run may take it. (A second run meets the held file end to end.)
@@ -62,7 +56,7 @@ TEST(CreateHeldFile, IsRefusedWhileAnotherProgramCouldWriteTheFile) {
       std::fclose(file);
     }
     CloseHandle(holder);
-    EXPECT_EQ(bytes_of(path), c.in_use ? old_bytes : "");
+    EXPECT_EQ(file_bytes(path), c.in_use ? old_bytes : "");
   }
   std::filesystem::remove(path);
 }

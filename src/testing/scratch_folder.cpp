@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <random>
-#include <sstream>
+
+#include "testing/text.h"
 
 namespace teamgen {
 
@@ -37,11 +39,11 @@ void scratch_folder::write(const std::string& name, const std::string& bytes) co
   std::ofstream(path_ / name, std::ios::binary) << bytes;
 }
 
-std::string scratch_folder::read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+std::size_t scratch_folder::entries() const {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_),
+                                                std::filesystem::directory_iterator()));
 }
+
+std::string scratch_folder::read(const std::string& name) const { return file_bytes(path_ / name); }
 
 }  // namespace teamgen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +19,8 @@ class scratch_folder {
   const std::filesystem::path& path() const { return path_; }
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
+  // How many files and folders it holds.
+  std::size_t entries() const;
 
  private:
   std::filesystem::path path_;

@@ -1,6 +1,5 @@
 #include "testing/text.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -21,18 +20,28 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
   return parts;
 }
 
-const std::string ger_header =
-    "GER;Name;Pic Name;Skill;Start Year;End Year;Speciality1;Speciality2;Speciality3;Speciality4;"
-    "Speciality5;Speciality6;Speciality7;Speciality8;Speciality9;Speciality10;Speciality11;"
-    "Speciality12;Speciality13;Speciality14;Speciality15;Speciality16;Speciality17;Speciality18;"
-    "Speciality19;Speciality20;Speciality21;Speciality22;Speciality23;Speciality24;Speciality25;"
-    "Speciality26;Speciality27;Speciality28;Speciality29;Speciality30;Speciality31;Speciality32;x";
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
+    ++n;
+  }
+  return n;
+}
 
-std::string source_file(const std::filesystem::path& name) {
-  std::ifstream in(std::filesystem::path(TEAMGEN_SOURCE_DIR) / name, std::ios::binary);
+std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+std::string source_file(const std::filesystem::path& name) {
+  return file_bytes(std::filesystem::path(TEAMGEN_SOURCE_DIR) / name);
+}
+
+std::string golden_file(const std::string& name) {
+  return source_file(std::filesystem::path("tests") / "golden" / name);
 }
 
 }  // namespace teamgen

@@ -1,21 +1,31 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// Text that tests and benchmarks take apart or compare with.
+// Text that tests, fuzz targets and benchmarks take apart or compare with.
 namespace teamgen {
 
 // The parts of `text` between the occurrences of `separator`; the part after
 // the last one is always there (empty when `text` ends with it).
 std::vector<std::string> split(const std::string& text, const std::string& separator);
 
-// The team file's header for the tag GER, spelled out, without its line end.
-extern const std::string ger_header;
+// How many times `part` stands in `text`, counted without overlaps.
+std::size_t occurrences(std::string_view text, std::string_view part);
+
+// The whole of the file at `path`, byte for byte; empty when it cannot be read.
+std::string file_bytes(const std::filesystem::path& path);
 
 // The bytes of the file `name` in the project's source folder, such as
 // examples/names.txt, the sample names file.
 std::string source_file(const std::filesystem::path& name);
+
+// The bytes of tests/golden/`name`: a whole session of the program as the
+// user sees it, in which every one of the program's own words is written
+// out once.
+std::string golden_file(const std::string& name);
 
 }  // namespace teamgen
