@@ -28,7 +28,10 @@ if(TEAMGEN_WEB)
 elseif(WIN32)
   install(TARGETS teamgen RUNTIME DESTINATION .)
   configure_file(packaging/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt examples/names.txt DESTINATION .)
+  # Notepad before Windows 10 1809 shows a file with LF line ends as one line.
+  configure_file(examples/names.txt names.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/names.txt
+    DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "teamgen-${PROJECT_VERSION}-windows-x64")
 else()

@@ -1,12 +1,12 @@
 // teamgen: asks for a country tag, a names file and how many research teams
 // of each category are wanted, and writes them to teams_XXX.csv.
 #include <csignal>
-#include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "dialogue/program.h"
 #include "platform/names_folder.h"
+#include "platform/platform.h"
 
 int main(int argc, char* argv[]) {
 #ifdef SIGXFSZ
@@ -20,5 +20,9 @@ int main(int argc, char* argv[]) {
 #endif
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   teamgen::disk_names_folder names;
-  return teamgen::run_from_command_line(arguments, std::cin, std::cout, std::cerr, names);
+  // Text is UTF-8 inside: the platform's streams convert what a console or
+  // an editor's file holds, and what a console shows.
+  return teamgen::run_from_command_line(arguments, teamgen::platform::standard_input(),
+                                        teamgen::platform::standard_output(),
+                                        teamgen::platform::standard_error(), names);
 }

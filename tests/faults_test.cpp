@@ -368,10 +368,8 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
          fs::create_directory(names);
          return std::size_t{600};
        },
-       // POSIX opens a folder for reading and fails on the first read;
-       // Windows refuses to open it.
-       "cannot read names file \"names.txt\": Is a directory",
-       "cannot open names file \"names.txt\": Permission denied", false},
+       "cannot open names file \"names.txt\": it is a folder",
+       "cannot open names file \"names.txt\": it is a folder", false},
       {"replaced by a named pipe, which no row may wait on",
        [](const fs::path& names, std::size_t) {
          fs::remove(names);

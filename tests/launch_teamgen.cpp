@@ -191,4 +191,55 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
   return result;
 }
 
+file_held_by_windows_program::file_held_by_windows_program(const scratch_folder& folder,
+                                                           const std::string& name) {
+  const char* holder = std::getenv("TEAMGEN_HOLDER");
+  if (holder == nullptr || *holder == '\0') {
+    said_ = "TEAMGEN_HOLDER names no holder program";
+    return;
+  }
+  std::vector<std::string> args = command();
+  args.back() = holder;
+  args.push_back(name);
+  int in[2];
+  int out[2];
+  if (::pipe(in) != 0) throw std::runtime_error("pipe failed");
+  if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  pid_ = child;
+  to_holder_ = in[1];
+  // Its first line: "held", or why not.
+  char c = 0;
+  ssize_t got = 0;
+  while ((got = ::read(out[0], &c, 1)) > 0 || (got < 0 && errno == EINTR)) {
+    if (got > 0 && c == '\n') break;
+    if (got > 0 && c != '\r') said_ += c;
+  }
+  ::close(out[0]);
+  holding_ = said_ == "held";
+}
+
+file_held_by_windows_program::~file_held_by_windows_program() {
+  if (pid_ < 0) return;
+  ::close(to_holder_);  // its input ends: it lets go and ends
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace teamgen_e2e

@@ -53,6 +53,26 @@ struct run_result {
 // Runs teamgen with `folder` as its current folder.
 run_result run_teamgen(const scratch_folder& folder, const run_options& options);
 
+// The file `name` in `folder` held open, sharing nothing, by a Windows
+// program (TEAMGEN_HOLDER, run by TEAMGEN_RUNNER) for as long as this lives.
+class file_held_by_windows_program {
+ public:
+  file_held_by_windows_program(const scratch_folder& folder, const std::string& name);
+  ~file_held_by_windows_program();
+  file_held_by_windows_program(const file_held_by_windows_program&) = delete;
+  file_held_by_windows_program& operator=(const file_held_by_windows_program&) = delete;
+  // False when the holder could not be started or could not take the file;
+  // `why` says what it wrote.
+  bool holding() const { return holding_; }
+  const std::string& why() const { return said_; }
+
+ private:
+  int pid_ = -1;
+  int to_holder_ = -1;
+  bool holding_ = false;
+  std::string said_;
+};
+
 // True when the program under test is the Windows build (a .exe, run by
 // TEAMGEN_RUNNER such as Wine).
 bool testing_windows_program();

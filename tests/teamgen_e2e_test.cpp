@@ -107,11 +107,8 @@ TEST(Teamgen, StopsWithADiagnosticAndStatusOne) {
       {"input ends at the tag", "", "standard input ended while waiting for the country tag"},
       {"input ends at a count", "GER\nnames.txt\n1\n",
        "standard input ended while waiting for a team count"},
-      // POSIX opens a folder for reading and fails on the first read;
-      // Windows refuses to open it.
       {"names file is a folder", "GER\nfolder\n",
-       "cannot read names file \"folder\": Is a directory",
-       "cannot open names file \"folder\": Permission denied"},
+       "cannot open names file \"folder\": it is a folder"},
       {"team file cannot be created", "TMS\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n",
        "cannot create team file \"teams_TMS.csv\": Is a directory",
        "cannot create team file \"teams_TMS.csv\": Permission denied"},
@@ -149,28 +146,25 @@ TEST(Teamgen, CtrlZAtTheStartOfAnAnswer) {
   }
 }
 
-// A tag and a names-file name beyond ASCII. The Windows program reads them
-// in its code page, here typed in Latin-1 (as Windows' ANSI code page 1252
-// has them), and so names the files as the user sees them (Wine keeps them
-// in UTF-8 on the Linux side). On Linux the bytes are the names: the tag is
-// typed in UTF-8, the terminals' character set, which it must be whole text
-// of, and the names file's name in Latin-1, which names a file like any bytes.
+// A tag and a names-file name beyond ASCII, each line of the answers in its
+// own encoding: the tag in UTF-8, the file name in Latin-1. The tag names the
+// team file in UTF-8 on both systems. The Windows program reads the Latin-1
+// line in its ANSI code page (Windows-1252 has these letters) and so opens
+// the file the user sees as "nämes.txt" (Wine keeps it in UTF-8 on the Linux
+// side); on Linux the bytes are the name, and name a file like any bytes.
 TEST(Teamgen, NamesBeyondAsciiNameTheFilesAsTyped) {
   const std::string typed_names_file = "n\xE4mes.txt";
   const bool windows = testing_windows_program();
-  const std::string typed_tag = windows ? "\xE4\xF6\xFC" : "\xC3\x84g";
-  const std::string tag = windows ? "\xE4\xF6\xFC" : "\xC3\x84G";
-  const std::string typed_team_file = "teams_" + tag + ".csv";
+  const std::string typed_team_file = "teams_\xC3\x84G.csv";
   scratch_folder folder;
   folder.write(windows ? "n\xC3\xA4mes.txt" : typed_names_file, source_file("examples/names.txt"));
   run_result r = run_teamgen(
-      folder, {.input = typed_tag + "\n" + typed_names_file + "\n1 0 0 0 0 0 0 0 0 0\n1\n"});
+      folder, {.input = "\xC3\x84g\n" + typed_names_file + "\n1 0 0 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_NE(r.out.find("\"" + typed_team_file + "\""), std::string::npos);
-  const std::string team_file =
-      folder.read(windows ? "teams_\xC3\xA4\xC3\xB6\xC3\xBC.csv" : typed_team_file);
-  EXPECT_EQ(team_file.substr(0, 9), tag + ";Name;");
+  const std::string team_file = folder.read(typed_team_file);
+  EXPECT_EQ(team_file.substr(0, 9), "\xC3\x84G;Name;");
   EXPECT_NE(team_file.find("\r\n1;Harwick Naval Yards;"), std::string::npos);
   EXPECT_EQ(folder.entries(), 2u);
 }

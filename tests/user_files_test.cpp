@@ -214,9 +214,6 @@ TEST(UserFiles, ATeamFileLockedByAnotherProgramIsLeftAsItWas) {
 }
 
 TEST(UserFiles, ATagCutInsideACharacterIsAskedAgain) {
-  if (testing_windows_program()) {
-    GTEST_SKIP() << "the Windows program reads the tag in its code page";
-  }
   scratch_folder folder;
   folder.write("names.txt", yards);
   // "ÄÖÜ" in UTF-8: three bytes are Ä and half of Ö.
@@ -224,9 +221,10 @@ TEST(UserFiles, ATagCutInsideACharacterIsAskedAgain) {
       folder, {.input = "\xC3\x84\xC3\x96\xC3\x9C\nGER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
   const std::string tag_prompt(teamgen::tag_prompt);
-  EXPECT_NE(r.out.find(tag_prompt + words::invalid_tag() + "\n" + tag_prompt + names_prompt),
+  EXPECT_NE(r.out.find(console_text(tag_prompt + words::invalid_tag() + "\n" + tag_prompt +
+                                    names_prompt)),
             std::string::npos);
-  EXPECT_TRUE(r.out.ends_with(done));
+  EXPECT_TRUE(r.out.ends_with(console_text(done)));
   EXPECT_EQ(folder.entries(), 2u);  // the names file and teams_GER.csv
   EXPECT_EQ(row_names(folder.read("teams_GER.csv")),
             std::vector<std::string>{"Harwick Naval Yards"});

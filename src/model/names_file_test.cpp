@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "platform/failure.h"
 #include "testing/memory_names_folder.h"
 #include "testing/names_files.h"
@@ -232,20 +236,33 @@ TEST_F(DiskNamesFolder, AFolderUnderTheNameStopsTheRun) {
   std::filesystem::create_directory(path("dir"));
   std::string diagnostic;
   try {
-    auto file = folder_.open(path("dir"));
-    ASSERT_NE(file, nullptr);
-    char buffer[16];
-    file->read(buffer, sizeof buffer);
+    folder_.open(path("dir"));
   } catch (const failure& stop) {
     diagnostic = stop.what();
   }
-#ifdef _WIN32
-  EXPECT_EQ(diagnostic, "cannot open names file \"" + path("dir") + "\": Permission denied");
-#else
-  // POSIX opens a folder for reading; the first read fails.
-  EXPECT_EQ(diagnostic, "cannot read names file \"" + path("dir") + "\": Is a directory");
-#endif
+  EXPECT_EQ(diagnostic, "cannot open names file \"" + path("dir") + "\": it is a folder");
 }
+
+#ifdef _WIN32
+// A spreadsheet or another editor that has the file open and shares no
+// reading: the run stops, saying why, and goes on once the file is let go.
+TEST_F(DiskNamesFolder, AFileThatAnotherProgramHoldsStopsTheRun) {
+  const std::string name = path("held.txt");
+  std::ofstream(name, std::ios::binary) << "N_T One\n";
+  const HANDLE holder = CreateFileW(std::filesystem::path(name).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  std::string diagnostic;
+  try {
+    folder_.open(name);
+  } catch (const failure& stop) {
+    diagnostic = stop.what();
+  }
+  CloseHandle(holder);
+  EXPECT_EQ(diagnostic, "cannot open names file \"" + name + "\": it is open in another program");
+  EXPECT_NE(folder_.open(name), nullptr);
+}
+#endif
 
 }  // namespace
 }  // namespace teamgen

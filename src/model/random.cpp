@@ -24,11 +24,15 @@ std::int32_t draw_from_clock_reading(std::uint64_t microseconds_since_epoch) {
   return one_to_one_thousand(generator);
 }
 
-std::int32_t one_to_one_thousand_random() {
+std::int32_t one_to_one_thousand_random(std::uint64_t (*read_clock)()) {
   // The pause keeps every reading at least 500 us after the one before, so no
   // two draws share a seed (unless someone sets the wall clock back).
   platform::pause_at_least(pause_before_seeding);
-  return draw_from_clock_reading(platform::wall_clock_microseconds());
+  return draw_from_clock_reading(read_clock());
+}
+
+std::int32_t one_to_one_thousand_random() {
+  return one_to_one_thousand_random(platform::wall_clock_microseconds);
 }
 
 }  // namespace teamgen

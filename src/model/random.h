@@ -11,6 +11,10 @@ namespace teamgen {
 // from it; nothing is kept from one call to the next.
 std::int32_t one_to_one_thousand_random();
 
+// The same draw with its reading taken from `read_clock` (microseconds since
+// the epoch); one_to_one_thousand_random() reads the platform's wall clock.
+std::int32_t one_to_one_thousand_random(std::uint64_t (*read_clock)());
+
 // The seeding-and-drawing step alone: the value that a draw seeded with this
 // clock reading (microseconds since the epoch) gives. Same reading, same value.
 std::int32_t draw_from_clock_reading(std::uint64_t microseconds_since_epoch);

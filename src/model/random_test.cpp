@@ -59,6 +59,40 @@ TEST(WallClockMicroseconds, ReadsTheCalendarTimeSinceTheEpoch) {
   EXPECT_LT(std::llabs(static_cast<long long>(reading) - expected.count()), 1'000'000);
 }
 
+#ifdef _WIN32
+// Windows 7 has no GetSystemTimePreciseAsFileTime: there the draw reads the
+// performance counter anchored to the system time. The same checks as for
+// the draw on the precise clock, and the readings' own.
+TEST(OneToOneThousandRandom, OnTheCounterClockOfWindows7) {
+  constexpr int draws = 3000;
+  std::set<std::int32_t> seen;
+  for (int i = 0; i < draws; ++i) {
+    const auto called = steady_clock::now();
+    const std::int32_t value =
+        one_to_one_thousand_random(platform::counter_wall_clock_microseconds);
+    ASSERT_GE(steady_clock::now() - called, half_a_millisecond) << "draw " << i;
+    ASSERT_GE(value, 1) << "draw " << i;
+    ASSERT_LE(value, 1000) << "draw " << i;
+    seen.insert(value);
+  }
+  EXPECT_GE(seen.size(), 900u);
+
+  std::uint64_t previous = platform::counter_wall_clock_microseconds();
+  for (int i = 0; i < 300; ++i) {
+    platform::pause_at_least(half_a_millisecond);
+    const std::uint64_t reading = platform::counter_wall_clock_microseconds();
+    ASSERT_GE(reading, previous + 500) << "reading " << i;
+    previous = reading;
+  }
+  // The calendar time, within the system time's tick and the test's own time.
+  const auto expected =
+      std::chrono::duration_cast<microseconds>(std::chrono::system_clock::now().time_since_epoch());
+  EXPECT_LT(std::llabs(static_cast<long long>(platform::counter_wall_clock_microseconds()) -
+                       expected.count()),
+            1'000'000);
+}
+#endif
+
 TEST(PauseAtLeast, NeverReturnsEarly) {
   for (const microseconds duration : {microseconds{0}, microseconds{1}, microseconds{50},
                                       microseconds{500}, microseconds{2000}}) {

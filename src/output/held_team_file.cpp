@@ -33,7 +33,7 @@ held_team_file::held_team_file(const std::array<char, 3>& tag)
   bool in_use = false;
   file_.reset(platform::create_held_file(*path, in_use));
   if (in_use) {
-    throw failure("cannot create team file \"" + name_ + "\": it is open in another program");
+    throw failure("cannot create team file \"" + name_ + "\": " + held_by_another_program);
   }
   if (!file_) throw failure(with_reason("cannot create team file \"" + name_ + "\"", errno));
   // The stream's block is the only buffer.

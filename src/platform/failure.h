@@ -17,4 +17,10 @@ class failure : public std::runtime_error {
 // alone when errno_value is 0.
 std::string with_reason(const std::string& what, int errno_value);
 
+// The reasons the program words itself where the system's words would
+// mislead (both are "Permission denied" on Windows): a file that another
+// program holds, and a folder where a file was named.
+inline constexpr const char* held_by_another_program = "it is open in another program";
+inline constexpr const char* is_a_folder = "it is a folder";
+
 }  // namespace teamgen

@@ -49,20 +49,31 @@ std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
   if (name.empty() || name.size() > longest_file_name || name.find('\0') != std::string::npos) {
     return nullptr;
   }
-  // A name that is no text of the console names no file that could be typed.
+  // A name that is not UTF-8 names no file that could be typed.
   const std::optional<std::filesystem::path> path = platform::path_of_typed_name(name);
   if (!path) return nullptr;
   errno = 0;
-  bool not_regular = false;
-  std::FILE* file = platform::open_for_reading(*path, not_regular);
-  // A pipe, a device or a socket could wait forever for its bytes, or never end.
-  if (not_regular) throw failure("cannot read names file \"" + name + "\": not a regular file");
+  platform::open_refusal refusal = platform::open_refusal::none;
+  std::FILE* file = platform::open_for_reading(*path, refusal);
   if (file == nullptr) {
     const int reason = errno;
+    const std::string cannot_open = "cannot open names file \"" + name + "\"";
+    switch (refusal) {
+      case platform::open_refusal::not_regular:
+        // A pipe, a device or a socket could wait forever for its bytes, or never end.
+        throw failure("cannot read names file \"" + name + "\": not a regular file");
+      case platform::open_refusal::folder:
+        throw failure(cannot_open + ": " + is_a_folder);
+      case platform::open_refusal::in_use:
+        throw failure(cannot_open + ": " + held_by_another_program);
+      case platform::open_refusal::none:
+      case platform::open_refusal::other:
+        break;
+    }
     if (reason == ENOENT || reason == ENOTDIR || reason == ENAMETOOLONG || reason == EINVAL) {
       return nullptr;
     }
-    throw failure(with_reason("cannot open names file \"" + name + "\"", reason));
+    throw failure(with_reason(cannot_open, reason));
   }
   // Reads go straight into the line reader's block; a second buffer would only copy.
   std::setvbuf(file, nullptr, _IONBF, 0);

@@ -4,16 +4,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <istream>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <string_view>
 
 #include "platform/names_folder.h"
 
 // Where the program touches the operating system beyond the standard library:
-// the clock and the pause of the draw, the file names typed at the console,
-// the opening, identity and seeking of the names file, the team file, and the
-// console window. Each platform has its own implementation
-// file (platform_posix.cpp, platform_windows.cpp).
+// the clock and the pause of the draw, the standard streams and the file
+// names read from them, the opening, identity and seeking of the names file,
+// the team file, and the console window. Each platform has its own
+// implementation file (platform_posix.cpp, platform_windows.cpp).
 namespace teamgen::platform {
 
 // The calendar date and time of day as one precise wall-clock reading:
@@ -27,30 +30,50 @@ std::uint64_t wall_clock_microseconds();
 // end, and waits on a precise clock for the rest.
 void pause_at_least(std::chrono::microseconds duration);
 
-// The file that a name read from standard input stands for, or nullopt when
-// its bytes are no text of the console: on Windows they are read in the
-// console's input code page (the ANSI code page when there is no console),
-// which is rarely the one the narrow file functions would read them in; on
+// The program's standard input, output and error, through which text passes
+// as UTF-8 on every system. Standard input skips the UTF-8 byte-order mark
+// that editors put at a file's start and reads UTF-16 after its byte-order
+// mark; on Windows a console is read and written in UTF-16 through the
+// console's own calls, whatever its code page, and a line of redirected input
+// that is not UTF-8 is read in the ANSI code page, as older programs save it.
+std::istream& standard_input();
+std::ostream& standard_output();
+std::ostream& standard_error();
+
+// The file that a name read from standard input (UTF-8) stands for, or
+// nullopt when its bytes are not UTF-8 and so name no file that could be
+// typed: on Windows they become the UTF-16 name of the wide file calls; on
 // POSIX systems the bytes are the name.
 std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed);
 
-// True when the typed bytes are whole text of the console, so that a file
-// name made of them shows as typed: on Windows they must be text of the
-// console's code page (path_of_typed_name gives them a path), on POSIX
-// systems valid UTF-8, the character set of their terminals.
+// True when the typed bytes are whole text, valid UTF-8, so that a file name
+// made of them shows as typed.
 bool is_whole_text(std::string_view typed);
 
 #ifdef _WIN32
-// The same, with the bytes read in the given Windows code page.
-std::optional<std::filesystem::path> path_in_code_page(std::string_view bytes, unsigned code_page);
+// The UTF-16 text of `bytes` read in the given Windows code page, or nullopt
+// when they are no text there.
+std::optional<std::wstring> wide_in_code_page(std::string_view bytes, unsigned code_page);
+
+// Wall-clock microseconds for a Windows without GetSystemTimePreciseAsFileTime
+// (Windows 7): the performance counter, from a reading of the system time
+// taken with it when first called. wall_clock_microseconds() uses it there.
+std::uint64_t counter_wall_clock_microseconds();
 #endif
 
+// Why open_for_reading gave no file.
+enum class open_refusal {
+  none,
+  other,        // errno says why
+  not_regular,  // a pipe, a device or a socket, which are not read at all
+  folder,
+  in_use,  // another program has it open and shares no reading (Windows)
+};
+
 // Opens the file at `path` for reading without ever waiting on the opening
-// (a named pipe with no writer, a terminal). Returns null with errno set when
-// it cannot be opened, and null with `not_regular` set when what is there is
-// a pipe, a device or a socket, which are not read at all. A folder opens on
-// POSIX systems (its first read fails) and fails to open on Windows.
-std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular);
+// (a named pipe with no writer, a terminal). Returns null with `refusal` set
+// when it cannot be opened, or when what is there is not a file to read.
+std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal);
 
 // What the file system tells of the open `file` (see file_identity), or
 // nullopt when it cannot be told.

@@ -12,9 +12,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <iostream>
 
 #include "platform/platform.h"
 #include "platform/sleep_planner.h"
+#include "platform/text_streams.h"
+#include "platform/unicode.h"
 
 namespace teamgen::platform {
 
@@ -87,39 +90,26 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) 
   return std::filesystem::path(typed);
 }
 
-bool is_whole_text(std::string_view typed) {
-  // UTF-8 as it is defined: a lead byte and as many continuation bytes (10xxxxxx)
-  // as it announces, no longer form than the character needs, no surrogate
-  // (U+D800 to U+DFFF) and nothing above U+10FFFF.
-  std::size_t i = 0;
-  while (i < typed.size()) {
-    const auto lead = static_cast<unsigned char>(typed[i]);
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, code = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, code = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, code = lead & 0x07u, least = 0x10000;
-    } else {
-      return false;
-    }
-    if (typed.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(typed[i + k]);
-      if ((next & 0xC0u) != 0x80u) return false;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
+bool is_whole_text(std::string_view typed) { return is_utf8(typed); }
+
+std::istream& standard_input() {
+  static decoded_input_buffer buffer(
+      [](char* bytes, std::size_t size) -> std::size_t {
+        for (;;) {
+          const ssize_t got = ::read(STDIN_FILENO, bytes, size);
+          if (got >= 0) return static_cast<std::size_t>(got);
+          // A closed or unreadable standard input ends the input.
+          if (errno != EINTR) return 0;
+        }
+      },
+      input_rules{});
+  static std::istream in(&buffer);
+  return in;
 }
+
+std::ostream& standard_output() { return std::cout; }
+
+std::ostream& standard_error() { return std::cerr; }
 
 namespace {
 
@@ -133,27 +123,30 @@ std::FILE* give_up(int fd) {
 
 }  // namespace
 
-std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular) {
-  not_regular = false;
+std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal) {
+  refusal = open_refusal::other;
   // Without O_NONBLOCK, opening a named pipe waits for a writer; O_NOCTTY
   // keeps a terminal from becoming the program's controlling one.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     // A socket cannot be opened, nor a device whose driver is missing.
-    not_regular = errno == ENXIO;
+    if (errno == ENXIO) refusal = open_refusal::not_regular;
     return nullptr;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) return give_up(fd);
-  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-    not_regular = true;
+  if (!S_ISREG(info.st_mode)) {
+    // A folder opens for reading here, but its first read would fail.
+    refusal = S_ISDIR(info.st_mode) ? open_refusal::folder : open_refusal::not_regular;
     ::close(fd);
     return nullptr;
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return give_up(fd);
   std::FILE* file = ::fdopen(fd, "rb");
-  return file != nullptr ? file : give_up(fd);
+  if (file == nullptr) return give_up(fd);
+  refusal = open_refusal::none;
+  return file;
 }
 
 std::optional<file_identity> identity_of(std::FILE* file) {

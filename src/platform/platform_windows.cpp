@@ -1,5 +1,6 @@
-// The clock and the pause of the random draw, typed file names, the opening
-// of files, and the console window, for Windows.
+// The clock and the pause of the random draw, the standard streams and the
+// file names read from them, the opening of files, and the console window,
+// for Windows.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -16,12 +17,18 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdint>
+#include <iostream>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
 #include "platform/sleep_planner.h"
+#include "platform/text_streams.h"
+#include "platform/unicode.h"
 
 namespace teamgen::platform {
 
@@ -111,13 +118,61 @@ class thread_timer {
 
 }  // namespace
 
+namespace {
+
+std::uint64_t ticks_of(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// GetSystemTimePreciseAsFileTime, which Windows 8 brought, or null on
+// Windows 7: looked up when the program runs, so that Windows 7's loader,
+// which refuses a program that imports a function it lacks, starts it.
+using system_time_function = void(WINAPI*)(LPFILETIME);
+
+system_time_function precise_system_time() {
+  static const system_time_function function = [] {
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const FARPROC found =
+        kernel != nullptr ? GetProcAddress(kernel, "GetSystemTimePreciseAsFileTime") : nullptr;
+    return std::bit_cast<system_time_function>(found);
+  }();
+  return function;
+}
+
+}  // namespace
+
+std::uint64_t counter_wall_clock_microseconds() {
+  // The plain system time moves only on the timer tick (15.6 ms by default),
+  // so it is read once, as the anchor, and the performance counter, which
+  // runs at 1 MHz or faster and never goes back (Microsoft, "Acquiring
+  // high-resolution time stamps"), measures the time since. The readings
+  // are then to the microsecond and never fall, even when the system time is
+  // set back while the program runs.
+  struct anchor {
+    std::uint64_t microseconds;
+    std::int64_t counter;
+  };
+  static const anchor start = [] {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return anchor{(ticks_of(now) - filetime_ticks_at_1970) / 10, counter_now()};
+  }();
+  const std::int64_t frequency = counter_frequency();
+  const std::int64_t elapsed = counter_now() - start.counter;
+  // In two parts, so that the product cannot overflow in a long run.
+  const std::int64_t microseconds =
+      (elapsed / frequency) * 1'000'000 + (elapsed % frequency) * 1'000'000 / frequency;
+  return start.microseconds + static_cast<std::uint64_t>(microseconds);
+}
+
 std::uint64_t wall_clock_microseconds() {
-  // The precise reading: the plain system time only moves on the timer tick.
+  // The precise reading where there is one: the plain system time only moves
+  // on the timer tick.
+  const system_time_function precise = precise_system_time();
+  if (precise == nullptr) return counter_wall_clock_microseconds();
   FILETIME now;
-  GetSystemTimePreciseAsFileTime(&now);
-  const std::uint64_t ticks =
-      (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-  return (ticks - filetime_ticks_at_1970) / 10;
+  precise(&now);
+  return (ticks_of(now) - filetime_ticks_at_1970) / 10;
 }
 
 void pause_at_least(std::chrono::microseconds duration) {
@@ -145,9 +200,9 @@ void pause_at_least(std::chrono::microseconds duration) {
   }
 }
 
-std::optional<std::filesystem::path> path_in_code_page(std::string_view bytes, unsigned code_page) {
-  if (bytes.empty()) return std::filesystem::path();
-  if (bytes.size() > 64 * 1024) return std::nullopt;
+std::optional<std::wstring> wide_in_code_page(std::string_view bytes, unsigned code_page) {
+  if (bytes.empty()) return std::wstring();
+  if (bytes.size() > 64 * 1024 * 1024) return std::nullopt;
   const int length = static_cast<int>(bytes.size());
   DWORD flags = MB_ERR_INVALID_CHARS;
   int wide_length = MultiByteToWideChar(code_page, flags, bytes.data(), length, nullptr, 0);
@@ -159,28 +214,151 @@ std::optional<std::filesystem::path> path_in_code_page(std::string_view bytes, u
   if (wide_length == 0) return std::nullopt;
   std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
   MultiByteToWideChar(code_page, flags, bytes.data(), length, wide.data(), wide_length);
-  return std::filesystem::path(wide);
+  return wide;
 }
 
 std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) {
-  const UINT console = GetConsoleCP();
-  return path_in_code_page(typed, console != 0 ? console : GetACP());
+  if (typed.size() > longest_file_name) return std::nullopt;
+  std::optional<std::wstring> wide = wide_in_code_page(typed, CP_UTF8);
+  if (!wide) return std::nullopt;
+  return std::filesystem::path(std::move(*wide));
 }
 
-bool is_whole_text(std::string_view typed) { return path_of_typed_name(typed).has_value(); }
+bool is_whole_text(std::string_view typed) { return is_utf8(typed); }
 
-std::FILE* open_for_reading(const std::filesystem::path& path, bool& not_regular) {
-  not_regular = false;
+namespace {
+
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// A line of redirected input that is not UTF-8, in UTF-8: read in the ANSI
+// code page, the one Notepad's "ANSI" and older programs save in. Bytes that
+// are no text there become U+FFFD rather than being lost.
+std::string utf8_of_ansi_line(std::string_view line) {
+  std::optional<std::wstring> wide = wide_in_code_page(line, GetACP());
+  if (!wide) {
+    const int length = static_cast<int>(std::min<std::size_t>(line.size(), 64 * 1024 * 1024));
+    const int wide_length = MultiByteToWideChar(CP_ACP, 0, line.data(), length, nullptr, 0);
+    wide.emplace(static_cast<std::size_t>(std::max(wide_length, 0)), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, line.data(), length, wide->data(), wide_length);
+  }
+  std::string utf8;
+  utf16_decoder decoder;
+  for (const wchar_t unit : *wide) decoder.feed(static_cast<char16_t>(unit), utf8);
+  decoder.finish(utf8);
+  return utf8;
+}
+
+// Reads a console's input as UTF-16, whatever its code page. A line typed
+// ends in CR LF; Ctrl-Z arrives as U+001A, which the C runtime's text mode
+// takes as the end of the file ("CTRL+Z is interpreted as an end-of-file
+// character on input", Microsoft's Translation Mode Constants), and so does
+// console_input_buffer. Reads stay at 8 KB, well inside the 64 KB heap
+// that a console's calls share before Windows 8.
+std::size_t read_console(HANDLE console, char16_t* units, std::size_t size) {
+  wchar_t typed[4096];
+  DWORD count = 0;
+  const auto asked = static_cast<DWORD>(std::min(size, std::size(typed)));
+  if (ReadConsoleW(console, typed, asked, &count, nullptr) == 0) return 0;
+  std::copy(typed, typed + count, units);
+  return count;
+}
+
+std::size_t read_file(HANDLE file, char* bytes, std::size_t size) {
+  DWORD got = 0;
+  // A pipe whose writer has gone (ERROR_BROKEN_PIPE), a closed or missing
+  // handle, any failure: the input has ended.
+  if (ReadFile(file, bytes, static_cast<DWORD>(size), &got, nullptr) == 0) return 0;
+  return got;
+}
+
+// Writes UTF-16 to a console, whatever its code page.
+bool write_console(HANDLE console, std::u16string_view text) {
+  const std::wstring units(text.begin(), text.end());
+  std::wstring_view rest = units;
+  while (!rest.empty()) {
+    DWORD written = 0;
+    if (WriteConsoleW(console, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ==
+            0 ||
+        written == 0) {
+      errno = EIO;
+      return false;
+    }
+    rest.remove_prefix(std::min<std::size_t>(written, rest.size()));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::istream& standard_input() {
+  static const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+  static const std::unique_ptr<std::streambuf> buffer =
+      is_console(handle)
+          ? std::unique_ptr<std::streambuf>(
+                new console_input_buffer([](char16_t* units, std::size_t size) {
+                  return read_console(handle, units, size);
+                }))
+          : std::unique_ptr<std::streambuf>(new decoded_input_buffer(
+                [](char* bytes, std::size_t size) { return read_file(handle, bytes, size); },
+                input_rules{.legacy_line = utf8_of_ansi_line, .ctrl_z_ends_input = true}));
+  static std::istream in(buffer.get());
+  return in;
+}
+
+// A console is written in UTF-16 through the console's own call; a file or a
+// pipe gets the UTF-8 bytes through the C runtime, which ends lines in CR LF.
+std::ostream& standard_output() {
+  static const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!is_console(handle)) return std::cout;
+  static console_output_buffer buffer(
+      [](std::u16string_view text) { return write_console(handle, text); });
+  static std::ostream out(&buffer);
+  return out;
+}
+
+std::ostream& standard_error() {
+  static const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+  if (!is_console(handle)) return std::cerr;
+  static console_output_buffer buffer(
+      [](std::u16string_view text) { return write_console(handle, text); });
+  static std::ostream err(&buffer);
+  // Each write is put out at once, as std::cerr's are.
+  static const bool unbuffered = (err.setf(std::ios::unitbuf), true);
+  static_cast<void>(unbuffered);
+  return err;
+}
+
+std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal) {
+  refusal = open_refusal::other;
+  // The C runtime's opening, whose share modes (reading and writing) let
+  // the user's editor keep the file open and save it while the program runs.
   std::FILE* file = _wfopen(path.c_str(), L"rb");
-  if (file == nullptr) return nullptr;
+  if (file == nullptr) {
+    // Both reach the C runtime as "Permission denied"; the system's own
+    // error, and what is there, tell them apart.
+    const unsigned long system_reason = _doserrno;
+    if (system_reason == ERROR_SHARING_VIOLATION || system_reason == ERROR_LOCK_VIOLATION) {
+      refusal = open_refusal::in_use;
+    } else if (errno == EACCES) {
+      const DWORD attributes = GetFileAttributesW(path.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        refusal = open_refusal::folder;
+      }
+    }
+    return nullptr;
+  }
   // A console (CON), a device (NUL, COM1) or a pipe opens at once, but reading
   // it would wait for input or never end.
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   if (GetFileType(handle) != FILE_TYPE_DISK) {
-    not_regular = true;
+    refusal = open_refusal::not_regular;
     std::fclose(file);
     return nullptr;
   }
+  refusal = open_refusal::none;
   return file;
 }
 
@@ -274,8 +452,8 @@ console_attachment current_console() {
 }
 
 void wait_for_enter() {
-  // Read from the console itself: the C runtime's buffer of standard input
-  // may still hold the rest of the last answer's line, and keys pressed while
+  // Read from the console itself: the buffer of standard input may still
+  // hold the rest of the last answer's line, and keys pressed while
   // the teams were made are dropped, so that only a new Enter ends the wait.
   const HANDLE console = GetStdHandle(STD_INPUT_HANDLE);
   FlushConsoleInputBuffer(console);

@@ -1,0 +1,104 @@
+#include "platform/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace teamgen::platform {
+namespace {
+
+TEST(IsUtf8, TakesUtf8AndRefusesEveryBrokenForm) {
+  struct text_case {
+    const char* what;
+    std::string bytes;
+    bool whole;
+  };
+  const text_case cases[] = {
+      {"nothing", "", true},
+      {"ASCII", "GER", true},
+      {"two bytes and one", "\xC3\x84G", true},
+      {"three bytes", "\xE2\x82\xAC", true},
+      {"four bytes", "\xF0\x9F\x98\x80", true},
+      {"the highest character", "\xF4\x8F\xBF\xBF", true},
+      {"a character cut after its lead byte", "AB\xC3", false},
+      {"a character cut after two of three bytes", "A\xE2\x82", false},
+      {"a lone continuation byte",
+       "A\x80"
+       "B",
+       false},
+      {"a lead byte before ASCII", "\xC3G", false},
+      {"Latin-1", "\xE4\xF6\xFC", false},
+      {"an overlong slash", "\xC0\xAF", false},
+      {"an overlong form of three bytes", "\xE0\x80\xAF", false},
+      {"a surrogate", "\xED\xA0\x80", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"a byte that never stands in UTF-8", "\xFF", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(is_utf8(c.bytes), c.whole);
+  }
+}
+
+TEST(Utf8WholeLength, LeavesOffOnlyACharacterThatTheBytesBeginAndDoNotFinish) {
+  struct cut_case {
+    const char* what;
+    std::string bytes;
+    std::size_t whole;
+  };
+  const cut_case cases[] = {
+      {"whole characters", "G\xC3\x84\xE2\x82\xAC", 6},
+      {"a lead byte of two", "GE\xC3", 2},
+      {"two of three bytes", "G\xE2\x82", 1},
+      {"three of four bytes", "G\xF0\x9F\x98", 1},
+      {"nothing but a lead byte", "\xF0", 0},
+      // No character could come of these, so nothing waits for more bytes.
+      {"Latin-1", "\xE4\xF6\xFC", 3},
+      {"the start of a surrogate", "G\xED\xA0", 3},
+      {"the start of an overlong form", "G\xE0\x80", 3},
+      {"a lone continuation byte", "G\x80", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(utf8_whole_length(c.bytes), c.whole);
+  }
+}
+
+TEST(Utf16OfUtf8, ConvertsEveryCharacterAndReplacesEveryBrokenByte) {
+  EXPECT_EQ(utf16_of_utf8("n\xC3\xA4mes \xE2\x82\xAC"), u"n\u00E4mes \u20AC");
+  EXPECT_EQ(utf16_of_utf8("\xF0\x9F\x98\x80"), u"\U0001F600");
+  EXPECT_EQ(utf16_of_utf8("A\xE4"
+                          "B\xED\xA0\x80"),
+            u"A\uFFFDB\uFFFD\uFFFD\uFFFD");
+}
+
+TEST(Utf16Decoder, JoinsASplitPairAndReplacesALoneSurrogate) {
+  struct unit_case {
+    const char* what;
+    std::u16string units;
+    std::string utf8;
+  };
+  const unit_case cases[] = {
+      {"Basic Multilingual Plane", u"G\u00C4\u20AC", "G\xC3\x84\xE2\x82\xAC"},
+      {"a surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {"a high surrogate before a letter",
+       u"\xD83D"
+       u"A",
+       "\xEF\xBF\xBD"
+       "A"},
+      {"a low surrogate alone", u"A\xDE00", "A\xEF\xBF\xBD"},
+      {"a high surrogate at the end", u"A\xD83D", "A\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    utf16_decoder decoder;
+    std::string out;
+    // One unit at a time, as the reads may deliver them.
+    for (const char16_t unit : c.units) decoder.feed(unit, out);
+    decoder.finish(out);
+    EXPECT_EQ(out, c.utf8);
+  }
+}
+
+}  // namespace
+}  // namespace teamgen::platform
