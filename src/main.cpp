@@ -1,6 +1,7 @@
 // teamgen: asks for a country tag, a names file and how many research teams
 // of each category are wanted, and writes them to teams_XXX.csv.
 #include <csignal>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +19,8 @@ int main(int argc, char* argv[]) {
   // Likewise when the reader of a piped standard output goes away.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> utf8_arguments = teamgen::platform::command_line_arguments(argc, argv);
+  const std::vector<std::string_view> arguments(utf8_arguments.begin(), utf8_arguments.end());
   teamgen::disk_names_folder names;
   // Text is UTF-8 inside: the platform's streams convert what a console or
   // an editor's file holds, and what a console shows.

@@ -37,8 +37,8 @@ TEST(Options, HelpAndVersionAnswerAtOnceWithoutTheDialogue) {
     std::string starts;
   };
   std::vector<option_case> cases = {
-      {{"--help"}, "Usage: teamgen [--seed N]\n\nGenerates research teams"},
-      {{"-h"}, "Usage: teamgen [--seed N]\n\nGenerates research teams"},
+      {{"--help"}, "Usage: teamgen [--seed N]\n       teamgen --tag T[,T...]"},
+      {{"-h"}, "Usage: teamgen [--seed N]\n       teamgen --tag T[,T...]"},
       {{"--seed", "5", "--help"}, "Usage: teamgen [--seed N]\n"},
       {{"--version"}, "teamgen " + project_version() + "\n"},
   };

@@ -3,10 +3,11 @@
 // pages of the process it was forked from: forked from the benchmark, the
 // child would show the benchmark's memory, not its own.
 //
-//   teamgen_bench_launch FOLDER INPUT PROGRAM
+//   teamgen_bench_launch FOLDER INPUT PROGRAM [ARGUMENT...]
 //
-// starts PROGRAM in FOLDER with the file INPUT as its standard input and
-// standard output and error thrown away, then prints "STATUS MAXRSS_KB".
+// starts PROGRAM with its ARGUMENTs in FOLDER with the file INPUT as its
+// standard input and standard output and error thrown away, then prints
+// "STATUS MAXRSS_KB".
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,8 +16,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fputs("usage: teamgen_bench_launch FOLDER INPUT PROGRAM\n", stderr);
+  if (argc < 4) {
+    std::fputs("usage: teamgen_bench_launch FOLDER INPUT PROGRAM [ARGUMENT...]\n", stderr);
     return 2;
   }
   const pid_t child = fork();
@@ -31,8 +32,7 @@ int main(int argc, char** argv) {
     dup2(out, 2);
     close(in);
     close(out);
-    char* child_argv[] = {argv[3], nullptr};
-    execv(argv[3], child_argv);
+    execv(argv[3], argv + 3);
     _exit(127);
   }
   int status = 0;

@@ -98,13 +98,68 @@ TEST(ParseCommandLine, EveryKindOfArgument) {
   }
 }
 
+TEST(ParseCommandLine, AnswersAsOptionsAndTheCheck) {
+  using enum command_action;
+  const std::string together = "missing; --tag, --names, --teams and --first-id go together";
+  struct answers_case {
+    std::vector<std::string_view> arguments;
+    command_action action;
+    std::string error = {};
+  };
+  const answers_case cases[] = {
+      {{"--tag", "GER", "--names", "n.txt", "--teams", "N_T=1", "--first-id", "-5"}, run_answers},
+      {{"--first-id=-5", "--teams=", "--quiet", "--names=n.txt", "--tag=g,e", "--seed", "3"},
+       run_answers},
+      {{"--tag", "GER", "--names", "n.txt", "--teams", "N_T=1"}, usage_error,
+       "teamgen: --first-id: " + together},
+      {{"--first-id", "1"}, usage_error, "teamgen: --tag: " + together},
+      {{"--tag", "GER", "--tag", "ENG"}, usage_error, "teamgen: --tag: given more than once"},
+      {{"--tag=GER", "--names", "n.txt", "--teams", "N_T=1", "--first-id"}, usage_error,
+       "teamgen: --first-id: needs a value"},
+      {{"--quiet"}, usage_error, "teamgen: --quiet: only with --tag, --names, --teams and --first-id"},
+      {{"--seed", "1", "--quiet"}, usage_error,
+       "teamgen: --quiet: only with --tag, --names, --teams and --first-id"},
+      {{"--tagGER"}, usage_error, "teamgen: unknown option '--tagGER'"},
+      {{"--help", "--tag", "GER"}, show_help},
+      // Every argument after --check is a team file.
+      {{"--check", "a.csv", "--quiet", "-"}, check},
+      {{"--check"}, usage_error, "teamgen: --check: needs at least one team file"},
+      {{"--help", "--check"}, show_help},
+      {{"--seed", "1", "--check", "a.csv"}, usage_error, "teamgen: --check: takes no other options"},
+      {{"--tag", "G", "--check", "a.csv"}, usage_error, "teamgen: --check: takes no other options"},
+  };
+  for (const answers_case& c : cases) {
+    SCOPED_TRACE(joined(c.arguments));
+    const command_line parsed = parse_command_line(c.arguments, false);
+    EXPECT_EQ(parsed.action, c.action);
+    EXPECT_EQ(parsed.error, c.error);
+  }
+  const command_line given = parse_command_line(
+      std::vector<std::string_view>{"--first-id=-5", "--teams=", "--quiet", "--names=n=1.txt",
+                                    "--tag", "--seed", "--seed=3"},
+      false);
+  EXPECT_EQ(given.action, run_answers);
+  EXPECT_EQ(given.tag, "--seed");
+  EXPECT_EQ(given.names, "n=1.txt");
+  EXPECT_EQ(given.teams, "");
+  EXPECT_EQ(given.first_id, "-5");
+  EXPECT_TRUE(given.quiet);
+  EXPECT_EQ(given.seed, 3u);
+  const command_line check_of =
+      parse_command_line(std::vector<std::string_view>{"--check", "a.csv", "--help"}, false);
+  EXPECT_EQ(check_of.action, check);
+  EXPECT_EQ(check_of.check_files, (std::vector<std::string>{"a.csv", "--help"}));
+}
+
 TEST(UsageText, NamesEveryOptionTheStatusesAndSlashQuestionOnlyOnWindows) {
   for (const bool slash_question : {false, true}) {
     SCOPED_TRACE(slash_question ? "Windows" : "POSIX");
     const std::string text = usage_text(slash_question);
     for (std::string_view part :
          {"Usage: teamgen [--seed N]\n", "teams_XXX.csv", "--seed N, --seed=N", "-h, --help",
-          "--version", "Exit status: 0 when", "1 when", "2 when the command line is wrong"}) {
+          "--version", "--tag T", "--names FILE", "{TAG}", "--teams LIST", "--first-id N",
+          "--quiet", "--check FILE...", "Exit status: 0 when", "1 when",
+          "2 when the command line is wrong", "With --check: 0 when every file is clean"}) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(text.find("/?") != std::string::npos, slash_question);

@@ -170,17 +170,9 @@ std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
     // A longer name than any file can have is kept only as far as needed to
     // refuse it, so a huge typed line costs no memory.
     con.whole_line_answer(source.file_name, longest_file_name + 1, "the names file's name");
-    std::unique_ptr<byte_source> opened = open_answered_file(names, source.file_name);
-    if (!opened) {
-      con.line(console_message({.kind = refusal_kind::no_names_file}));
-      continue;
-    }
-    auto file = std::make_unique<read_ahead_file>(std::move(opened), names_file_start_size);
-    if (const std::optional<refusal> refused = check_names_file_start(file->start())) {
-      con.line(console_message(*refused));
-      continue;
-    }
-    return file;
+    opened_names opened = open_names_file(names, source.file_name);
+    if (opened.file) return std::move(opened.file);
+    con.line(console_message(*opened.refused));
   }
 }
 
@@ -235,6 +227,16 @@ void ask_first_id(console& con, request& req) {
 }
 
 }  // namespace
+
+opened_names open_names_file(names_folder& names, std::string& name) {
+  std::unique_ptr<byte_source> opened = open_answered_file(names, name);
+  if (!opened) return {nullptr, refusal{.kind = refusal_kind::no_names_file}};
+  auto file = std::make_unique<read_ahead_file>(std::move(opened), names_file_start_size);
+  if (const std::optional<refusal> refused = check_names_file_start(file->start())) {
+    return {nullptr, refused};
+  }
+  return {std::move(file), std::nullopt};
+}
 
 answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names) {
   console con(in, out);

@@ -3,10 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
+#include "dialogue/rules.h"
 #include "platform/names_folder.h"
 #include "model/records.h"
 
@@ -29,5 +32,16 @@ answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names);
 // file's name, ended with a line end and put out. Throws `failure` when it
 // cannot be written.
 void write_closing_message(std::ostream& out, const std::array<char, 3>& tag);
+
+// A names file opened as the dialogue takes one: `file` is open, its first
+// bytes read ahead and handed out again, or null with `refused` saying why.
+struct opened_names {
+  std::unique_ptr<byte_source> file;
+  std::optional<refusal> refused;
+};
+// Opens the names file named `name`, which becomes the name between double
+// quotes when only that names a file. Throws `failure` when something exists
+// under the name that cannot be opened or read.
+opened_names open_names_file(names_folder& names, std::string& name);
 
 }  // namespace teamgen

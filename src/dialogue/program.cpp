@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include "dialogue/check_command.h"
 #include "dialogue/command_line.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/hold_window.h"
+#include "dialogue/option_run.h"
 #include "generation/driver.h"
 #include "platform/failure.h"
 #include "platform/platform.h"
@@ -14,22 +16,25 @@
 
 namespace teamgen {
 
-int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
-                std::ostream& err, names_folder& names) {
+int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in,
+                          std::ostream& out, std::ostream& err, names_folder& names) {
   const command_line command = parse_command_line(arguments);
-  if (command.action == command_action::usage_error) {
-    err << command.error << '\n' << try_help_line << std::endl;
+  const auto usage_error = [&](const std::string& error) {
+    err << error << '\n' << try_help_line << std::endl;
     return usage_error_status;
-  }
+  };
+  if (command.action == command_action::usage_error) return usage_error(command.error);
+  if (command.action == command_action::check) return run_check(command.check_files, out, err);
   clock_draws clock;
   // A run with --seed takes every draw from one seeded generator, with no pause.
   std::optional<seeded_draws> seeded;
   if (command.seed) seeded.emplace(*command.seed);
   draw_source& draws = seeded ? static_cast<draw_source&>(*seeded) : clock;
   // Started from Explorer, the window would close with the program before its
-  // last line, or what went wrong, could be read. --help and --version never
-  // hold it: a double-click passes no arguments, so they are typed into a
-  // console that stays.
+  // last line, or what went wrong, could be read. No other command holds it
+  // (--help, --version, the answers as options, --check): a double-click
+  // passes no arguments, so they are typed into a console that stays, or
+  // scripted.
   const auto hold_window_after_run = [&](std::ostream& shown_on) {
     if (command.action != command_action::run) return;
     hold_window(window_closes_with_program(platform::current_console()), shown_on,
@@ -42,6 +47,12 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
     }
     if (command.action == command_action::show_version) {
       checked_output(out, "to standard output").put_out(version_line());
+      return 0;
+    }
+    if (command.action == command_action::run_answers) {
+      option_answers checked = check_option_answers(command, names);
+      if (!checked.error.empty()) return usage_error(checked.error);
+      run_option_answers(checked.tags, command.quiet ? discarding_stream() : out, draws, names);
       return 0;
     }
     answers asked = run_dialogue(in, out, names);

@@ -16,7 +16,10 @@ namespace teamgen {
 // a failure stop ends the run with its diagnostic on `err` (status 1). Where
 // the console window would close with the program, it is held open after a
 // run until the user presses Enter. Returns the exit status.
-int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
-                std::ostream& err, names_folder& names);
+//
+// Instead of the dialogue, its answers may be given as options, for one tag
+// or several (option_run.h), or team files checked (--check, check_command.h).
+int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in,
+                          std::ostream& out, std::ostream& err, names_folder& names);
 
 }  // namespace teamgen

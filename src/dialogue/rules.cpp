@@ -51,6 +51,11 @@ verdict<std::array<char, 3>> check_tag(std::string_view typed) {
   return taken(tag);
 }
 
+verdict<std::array<char, 3>> check_tag_value(std::string_view value) {
+  if (value.size() != 3) return refused<std::array<char, 3>>(refusal_kind::unusable_tag);
+  return check_tag(value);
+}
+
 std::optional<refusal> check_names_file_start(std::string_view start) {
   if (is_utf16_text(start.substr(0, names_file_start_size))) {
     return refusal{.kind = refusal_kind::utf16_names_file};
@@ -84,6 +89,20 @@ verdict<std::int32_t> check_number_field(std::string_view field) {
     if (c != ' ' && c != '\t') return refused<std::int32_t>(refusal_kind::not_a_number);
   }
   return taken(value);
+}
+
+verdict<std::int32_t> check_number_value(std::string_view value) {
+  // The number reader passes over blanks and line ends before a number.
+  if (value.empty() || std::string_view(" \t\r\n").find(value.front()) != std::string_view::npos) {
+    return refused<std::int32_t>(refusal_kind::not_a_number);
+  }
+  std::istringstream in{std::string(value)};
+  std::int32_t number = 0;
+  if (read_number(in, number) != number_status::number ||
+      in.peek() != std::char_traits<char>::eof()) {
+    return refused<std::int32_t>(refusal_kind::not_a_number);
+  }
+  return taken(number);
 }
 
 verdict<std::uint64_t> check_seed(std::string_view text) {
@@ -125,6 +144,19 @@ std::string page_form(std::string_view console_text) {
     return std::string(console_text.substr(0, console_text.size() - 2)) + ".";
   }
   return std::string(console_text);
+}
+
+std::string command_line_form(std::string_view console_text) {
+  for (std::string_view again : {", and try again: ", ", try again: ", " Try again: "}) {
+    if (console_text.ends_with(again)) {
+      return std::string(console_text.substr(0, console_text.size() - again.size()));
+    }
+  }
+  return std::string(console_text);
+}
+
+std::string command_line_reason(const refusal& r) {
+  return command_line_form(console_message(r));
 }
 
 std::string page_message(const refusal& r) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/category.h"
+#include "platform/names_folder.h"
 
 // The rule book of the run's answers: every check of an answer and every
 // message that refuses one, for each front end (the console dialogue, the
@@ -49,6 +50,10 @@ struct verdict {
 // cannot stand in the team file's name (see tag_note()).
 verdict<std::array<char, 3>> check_tag(std::string_view typed);
 
+// A tag given whole, as an option's value on the command line: exactly three
+// characters, checked as check_tag() checks them.
+verdict<std::array<char, 3>> check_tag_value(std::string_view value);
+
 // How many of a names file's first bytes check_names_file_start() needs.
 inline constexpr std::size_t names_file_start_size = 2;
 
@@ -71,6 +76,11 @@ std::optional<refusal> check_first_id(std::int32_t first_id,
 // around it allowed).
 verdict<std::int32_t> check_number_field(std::string_view field);
 
+// A count or first ID given as an option's value on the command line: read by
+// the console's number reader, and the whole value must be that one number,
+// with nothing before or after it.
+verdict<std::int32_t> check_number_value(std::string_view value);
+
 // The seed of a reproducible run: decimal digits only (no sign or blank),
 // at least one, 0 to 2^64-1.
 verdict<std::uint64_t> check_seed(std::string_view text);
@@ -86,6 +96,14 @@ std::string console_message(const refusal& r);
 // is mended in place rather than typed after the message: the ": " that
 // invites the next answer becomes a full stop.
 std::string page_form(std::string_view console_text);
+
+// A console message as the command line gives it after the option whose
+// value it refuses: without the request to try again ("Invalid tag", "That's
+// not a number, is it?", "You need 3 more names.").
+std::string command_line_form(std::string_view console_text);
+
+// The command line's reason for `r`: command_line_form() of the console's.
+std::string command_line_reason(const refusal& r);
 
 // The page's message for `r`: page_form() of the console's, except where the
 // page meets another situation (a file not picked rather than not found, a

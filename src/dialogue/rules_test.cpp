@@ -41,6 +41,18 @@ TEST(RuleBook, Tags) {
   }
 }
 
+// As an option's value, a tag is the whole value.
+TEST(RuleBook, TagValuesAreExactlyThreeCharacters) {
+  for (std::string_view value : {"ger", "S_1"}) {
+    EXPECT_TRUE(check_tag_value(value).good()) << value;
+  }
+  for (std::string_view value : {"sweden", "ge", "", "g/r", "GER "}) {
+    EXPECT_EQ(check_tag_value(value).why,
+              refusal{.kind = refusal_kind::unusable_tag})
+        << value;
+  }
+}
+
 TEST(RuleBook, NamesFileStart) {
   EXPECT_EQ(check_names_file_start("\xFF\xFE"), refusal{.kind = refusal_kind::utf16_names_file});
   EXPECT_EQ(check_names_file_start("\xFE\xFF" "a"), refusal{.kind = refusal_kind::utf16_names_file});
@@ -99,6 +111,27 @@ TEST(RuleBook, NumberFieldsHoldOneNumber) {
   }
 }
 
+TEST(RuleBook, NumberValuesAreWhollyOneNumber) {
+  struct value_case {
+    std::string_view value;
+    std::optional<std::int32_t> number;
+  };
+  const value_case cases[] = {
+      {"7", 7},          {"+7", 7},          {"-5", -5},           {"1_000", 1000},
+      {"16#1F#", 31},    {"2E3", 2000},      {" 7", std::nullopt}, {"7 ", std::nullopt},
+      {"\n7", std::nullopt}, {"", std::nullopt}, {"5 2", std::nullopt}, {"12abc", std::nullopt},
+      {"2147483648", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.value));
+    const verdict<std::int32_t> read = check_number_value(c.value);
+    EXPECT_EQ(read.value, c.number);
+    if (!read.good()) {
+      EXPECT_EQ(read.why, refusal{.kind = refusal_kind::not_a_number});
+    }
+  }
+}
+
 // Every refusal's words, at the console and on the page. The console's own
 // words stand in the golden run's session, which shows each of them.
 TEST(RuleBook, Messages) {
@@ -108,21 +141,27 @@ TEST(RuleBook, Messages) {
   struct words {
     refusal refused;
     std::string_view page;
+    std::string_view command_line;
   };
   const words cases[] = {
-      {{.kind = unusable_tag}, "Invalid tag, try again."},
-      {{.kind = no_names_file}, "Pick a names file."},
+      {{.kind = unusable_tag}, "Invalid tag, try again.", "Invalid tag"},
+      {{.kind = no_names_file}, "Pick a names file.", "Invalid filename"},
       {{.kind = utf16_names_file},
-       "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again."},
-      {{.kind = not_a_number}, "That's not a number, is it? Try again."},
-      {{.kind = too_few_names, .missing_names = 7}, "You need 7 more names."},
-      {{.kind = last_id_too_high}, "The last team's ID would be above 2147483647, try again."},
+       "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again.",
+       "That file is UTF-16 text: save it as UTF-8 or ANSI"},
+      {{.kind = not_a_number}, "That's not a number, is it? Try again.",
+       "That's not a number, is it?"},
+      {{.kind = too_few_names, .missing_names = 7}, "You need 7 more names.",
+       "You need 7 more names."},
+      {{.kind = last_id_too_high}, "The last team's ID would be above 2147483647, try again.",
+       "The last team's ID would be above 2147483647"},
   };
   for (const auto& c : cases) {
     const std::string console = console_message(c.refused);
     SCOPED_TRACE(console);
     EXPECT_NE(session.find(console + "\n"), std::string::npos) << "the end of a line there";
     EXPECT_EQ(page_message(c.refused), c.page);
+    EXPECT_EQ(command_line_reason(c.refused), c.command_line);
   }
   // The names missing, in decimal.
   const std::string seven = console_message({.kind = too_few_names, .missing_names = 7});

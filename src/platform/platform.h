@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/names_folder.h"
 
@@ -29,6 +30,12 @@ std::uint64_t wall_clock_microseconds();
 // interval that the timer, as measured so far, can serve without passing the
 // end, and waits on a precise clock for the rest.
 void pause_at_least(std::chrono::microseconds duration);
+
+// The arguments that follow the program's name, as UTF-8: on Windows read
+// from the UTF-16 command line that Windows keeps (`argv` holds them in the
+// ANSI code page, where a character outside it is lost), elsewhere `argv`'s
+// bytes.
+std::vector<std::string> command_line_arguments(int argc, char* argv[]);
 
 // The program's standard input, output and error, through which text passes
 // as UTF-8 on every system. Standard input skips the UTF-8 byte-order mark

@@ -86,6 +86,10 @@ void pause_at_least(std::chrono::microseconds duration) {
   }
 }
 
+std::vector<std::string> command_line_arguments(int argc, char* argv[]) {
+  return {argv + (argc > 0 ? 1 : 0), argv + argc};
+}
+
 std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) {
   return std::filesystem::path(typed);
 }

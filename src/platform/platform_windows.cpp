@@ -8,6 +8,8 @@
 // windows.h first: timeapi.h needs its types.
 #include <timeapi.h>
 #include <winternl.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -215,6 +217,25 @@ std::optional<std::wstring> wide_in_code_page(std::string_view bytes, unsigned c
   std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
   MultiByteToWideChar(code_page, flags, bytes.data(), length, wide.data(), wide_length);
   return wide;
+}
+
+std::vector<std::string> command_line_arguments(int, char*[]) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return arguments;
+  // The first is the program's name.
+  for (int i = 1; i < count; ++i) {
+    std::string argument;
+    utf16_decoder decoder;
+    for (const wchar_t* unit = wide[i]; *unit != L'\0'; ++unit) {
+      decoder.feed(static_cast<char16_t>(*unit), argument);
+    }
+    decoder.finish(argument);
+    arguments.push_back(std::move(argument));
+  }
+  LocalFree(wide);
+  return arguments;
 }
 
 std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) {

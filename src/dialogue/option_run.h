@@ -1,0 +1,49 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dialogue/command_line.h"
+#include "model/draw_source.h"
+#include "platform/names_folder.h"
+#include "model/records.h"
+
+// The answers given as options (--tag, --names, --teams, --first-id): every
+// value checked by the dialogue's own rules, as a command line, where a
+// value must be exactly one answer, and then one team file for each tag.
+namespace teamgen {
+
+// One tag's answers, checked, and its names file counted.
+struct tag_answers {
+  request req;
+  names_source source;
+};
+
+struct option_answers {
+  std::vector<tag_answers> tags;  // in the order given; IDs run on from one to the next
+  // When a value is refused: "teamgen: --OPTION: REASON", and `tags` is empty.
+  std::string error;
+};
+
+// Checks every value of `command` (a run_answers command line) for every tag
+// before anything is written: the tags (each valid, none twice), the counts
+// (CODE=N, each code once, N wholly one number), the first ID (wholly one
+// number), each tag's names file ({TAG} replaced by the tag; it must exist,
+// not be UTF-16 text, not be any tag's team file, and serve every count), and
+// the last ID of the last tag. Names are opened through `names`. Throws
+// `failure` only where the dialogue would stop:
+// a names file that exists but cannot be opened or read.
+option_answers check_option_answers(const command_line& command, names_folder& names);
+
+// Makes the team file of every tag in turn, with the same draws throughout,
+// each as the dialogue's run does, with its line end, dots and closing message
+// on `out`. Throws `failure` when a run stops; with several tags its
+// diagnostic then says which tags' files are done.
+void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_source& draws,
+                        names_folder& names);
+
+// A stream that drops what is written to it (standard output with --quiet).
+std::ostream& discarding_stream();
+
+}  // namespace teamgen

@@ -1,0 +1,380 @@
+// End-to-end tests of the answers given as options (one tag or several) and
+// of --check, run as the built program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launch_teamgen.h"
+#include "testing/names_files.h"
+#include "testing/text.h"
+
+namespace teamgen_e2e {
+namespace {
+
+using teamgen::source_file;
+
+std::vector<std::string> files_in(const scratch_folder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string closing(const std::string& tag) {
+  return "\nDone!\nYour tech teams are in the file called \"teams_" + tag + ".csv\"\n";
+}
+
+const std::string try_help = "Try 'teamgen --help' for more information.\n";
+
+// A names file of `per_category` names for every category, each name
+// "<prefix> <code> <i>" for i from 0, with CR LF line ends.
+std::string names_file(const std::string& prefix, int per_category) {
+  std::string text;
+  for (const char* code : {"N_T", "A_T", "L_T", "COM", "IND", "ROC", "NUK", "L_D", "A_D", "N_D"}) {
+    text += teamgen::numbered_names(code, prefix + " " + code + " ", per_category, "\r\n");
+  }
+  return text;
+}
+
+// The team file's rows, each as its ID and name.
+std::vector<std::string> ids_and_names(const std::string& team_file) {
+  std::vector<std::string> rows = teamgen::split(team_file, "\r\n");
+  rows.erase(rows.begin());  // the header
+  rows.pop_back();           // after the last CR LF
+  for (std::string& row : rows) {
+    const std::size_t second = row.find(';', row.find(';') + 1);
+    row.resize(second);
+  }
+  return rows;
+}
+
+TEST(AnswersAsOptions, WriteTheDialoguesTeamFileForTheSameAnswersAndSeed) {
+  for (const char* seed : {"0", "42"}) {
+    SCOPED_TRACE(seed);
+    scratch_folder dialogue;
+    dialogue.write("names.txt", source_file("examples/names.txt"));
+    const run_result asked = run_teamgen(
+        dialogue, {.input = "ger\nnames.txt\n2 0 1 0 0 0 0 0 0 3\n-7\n", .arguments = {"--seed", seed}});
+    ASSERT_EQ(asked.exit_status, 0);
+
+    for (const bool quiet : {false, true}) {
+      scratch_folder options;
+      options.write("names.txt", source_file("examples/names.txt"));
+      std::vector<std::string> arguments = {"--tag", "ger", "--names", "names.txt",
+                                            "--teams=N_T=2,l_t=1,n_d=+3", "--first-id", "-7",
+                                            "--seed", seed};
+      if (quiet) arguments.push_back("--quiet");
+      const run_result given = run_teamgen(options, {.arguments = arguments});
+      EXPECT_EQ(given.exit_status, 0);
+      EXPECT_EQ(given.err, "");
+      const std::string shown = console_text("\n......" + closing("GER"));
+      EXPECT_EQ(given.out, quiet ? "" : shown);
+      EXPECT_TRUE(asked.out.ends_with(shown));
+      EXPECT_EQ(options.read("teams_GER.csv"), dialogue.read("teams_GER.csv"));
+    }
+  }
+}
+
+TEST(AnswersAsOptions, EachRefusedValueIsAUsageErrorAndNothingIsWritten) {
+  struct refusal_case {
+    std::vector<std::string> arguments;  // after --seed 1
+    std::string message;                 // after "teamgen: "
+  };
+  const std::string together = "missing; --tag, --names, --teams and --first-id go together";
+  const std::string codes =
+      "not CODE=N, CODE being one of N_T, A_T, L_T, COM, IND, ROC, NUK, L_D, A_D and N_D";
+  const std::string not_a_number = "That's not a number, is it?";
+  auto answers = [](std::string tag, std::string names, std::string teams, std::string first) {
+    return std::vector<std::string>{"--tag", tag, "--names", names, "--teams", teams, "--first-id",
+                                    first};
+  };
+  const refusal_case cases[] = {
+      {answers("GE", "names.txt", "N_T=1", "1"), "--tag: \"GE\": Invalid tag"},
+      {answers("GERM", "names.txt", "N_T=1", "1"), "--tag: \"GERM\": Invalid tag"},
+      {answers("G/R", "names.txt", "N_T=1", "1"), "--tag: \"G/R\": Invalid tag"},
+      {answers("GER,,ENG", "names.txt", "N_T=1", "1"), "--tag: \"\": Invalid tag"},
+      {answers("GER,ENG,ger", "names.txt", "N_T=1", "1"), "--tag: \"ger\": GER is given twice"},
+      {answers("GER", "nope.txt", "N_T=1", "1"), "--names: \"nope.txt\": Invalid filename"},
+      {answers("GER", "", "N_T=1", "1"), "--names: \"\": Invalid filename"},
+      {answers("GER", "unicode.txt", "N_T=1", "1"),
+       "--names: \"unicode.txt\": That file is UTF-16 text: save it as UTF-8 or ANSI"},
+      {answers("GER,ENG", "names_{TAG}.txt", "N_T=1", "1"),
+       "--names: \"names_ENG.txt\": Invalid filename"},
+      {answers("GER", "teams_GER.csv", "N_T=0", "1"),
+       "--names: \"teams_GER.csv\": that is the team file of GER, which the run replaces; give "
+       "the names file another name"},
+      {answers("ENG,GER", "./teams_GER.csv", "N_T=0", "1"),
+       "--names: \"./teams_GER.csv\": that is the team file of GER, which the run replaces; "
+       "give the names file another name"},
+      {answers("GER", "N_T", "N_T=1", "1"), "--names: \"N_T\": Invalid filename"},
+      {answers("GER", "names.txt", "N_T", "1"), "--teams: \"N_T\": " + codes},
+      {answers("GER", "names.txt", "NT=1", "1"), "--teams: \"NT=1\": " + codes},
+      {answers("GER", "names.txt", "N_T=1,", "1"), "--teams: \"\": " + codes},
+      {answers("GER", "names.txt", "N_T=1,a_t=1,n_t=2", "1"), "--teams: \"n_t=2\": N_T is given twice"},
+      {answers("GER", "names.txt", "N_T=", "1"), "--teams: \"N_T=\": " + not_a_number},
+      {answers("GER", "names.txt", "N_T= 1", "1"), "--teams: \"N_T= 1\": " + not_a_number},
+      {answers("GER", "names.txt", "N_T=1 ", "1"), "--teams: \"N_T=1 \": " + not_a_number},
+      {answers("GER", "names.txt", "N_T=1x", "1"), "--teams: \"N_T=1x\": " + not_a_number},
+      {answers("GER", "names.txt", "N_T=2147483648", "1"),
+       "--teams: \"N_T=2147483648\": " + not_a_number},
+      {answers("GER", "names.txt", "N_T=6", "1"),
+       "--teams: \"N_T=6\" with \"names.txt\": You need 1 more names."},
+      {answers("GER", "names.txt", "COM=2,nd=1", "1"), "--teams: \"nd=1\": " + codes},
+      {answers("GER", "names.txt", "N_T=1", "one"), "--first-id: \"one\": " + not_a_number},
+      {answers("GER", "names.txt", "N_T=1", ""), "--first-id: \"\": " + not_a_number},
+      {answers("GER", "names.txt", "N_T=1", " 1"), "--first-id: \" 1\": " + not_a_number},
+      {answers("GER", "names.txt", "N_T=1", "1 2"), "--first-id: \"1 2\": " + not_a_number},
+      {answers("GER", "names.txt", "N_T=2", "2147483647"),
+       "--first-id: \"2147483647\": The last team's ID would be above 2147483647"},
+      {{"--tag", "GER", "--names", "names.txt", "--teams", "N_T=1"}, "--first-id: " + together},
+      {{"--teams", "N_T=1"}, "--tag: " + together},
+      {{"--tag", "GER", "--tag", "ENG"}, "--tag: given more than once"},
+      {{"--names", "a", "--teams"}, "--teams: needs a value"},
+      {{"--quiet"}, "--quiet: only with --tag, --names, --teams and --first-id"},
+  };
+  for (const refusal_case& c : cases) {
+    SCOPED_TRACE(c.message);
+    scratch_folder folder;
+    folder.write("names.txt", source_file("examples/names.txt"));
+    folder.write("unicode.txt", std::string("\xFF\xFEN\0_\0T\0", 8));
+    folder.write("names_GER.txt", source_file("examples/names.txt"));
+    folder.write("teams_GER.csv", "an old team file");
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), {"--seed", "1"});
+    const std::vector<std::string> before = files_in(folder);
+    const run_result r = run_teamgen(folder, {.arguments = arguments});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, console_text("teamgen: " + c.message + "\n" + try_help));
+    EXPECT_EQ(files_in(folder), before);
+    EXPECT_EQ(folder.read("teams_GER.csv"), "an old team file");
+  }
+}
+
+TEST(AnswersAsOptions, SeveralTagsEachAFileWithIdsRunningOn) {
+  scratch_folder folder;
+  for (const char* tag : {"GER", "ENG", "FRA"}) {
+    folder.write(std::string("names_") + tag + ".txt", names_file(tag, 3));
+  }
+  folder.write("names.txt", names_file("Any", 3));
+  const std::vector<std::string> teams = {"--teams", "A_T=1,n_t=2", "--first-id", "10", "--seed",
+                                          "7"};
+  std::vector<std::string> arguments = {"--tag", "GER,eng,FRA", "--names", "names_{TAG}.txt"};
+  arguments.insert(arguments.end(), teams.begin(), teams.end());
+  const run_result r = run_teamgen(folder, {.arguments = arguments});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, console_text("\n..." + closing("GER") + "\n..." + closing("ENG") + "\n..." +
+                                closing("FRA")));
+  EXPECT_EQ(ids_and_names(folder.read("teams_GER.csv")),
+            (std::vector<std::string>{"10;GER N_T 0", "11;GER N_T 1", "12;GER A_T 0"}));
+  EXPECT_EQ(ids_and_names(folder.read("teams_ENG.csv")),
+            (std::vector<std::string>{"13;ENG N_T 0", "14;ENG N_T 1", "15;ENG A_T 0"}));
+  EXPECT_EQ(ids_and_names(folder.read("teams_FRA.csv")),
+            (std::vector<std::string>{"16;FRA N_T 0", "17;FRA N_T 1", "18;FRA A_T 0"}));
+  EXPECT_TRUE(folder.read("teams_ENG.csv").starts_with("ENG;Name;"));
+
+  // The first tag's file is that of a run of that tag alone.
+  scratch_folder alone;
+  alone.write("names_GER.txt", names_file("GER", 3));
+  arguments = {"--tag", "GER", "--names", "names_{TAG}.txt", "--quiet"};
+  arguments.insert(arguments.end(), teams.begin(), teams.end());
+  ASSERT_EQ(run_teamgen(alone, {.arguments = arguments}).exit_status, 0);
+  EXPECT_EQ(alone.read("teams_GER.csv"), folder.read("teams_GER.csv"));
+
+  // One names file read from its start for every tag.
+  arguments = {"--tag", "ITA,ESP", "--names", "names.txt", "--quiet"};
+  arguments.insert(arguments.end(), teams.begin(), teams.end());
+  ASSERT_EQ(run_teamgen(folder, {.arguments = arguments}).exit_status, 0);
+  EXPECT_EQ(ids_and_names(folder.read("teams_ESP.csv")),
+            (std::vector<std::string>{"13;Any N_T 0", "14;Any N_T 1", "15;Any A_T 0"}));
+
+  // Whatever they hold, the files written together are clean together.
+  const run_result checked = run_teamgen(
+      folder, {.arguments = {"--check", "teams_GER.csv", "teams_ENG.csv", "teams_FRA.csv"}});
+  EXPECT_EQ(checked.exit_status, 0);
+  EXPECT_EQ(checked.out, console_text("0 faults in 9 rows of 3 files\n"));
+}
+
+// On Windows the command line comes as UTF-16: a name beyond ASCII is found
+// as typed, whatever the console's code page.
+TEST(AnswersAsOptions, ANamesFileWithAccentedLettersIsFoundAsTyped) {
+  scratch_folder folder;
+  folder.write("n\xC3\xA4mes_GER.txt", names_file("GER", 1));
+  const run_result r = run_teamgen(
+      folder, {.arguments = {"--tag", "GER", "--names", "n\xC3\xA4mes_{TAG}.txt", "--teams", "N_T=1",
+                             "--first-id", "1", "--quiet"}});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(ids_and_names(folder.read("teams_GER.csv")), std::vector<std::string>{"1;GER N_T 0"});
+  const run_result checked = run_teamgen(folder, {.arguments = {"--check", "teams_GER.csv"}});
+  EXPECT_EQ(checked.out, console_text("0 faults in 1 row of 1 file\n"));
+}
+
+TEST(AnswersAsOptions, ARefusalOfTheLastTagWritesNothing) {
+  const std::string id_ceiling = "--first-id: \"2147483640\": The last team's ID would be above 2147483647";
+  struct last_tag_case {
+    std::string first_id;
+    std::string fra_names;
+    std::string message;
+  };
+  const last_tag_case cases[] = {
+      {"1", "N_T FRA One\r\nA_T FRA Air\r\n",
+       "--teams: \"n_t=2\" with \"names_FRA.txt\": You need 1 more names."},
+      // Three teams for each of three tags: the last ID is 2147483648; for
+      // one tag alone it would fit.
+      {"2147483640", names_file("FRA", 3), id_ceiling},
+  };
+  for (const last_tag_case& c : cases) {
+    SCOPED_TRACE(c.message);
+    scratch_folder folder;
+    folder.write("names_GER.txt", names_file("GER", 3));
+    folder.write("names_ENG.txt", names_file("ENG", 3));
+    folder.write("names_FRA.txt", c.fra_names);
+    const run_result r = run_teamgen(
+        folder, {.arguments = {"--tag", "GER,ENG,FRA", "--names", "names_{TAG}.txt", "--teams",
+                               "A_T=1,n_t=2", "--first-id", c.first_id}});
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, console_text("teamgen: " + c.message + "\n" + try_help));
+    EXPECT_EQ(files_in(folder),
+              (std::vector<std::string>{"names_ENG.txt", "names_FRA.txt", "names_GER.txt"}));
+  }
+}
+
+TEST(AnswersAsOptions, AStopPartWaySaysWhichTagsAreDone) {
+  scratch_folder folder;
+  folder.write("names.txt", names_file("Any", 2));
+  // No file can be created where a folder stands.
+  std::filesystem::create_directory(folder.path() / "teams_ENG.csv");
+  const run_result r = run_teamgen(
+      folder, {.arguments = {"--tag", "GER,ENG,FRA", "--names", "names.txt", "--teams", "L_D=2",
+                             "--first-id", "1", "--seed", "3"}});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, console_text("\n.." + closing("GER")));
+  const std::string start = console_text("\nteamgen: cannot create team file \"teams_ENG.csv\": ");
+  const std::string end =
+      console_text(" (team files done: GER; stopped at ENG; not begun: FRA)\n");
+  EXPECT_TRUE(r.err.starts_with(start) && r.err.ends_with(end)) << r.err;
+  EXPECT_EQ(ids_and_names(folder.read("teams_GER.csv")),
+            (std::vector<std::string>{"1;Any L_D 0", "2;Any L_D 1"}));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "teams_FRA.csv"));
+}
+
+// What stops the dialogue stops the answers given as options the same way.
+TEST(AnswersAsOptions, ANamesFileThatCannotBeReadStopsWithStatusOne) {
+  scratch_folder folder;
+  std::filesystem::create_directory(folder.path() / "names.txt");
+  const run_result r = run_teamgen(
+      folder, {.arguments = {"--tag", "GER", "--names", "names.txt", "--teams", "N_T=1",
+                             "--first-id", "1"}});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with(console_text("\nteamgen: cannot ")) &&
+              r.err.find("names file \"names.txt\": ") != std::string::npos)
+      << r.err;
+  EXPECT_EQ(files_in(folder), std::vector<std::string>{"names.txt"});
+}
+
+// A row of the team file from its fields 1 to 11 (ID to Speciality5).
+std::string row(const std::string& first_fields) {
+  std::string line = first_fields;
+  for (int i = 0; i < 28; ++i) line += ';';
+  return line + ";x\r\n";
+}
+
+TEST(Check, ACleanFileAndEveryKindOfFaultWithItsLine) {
+  const std::string header =
+      "GER;Name;Pic Name;Skill;Start Year;End Year;Speciality1;Speciality2;Speciality3;"
+      "Speciality4;Speciality5;Speciality6;Speciality7;Speciality8;Speciality9;Speciality10;"
+      "Speciality11;Speciality12;Speciality13;Speciality14;Speciality15;Speciality16;"
+      "Speciality17;Speciality18;Speciality19;Speciality20;Speciality21;Speciality22;"
+      "Speciality23;Speciality24;Speciality25;Speciality26;Speciality27;Speciality28;"
+      "Speciality29;Speciality30;Speciality31;Speciality32;x\r\n";
+  struct fault_case {
+    std::string first_fields;  // a row's fields 1 to 11
+    std::string fault;         // empty for a clean row
+  };
+  const fault_case cases[] = {
+      {"1;Harwick;;4;1930;1970;naval_engineering;electronics;technical_efficiency;;", ""},
+      {"2;Ostmere;;3;1936;1945;naval_artillery;naval_engineering;;;", ""},
+      {"3;Greyholt;;6;1941;1970;mechanics;artillery;management;industrial_engineering;", ""},
+      {"4;Works;;6;1941;1970;mechanics;artillery;management;industrial_engineering", "39 fields, where a team's row has 40"},
+      {"x5;Works;;6;1941;1970;mechanics;;;;", "ID \"x5\" is not a number"},
+      {"3;Works;;6;1941;1970;mechanics;;;;", "ID 3 repeats an earlier row's ID"},
+      {"7;Works;;1;1941;1970;mechanics;;;;", "skill 1 is not one of 2, 3, 4, 5, 6, 7, 8 or 9"},
+      {"8;Works;;6;1935;1970;mechanics;;;;",
+       "start year 1935 is not one of 1930, 1936, 1937, 1938, 1939, 1940, 1941, 1942, 1943, 1944 "
+       "or 1945"},
+      {"9;Works;;6;1930;1960;mechanics;;;;",
+       "end year 1960 is not one of 1937, 1938, 1939, 1940, 1941, 1942, 1943, 1944, 1945 or 1970"},
+      {"10;Works;;6;1942;1941;mechanics;;;;", "end year 1941 is not after the start year 1942"},
+      {"11;Works;;6;1930;1970;mechanics;gunnery;;;", "Speciality2 \"gunnery\" is no speciality's key"},
+      {"12;Works;;6;1930;1970;mechanics;artillery;mechanics;;",
+       "Speciality3 \"mechanics\" is there twice"},
+      {"13;Works;;6;1930;1970;mechanics;;artillery;;",
+       "Speciality3 \"artillery\" follows the empty Speciality2"},
+      {"14;Works;;6;1930;1970;training;;;;", "the first speciality \"training\" leads no category's teams"},
+      {"15;Works;;6;1930;1970;mechanics;naval_engineering;;;",
+       "\"naval_engineering\" is not among the specialities a team led by \"mechanics\" takes"},
+      {"16;Works;;6;1930;1970;nuclear_physics;chemistry;mathematics;technical_efficiency;",
+       "4 specialities, where NUK teams have 1 to 3"},
+      {"17;Works;;6;1930;1970;general_equipment;training;rocketry;;",
+       "\"training\" and \"rocketry\" may not stand in one team"},
+  };
+  std::string faulty = header;
+  std::string expected;
+  std::uint64_t faults = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    faulty += row(cases[i].first_fields);
+    if (cases[i].fault.empty()) continue;
+    expected += "teams_GER.csv:" + std::to_string(i + 2) + ": " + cases[i].fault + "\n";
+    ++faults;
+  }
+  // The clean rows, with CR LF and with LF line ends.
+  std::string clean = header;
+  for (std::size_t i = 0; i < 3; ++i) clean += row(cases[i].first_fields);
+  std::string clean_lf = clean;
+  for (std::size_t at = 0; (at = clean_lf.find("\r\n", at)) != std::string::npos;) {
+    clean_lf.erase(at, 1);
+  }
+  for (const char* name : {"teams_GER.csv", "lf/teams_GER.csv"}) {
+    SCOPED_TRACE(name);
+    scratch_folder folder;
+    std::filesystem::create_directory(folder.path() / "lf");
+    folder.write("teams_GER.csv", clean);
+    folder.write("lf/teams_GER.csv", clean_lf);
+    const run_result r = run_teamgen(folder, {.arguments = {"--check", name}});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, console_text("0 faults in 3 rows of 1 file\n"));
+    EXPECT_EQ(r.err, "");
+  }
+  scratch_folder folder;
+  folder.write("teams_GER.csv", faulty);
+  // Another file: its header's tag is not its name's, and its ID is taken.
+  folder.write("teams_ENG.csv", header + row("1;Again;;4;1930;1970;aeronautics;;;;"));
+  const run_result r = run_teamgen(
+      folder, {.arguments = {"--check", "teams_GER.csv", "missing.csv", "teams_ENG.csv"}});
+  EXPECT_EQ(r.exit_status, 2);  // a file could not be read
+  EXPECT_EQ(r.out, console_text(expected +
+                                "teams_ENG.csv:1: the header's tag \"GER\" differs from the file's "
+                                "name, which has \"ENG\"\n"
+                                "teams_ENG.csv:2: ID 1 repeats an earlier row's ID\n" +
+                                std::to_string(faults + 2) + " faults in 18 rows of 2 files\n"));
+  EXPECT_EQ(r.err, console_text("teamgen: cannot open team file \"missing.csv\": No such file or "
+                                "directory\n"));
+  const run_result faulty_only =
+      run_teamgen(folder, {.arguments = {"--check", "teams_GER.csv"}});
+  EXPECT_EQ(faulty_only.exit_status, 1);
+  EXPECT_EQ(faulty_only.out,
+            console_text(expected + std::to_string(faults) + " faults in 17 rows of 1 file\n"));
+}
+
+}  // namespace
+}  // namespace teamgen_e2e
