@@ -71,9 +71,10 @@ test-windows: deps
 	cmake --preset windows-check && cmake --build --preset windows-check
 	sh tools/with-wine sh tools/test-windows
 
-# The Windows build's whole run under Wine, in one persistent wineserver: 100
-# teams of each category (1,000 in all) with the real draw, against the floor
-# of the draws it took, and its CPU.
+# The Windows build's figures under Wine, in one persistent wineserver: 150
+# teams of each category (1,500 in all) with the real draw, against the floor
+# of the draws it took, and its CPU; and teamgen.exe's seeded runs of 10,000
+# and 100,000 teams as whole processes.
 bench-windows: windows
 	@$(NEED) $(WINE_PACKAGES)
 	sh tools/with-wine sh -c 'exec "$$TEAMGEN_WINE" build/windows/teamgen_run_bench.exe'

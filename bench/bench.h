@@ -7,6 +7,7 @@ namespace teamgen_bench {
 void register_draw_benchmarks();
 void register_names_benchmarks();
 void register_memory_benchmarks();
+void register_seeded_benchmarks();
 void register_check_benchmarks();
 
 }  // namespace teamgen_bench

@@ -290,6 +290,31 @@ TEST(Faults, TeamFileWritesFailingAtAnyPoint) {
   }
 }
 
+TEST(Faults, SeededRunKeepsTheWholeBlocksBeforeAFailedWrite) {
+  if (testing_windows_program()) {
+    GTEST_SKIP() << "a file-size limit cannot be set for a Windows program";
+  }
+  // About 3,000 rows of 110 bytes: several blocks. The limit falls within the
+  // second block.
+  const long limit = static_cast<long>(teamgen::header_line({'G', 'E', 'R'}).size()) + 100'000;
+  scratch_folder folder;
+  folder.write("names.txt", navy_yards(3000));
+  const run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n3000 0 0 0 0 0 0 0 0 0\n1\n",
+                                            .arguments = {"--seed", "5"},
+                                            .pipe = stdout_pipe::read,
+                                            .file_size_limit = limit});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "\nteamgen: cannot write team file \"teams_GER.csv\": File too large\n");
+  const std::string file = folder.read("teams_GER.csv");
+  EXPECT_LE(file.size(), static_cast<std::size_t>(limit));
+  // The first block is whole in the file, and only its teams' dots were shown.
+  const std::vector<std::string> names = names_in_whole_rows(file);
+  EXPECT_GT(file.size(), teamgen::header_line({'G', 'E', 'R'}).size() + 64 * 1024);
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], "Yard " + std::to_string(i));
+  EXPECT_TRUE(r.out.ends_with("\n" + std::string(names.size(), '.'))) << r.out.substr(0, 200);
+  EXPECT_EQ(r.out.find(std::string(names.size() + 1, '.')), std::string::npos);
+}
+
 // A small file system mounted over a folder for the length of a test.
 class small_file_system {
  public:

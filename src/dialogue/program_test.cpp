@@ -76,7 +76,8 @@ TEST_F(Program, AFailureOfGenerationIsSaidOnStandardErrorAndNotFollowedByDone) {
   // Opened once to be counted, then gone when the first row wants its name.
   vanishing_folder names(names_, 1);
   EXPECT_EQ(run({"--seed", "7"}, "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n", names), 1);
-  EXPECT_TRUE(out_.str().ends_with(id_prompt + "\n.")) << out_.str();
+  // A seeded run shows a team's dot once its row is written, so none here.
+  EXPECT_TRUE(out_.str().ends_with(id_prompt + "\n")) << out_.str();
   EXPECT_EQ(err_.str(), "\nteamgen: names file \"names.txt\" is gone (it was removed or moved)\n");
   // The header stays, whole.
   EXPECT_EQ(scratch_.read("teams_GER.csv"), header_line({'G', 'E', 'R'}));

@@ -12,9 +12,11 @@ namespace teamgen {
 // Writes the header and every requested team to `team_file`, category by
 // category: one "." on `console` per team, IDs from first_id upward, names in
 // names-file order. Counts down every positive count in `req` and sets
-// current_code and used in `source`. Every dot and every line is put out as
-// it is written; a failed write throws `failure`, and team_file.whole_lines()
-// then tells how much of the file is whole lines.
+// current_code and used in `source`. With draws that take time every dot and
+// every line is put out as it is written; with draws that come at once the
+// rows go out in blocks, each block's dots after it. A failed write throws
+// `failure`, and team_file.whole_lines() then tells how much of the file is
+// whole lines; on any other stop the rows made before it are put out first.
 void make_teams(request& req, names_source& source, std::ostream& console,
                 team_file_writer& team_file, draw_source& draws, names_folder& names);
 

@@ -162,13 +162,19 @@ TEST(Driver, RowsReadOnlyFromThePlacesTheCountingFound) {
 }
 
 TEST(Driver, AFailedNameFetchLeavesTheWholeRowsBeforeIt) {
-  driver_run d;
-  d.folder.files["names.txt"] = "N_T a\nN_T b\n";
-  d.req.counts[0] = 3;  // one more than the file holds now
-  EXPECT_THROW(d.run(), failure);
-  EXPECT_EQ(d.rows().size(), 2u);
-  EXPECT_EQ(d.writer.whole_lines(), static_cast<std::streamoff>(d.team_file.str().size()));
-  EXPECT_EQ(d.console.str(), "\n...");
+  // A dot goes out before its team is made when draws take time, after its
+  // row when the rows go out in blocks.
+  for (const bool instant : {false, true}) {
+    SCOPED_TRACE(instant ? "draws at once" : "draws that take time");
+    driver_run d;
+    d.draws.instant = instant;
+    d.folder.files["names.txt"] = "N_T a\nN_T b\n";
+    d.req.counts[0] = 3;  // one more than the file holds now
+    EXPECT_THROW(d.run(), failure);
+    EXPECT_EQ(d.rows().size(), 2u);
+    EXPECT_EQ(d.writer.whole_lines(), static_cast<std::streamoff>(d.team_file.str().size()));
+    EXPECT_EQ(d.console.str(), instant ? "\n.." : "\n...");
+  }
 }
 
 TEST(Driver, AConsoleRefusingAWriteStopsTheRunWithTheSystemsReason) {
@@ -223,6 +229,141 @@ TEST(Driver, EveryDotAndEveryRowIsPutOutAsItIsWritten) {
   EXPECT_EQ(file_buffer.held(), 0u);
   EXPECT_EQ(console_buffer.shown(), "\n...");
   EXPECT_EQ(std::count(file_buffer.shown().begin(), file_buffer.shown().end(), '\n'), 4);
+}
+
+// Draws that come at once and note, at every draw, what the console and the
+// team file show.
+class noting_draws final : public draw_source {
+ public:
+  noting_draws(const holding_buffer& console, const holding_buffer& team_file)
+      : console_(console), team_file_(team_file) {}
+  std::int32_t next() override {
+    EXPECT_EQ(team_file_.held(), 0u) << "part of a block is held";
+    seen.push_back({console_.shown().size(), team_file_.shown().size()});
+    return draws_.next();
+  }
+  bool takes_time() const override { return false; }
+
+  struct shown {
+    std::size_t console = 0;
+    std::size_t team_file = 0;
+  };
+  std::vector<shown> seen;
+
+ private:
+  const holding_buffer& console_;
+  const holding_buffer& team_file_;
+  scripted_draws draws_;
+};
+
+TEST(Driver, DrawsAtOnceGoOutInBlocksOfWholeRowsWithTheirDotsAfterThem) {
+  driver_run d;
+  constexpr std::size_t teams = 3000;  // about 300 KB of rows
+  std::string names;
+  for (std::size_t i = 0; i < teams; ++i) names += "N_T Yard " + std::to_string(i) + "\n";
+  d.folder.files["names.txt"] = names;
+  d.req.counts[0] = teams;
+  holding_buffer console_buffer, file_buffer;
+  std::ostream console(&console_buffer), team_file(&file_buffer);
+  noting_draws draws(console_buffer, file_buffer);
+  team_file_writer writer(team_file, d.req.tag);
+  make_teams(d.req, d.source, console, writer, draws, d.folder);
+
+  const std::string& file = file_buffer.shown();
+  EXPECT_EQ(console_buffer.shown(), "\n" + std::string(teams, '.'));
+  EXPECT_EQ(writer.whole_lines(), static_cast<std::streamoff>(file.size()));
+  const std::vector<team_row> rows = expect_team_file(file).rows;
+  ASSERT_EQ(rows.size(), teams);
+  for (std::size_t i = 0; i < teams; ++i) ASSERT_EQ(rows[i].name, "Yard " + std::to_string(i));
+
+  // What the file showed as the run went on: the header, then whole blocks.
+  std::vector<std::size_t> put_out = {header_line(d.req.tag).size()};
+  for (const noting_draws::shown& at : draws.seen) {
+    const std::string shown = file.substr(0, at.team_file);
+    ASSERT_TRUE(shown.ends_with("\r\n")) << "a row shown in part, at " << at.team_file;
+    const auto shown_rows =
+        static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) - 1;
+    ASSERT_LE(at.console, 1 + shown_rows) << "a dot shown before its row";
+    if (at.team_file != put_out.back()) put_out.push_back(at.team_file);
+  }
+  put_out.push_back(file.size());
+  ASSERT_GE(put_out.size(), 4u) << "blocks go out during the run, not only at its end";
+  for (std::size_t i = 1; i + 1 < put_out.size(); ++i) {
+    const std::size_t block = put_out[i] - put_out[i - 1];
+    EXPECT_GE(block, team_file_writer::block_size) << "block " << i;
+    EXPECT_LT(block, team_file_writer::block_size + 200) << "block " << i;
+  }
+}
+
+// Keeps the first `room` bytes written to it and refuses the rest with ENOSPC.
+class full_file final : public std::streambuf {
+ public:
+  explicit full_file(std::size_t room) : room_(room) {}
+  std::string taken;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (taken.size() >= room_) {
+      errno = ENOSPC;
+      return traits_type::eof();
+    }
+    taken += traits_type::to_char_type(c);
+    return c;
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST(Driver, DrawsAtOnceKeepTheBlocksPutOutBeforeAFailedWrite) {
+  constexpr std::size_t teams = 3000;  // rows of about 110 bytes
+  std::string names;
+  for (std::size_t i = 0; i < teams; ++i) names += "N_T Yard " + std::to_string(i) + "\n";
+  const std::string no_space = std::strerror(ENOSPC);
+  {
+    SCOPED_TRACE("the console refuses its first block of dots");
+    driver_run d;
+    d.folder.files["names.txt"] = names;
+    d.req.counts[0] = teams;
+    d.draws.instant = true;
+    refusing_console device(5, ENOSPC, false);
+    std::ostream console(&device);
+    try {
+      make_teams(d.req, d.source, console, d.writer, d.draws, d.folder);
+      ADD_FAILURE() << "no stop";
+    } catch (const failure& stop) {
+      EXPECT_EQ(std::string(stop.what()), "cannot write to standard output: " + no_space);
+    }
+    // The first block's rows went out before its dots, and stay.
+    EXPECT_EQ(d.writer.whole_lines(), static_cast<std::streamoff>(d.team_file.str().size()));
+    const std::size_t rows = d.rows().size();
+    EXPECT_GT(rows, 500u);
+    EXPECT_LT(rows, 700u);
+  }
+  {
+    SCOPED_TRACE("the team file takes one and a half blocks");
+    driver_run d;
+    d.folder.files["names.txt"] = names;
+    d.req.counts[0] = teams;
+    d.draws.instant = true;
+    full_file device(header_line(d.req.tag).size() + 100'000);
+    std::ostream file(&device);
+    team_file_writer writer(file, d.req.tag);
+    try {
+      make_teams(d.req, d.source, d.console, writer, d.draws, d.folder);
+      ADD_FAILURE() << "no stop";
+    } catch (const failure& stop) {
+      EXPECT_EQ(std::string(stop.what()), "cannot write team file \"teams_GER.csv\": " + no_space);
+    }
+    // The header and the first block are whole; the second went out in part.
+    const auto whole = static_cast<std::size_t>(writer.whole_lines());
+    EXPECT_GE(whole, header_line(d.req.tag).size() + team_file_writer::block_size);
+    EXPECT_LT(whole, device.taken.size());
+    const std::string kept = device.taken.substr(0, whole);
+    ASSERT_TRUE(kept.ends_with("\r\n"));
+    const auto rows = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '\n')) - 1;
+    EXPECT_EQ(d.console.str(), "\n" + std::string(rows, '.')) << "a dot for each whole row";
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ class seeded_draws final : public draw_source {
  public:
   explicit seeded_draws(std::uint64_t seed) : generator_(seed) {}
   std::int32_t next() override { return one_to_one_thousand(generator_); }
+  bool takes_time() const override { return false; }
 
   // A value in 1..1000 from `generator`'s next outputs, every value exactly
   // equally likely: outputs in the top partial range (the last 2^64 mod 1000

@@ -1,6 +1,7 @@
 #include "output/held_team_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -18,9 +19,20 @@ held_file_buffer::int_type held_file_buffer::overflow(int_type c) {
   return c;
 }
 
+std::streamsize held_file_buffer::xsputn(const char* text, std::streamsize n) {
+  const auto size = static_cast<std::size_t>(n);
+  if (size <= static_cast<std::size_t>(epptr() - pptr())) {
+    std::memcpy(pptr(), text, size);
+    pbump(static_cast<int>(n));
+    return n;
+  }
+  if (!put_out()) return 0;
+  return static_cast<std::streamsize>(platform::write_uncut(file_, text, size));
+}
+
 bool held_file_buffer::put_out() {
   const auto held = static_cast<std::size_t>(pptr() - pbase());
-  const std::size_t put = held == 0 ? 0 : std::fwrite(pbase(), 1, held, file_);
+  const std::size_t put = held == 0 ? 0 : platform::write_uncut(file_, pbase(), held);
   empty_block();
   return put == held;
 }

@@ -23,6 +23,9 @@ class held_file_buffer final : public std::streambuf {
  protected:
   int_type overflow(int_type c) override;
   int sync() override { return put_out() ? 0 : -1; }
+  // What does not fit in the block (a block of gathered rows) goes to the
+  // file in one write after what the block holds, not in pieces of its size.
+  std::streamsize xsputn(const char* text, std::streamsize n) override;
 
  private:
   void empty_block() { setp(block_.data(), block_.data() + block_.size()); }

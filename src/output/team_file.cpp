@@ -102,8 +102,24 @@ void team_file_writer::header() {
   put_out(line.size());
 }
 
-void team_file_writer::row(const team_record& team, names_source& source, names_folder& names) {
-  put_out(put(team, checked_, source, names));
+bool team_file_writer::row(const team_record& team, names_source& source, names_folder& names) {
+  if (!gathering_) {
+    put_out(put(team, checked_, source, names));
+    return true;
+  }
+  put(team, gathered_, source, names);
+  if (block_.held().size() < block_size) return false;
+  put_out_rows();
+  return true;
+}
+
+void team_file_writer::put_out_rows() {
+  // Flushed even when the block is empty: a write that failed before shows.
+  const std::string_view rows = block_.held();
+  checked_.write(rows);
+  const std::size_t length = rows.size();
+  block_.clear();
+  put_out(length);
 }
 
 void team_file_writer::put_out(std::size_t line_length) {

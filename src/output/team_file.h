@@ -2,6 +2,7 @@
 
 #include <array>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -42,25 +43,58 @@ std::size_t put(const team_record& team, checked_output& team_file, names_source
                 names_folder& names);
 
 // Writes a team file line by line to `out`, from its start, putting each line
-// out at once; a failed write or flush throws `failure` (cannot write team
-// file "teams_XXX.csv", and the system's reason). whole_lines() is the length
-// of the lines put out whole: what the driver cuts the file back to when a
-// write fails part-way through a line.
+// out at once; or, once gather_rows() was called, gathering the rows in a
+// block that is put out whole when it holds `block_size` bytes or more, and
+// at put_out_rows(). Either way only whole lines are handed on. A failed
+// write or flush throws `failure` (cannot write team file "teams_XXX.csv",
+// and the system's reason). whole_lines() is the length of the lines put out
+// whole: what the driver cuts the file back to when a write fails part-way.
 class team_file_writer {
  public:
+  static constexpr std::size_t block_size = 64 * 1024;
+
   team_file_writer(std::ostream& out, const std::array<char, 3>& tag);
 
   void header();
-  // The row of `team` as put() writes it.
-  void row(const team_record& team, names_source& source, names_folder& names);
+  // Rows from now on are gathered in blocks.
+  void gather_rows() { gathering_ = true; }
+  // The row of `team` as put() writes it. True when it went out, with any
+  // rows gathered before it; false when it waits in the block.
+  bool row(const team_record& team, names_source& source, names_folder& names);
+  // Puts out the rows gathered and not yet put out.
+  void put_out_rows();
   std::streamoff whole_lines() const { return whole_lines_; }
 
  private:
+  // The rows gathered, kept whole in one string.
+  class row_block final : public std::streambuf {
+   public:
+    std::string_view held() const { return rows_; }
+    void clear() { rows_.clear(); }
+
+   protected:
+    int_type overflow(int_type c) override {
+      if (!traits_type::eq_int_type(c, traits_type::eof())) rows_ += traits_type::to_char_type(c);
+      return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize n) override {
+      rows_.append(text, static_cast<std::size_t>(n));
+      return n;
+    }
+
+   private:
+    std::string rows_;
+  };
+
   void put_out(std::size_t line_length);
 
   std::array<char, 3> tag_;
   checked_output checked_;
   std::streamoff whole_lines_ = 0;
+  bool gathering_ = false;
+  row_block block_;
+  std::ostream block_stream_{&block_};
+  checked_output gathered_{block_stream_, "the rows gathered"};  // never fails
 };
 
 }  // namespace teamgen

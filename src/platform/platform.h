@@ -25,11 +25,18 @@ namespace teamgen::platform {
 // the finer part of the same reading).
 std::uint64_t wall_clock_microseconds();
 
-// Returns no sooner than `duration` after it was called, and as close to it
-// as the platform allows: it sleeps on the system timer for the part of the
-// interval that the timer, as measured so far, can serve without passing the
-// end, and waits on a precise clock for the rest.
-void pause_at_least(std::chrono::microseconds duration);
+// The monotonic clock that draws are spaced by: nanoseconds from a start of
+// the system's choosing, precise to a microsecond or better, and never moved
+// when the wall clock is set. It runs at the wall clock's rate (both follow
+// the system's time adjustments), so an interval on it is the interval
+// between two wall-clock readings.
+std::chrono::nanoseconds steady_now();
+
+// Returns once steady_now() reads `deadline` or later (at once if it already
+// does), and as close to it as the platform allows: it sleeps on the system
+// timer for the part of the wait that the timer, as measured so far, can
+// serve without passing the deadline, and watches the clock for the rest.
+void pause_until(std::chrono::nanoseconds deadline);
 
 // The arguments that follow the program's name, as UTF-8: on Windows read
 // from the UTF-16 command line that Windows keeps (`argv` holds them in the
@@ -99,6 +106,13 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use);
 
 // Cuts the open `file` back to its first `size` bytes; false when that failed.
 bool cut_back(std::FILE* file, std::uint64_t size);
+
+// Writes `size` bytes from `data` to the unbuffered `file` and returns how
+// many were written. A Ctrl-C, or a signal that would end the program
+// (SIGTERM, SIGHUP, SIGQUIT), that comes during the write ends the program
+// only once the write is done, so that it never cuts a write of whole rows
+// in part. (Nothing holds off SIGKILL, nor TerminateProcess on Windows.)
+std::size_t write_uncut(std::FILE* file, const char* data, std::size_t size);
 
 // What the console the program runs in is, as far as it decides whether the
 // window closes with the program.

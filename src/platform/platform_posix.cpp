@@ -1,6 +1,7 @@
 // The clock and the pause of the random draw, typed file names, the opening
 // of files, and the console window, for Linux and other POSIX systems.
 #include <fcntl.h>
+#include <signal.h>
 #ifdef __linux__
 #include <sys/prctl.h>  // Linux only: the timer slack
 #endif
@@ -50,15 +51,12 @@ void lower_timer_slack_once() {
 
 // Sleeps until the steady clock reads `until` or later (or a little earlier if
 // a signal cuts the sleep short and the caller goes on to wait the rest).
-void sleep_until(steady::time_point until) {
+void sleep_until(std::chrono::nanoseconds until) {
   // steady_clock is CLOCK_MONOTONIC on Linux, so its readings are this clock's.
-  const auto since_boot = until.time_since_epoch();
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_boot);
-  const auto nanoseconds =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(since_boot - seconds);
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(until);
   timespec wake_at{};
   wake_at.tv_sec = static_cast<time_t>(seconds.count());
-  wake_at.tv_nsec = static_cast<long>(nanoseconds.count());
+  wake_at.tv_nsec = static_cast<long>((until - seconds).count());
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake_at, nullptr) == EINTR) {
   }
 }
@@ -71,18 +69,19 @@ std::uint64_t wall_clock_microseconds() {
       std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count());
 }
 
-void pause_at_least(std::chrono::microseconds duration) {
-  const auto deadline = steady::now() + duration;
-  if (duration <= std::chrono::microseconds::zero()) return;
+std::chrono::nanoseconds steady_now() { return steady::now().time_since_epoch(); }
+
+void pause_until(std::chrono::nanoseconds deadline) {
+  if (steady_now() >= deadline) return;
   lower_timer_slack_once();
   thread_local sleep_planner planner(timer_tuning);
-  const auto sleep = planner.sleep_for(deadline - steady::now());
+  const auto sleep = planner.sleep_for(deadline - steady_now());
   if (sleep > std::chrono::nanoseconds::zero()) {
-    const auto wake_at = steady::now() + sleep;
+    const auto wake_at = steady_now() + sleep;
     sleep_until(wake_at);
-    planner.woke_late_by(steady::now() - wake_at);
+    planner.woke_late_by(steady_now() - wake_at);
   }
-  while (steady::now() < deadline) {
+  while (steady_now() < deadline) {
   }
 }
 
@@ -191,6 +190,22 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
 
 bool cut_back(std::FILE* file, std::uint64_t size) {
   return ::ftruncate(::fileno(file), static_cast<off_t>(size)) == 0;
+}
+
+std::size_t write_uncut(std::FILE* file, const char* data, std::size_t size) {
+  // A signal whose default action ends the program stops a write to a file
+  // between two of its pages, and one to a pipe wherever it stands; held
+  // back, it is delivered when the mask is restored, after the write.
+  sigset_t ending{};
+  sigemptyset(&ending);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+  sigset_t before{};
+  const bool held = pthread_sigmask(SIG_BLOCK, &ending, &before) == 0;
+  const std::size_t written = std::fwrite(data, 1, size, file);
+  const int reason = errno;
+  if (held) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = reason;
+  return written;
 }
 
 }  // namespace teamgen::platform

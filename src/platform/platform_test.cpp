@@ -8,6 +8,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "testing/text.h"
@@ -108,6 +112,40 @@ TEST(PathOfTypedName, TheBytesAreTheName) {
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(path->native(), bytes);
   }
+}
+
+// A child writes 1 MB into a pipe, far more than the pipe holds, so the write
+// waits on the reader; it is sent SIGTERM while it waits. Held back, the
+// signal ends the child only once the whole megabyte is written.
+TEST(WriteUncut, ASignalToEndTheProgramWaitsForTheWriteToBeDone) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  constexpr std::size_t size = 1 << 20;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ends[0]);
+    std::FILE* out = ::fdopen(ends[1], "wb");
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    const std::string megabyte(size, 'r');
+    platform::write_uncut(out, megabyte.data(), megabyte.size());
+    ::_exit(0);  // only if no signal ended it
+  }
+  ::close(ends[1]);
+  char buffer[4096];
+  std::size_t got = 0;
+  // The first bytes show that the write has begun; the child is now in it.
+  ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+  ASSERT_GT(n, 0);
+  got += static_cast<std::size_t>(n);
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0) got += static_cast<std::size_t>(n);
+  ::close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(got, size);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the signal was lost";
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
 #endif

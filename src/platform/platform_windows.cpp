@@ -45,22 +45,33 @@ namespace {
 // measurements of Windows timers:
 // - The performance counter (QueryPerformanceCounter) has a resolution finer
 //   than 1 us, and its frequency is fixed at boot and the same on every
-//   processor, so it is the clock that the end of a pause is judged by.
+//   processor, so it is the clock that draws are spaced by and that the end
+//   of a pause is judged by. A pause ends at a point in time, a reading of
+//   the counter: the draw after a row waits only what is left of its 0.5 ms
+//   once the row is written.
+// - A waitable timer takes its due time either as an absolute system time
+//   (UTC, which moves when the wall clock is set) or as an interval relative
+//   to now. The pause asks for an interval, worked out from the counter just
+//   before the timer is set, so setting the clock never stretches a pause.
 // - A waitable timer made with CREATE_WAITABLE_TIMER_HIGH_RESOLUTION (Windows
 //   10 version 1803 and later) is meant for waits where a few milliseconds of
 //   delay are too much; measured, it rounds a request up to about 0.5 ms (a
 //   1 us request takes about 450 us on average, a 1 ms request 1.5 to 2 ms).
 // - Without it, a plain timer wakes on the system timer's tick: 15.6 ms by
 //   default, 1 ms at best after timeBeginPeriod(1), which since Windows 10
-//   version 2004 applies to the calling process only.
+//   version 2004 applies to the calling process only. Windows 11 may ignore
+//   the raised resolution for a process whose windows are all hidden or
+//   minimized; a console program owns no window of its own (the console's
+//   window belongs to the console host), and the pause does not rely on the
+//   tick anyway.
 // - Under Wine, timers wake about 0.6 ms late.
-// So on most systems the timer cannot serve a 0.5 ms pause at all, and the
-// pause is a wait on the counter from start to end; the planner still tries
-// the timer now and then and uses it where it proves good enough (under Wine
-// such a probe makes one pause in up to 512 about 0.15 ms longer). The user's
-// wait comes first here: one core is kept busy for the seconds of a run, and
-// a sleep keeps four mean deviations beyond the timer's mean lateness clear
-// of the deadline.
+// So on most systems the timer cannot serve what is left of a 0.5 ms pause,
+// and the pause is a wait on the counter from start to end; the planner still
+// tries the timer now and then and uses it where it proves good enough (under
+// Wine such a probe makes one pause in up to 512 about 0.15 ms longer). The
+// user's wait comes first here: one core is kept busy for the seconds of a
+// run, and a sleep keeps four mean deviations beyond the timer's mean
+// lateness clear of the deadline.
 constexpr sleep_planner::tuning timer_tuning{std::chrono::microseconds{50}, 4.0, 512};
 
 // FILETIME counts 100 ns intervals since 1601-01-01 00:00 UTC.
@@ -177,27 +188,26 @@ std::uint64_t wall_clock_microseconds() {
   return (ticks_of(now) - filetime_ticks_at_1970) / 10;
 }
 
-void pause_at_least(std::chrono::microseconds duration) {
-  const std::int64_t start = counter_now();
-  if (duration <= std::chrono::microseconds::zero()) return;
+std::chrono::nanoseconds steady_now() {
+  // Whole seconds and the rest apart, so that the product never overflows.
+  const std::int64_t ticks = counter_now();
   const std::int64_t frequency = counter_frequency();
-  // Rounded up, so that the wait never ends before the duration has passed.
-  const std::int64_t ticks = (duration.count() * frequency + 999'999) / 1'000'000;
-  const std::int64_t deadline = start + ticks + 1;
-  const auto since = [frequency](std::int64_t from, std::int64_t to) {
-    return std::chrono::nanoseconds((to - from) * 1'000'000'000 / frequency);
-  };
+  return std::chrono::seconds(ticks / frequency) +
+         std::chrono::nanoseconds((ticks % frequency) * 1'000'000'000 / frequency);
+}
 
+void pause_until(std::chrono::nanoseconds deadline) {
+  if (steady_now() >= deadline) return;
   thread_local thread_timer timer;
   thread_local sleep_planner planner(timer_tuning);
   if (timer.usable()) {
-    const std::int64_t now = counter_now();
-    const auto sleep = planner.sleep_for(since(now, deadline));
+    const auto now = steady_now();
+    const auto sleep = planner.sleep_for(deadline - now);
     if (sleep > std::chrono::nanoseconds::zero() && timer.wait(sleep)) {
-      planner.woke_late_by(since(now, counter_now()) - sleep);
+      planner.woke_late_by(steady_now() - now - sleep);
     }
   }
-  while (counter_now() < deadline) {
+  while (steady_now() < deadline) {
     YieldProcessor();  // the pause instruction: spares the core's other thread
   }
 }
@@ -451,6 +461,42 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
     errno = failed;
   }
   return file;
+}
+
+namespace {
+
+// Held for the length of each write_uncut(). The console's Ctrl-C, Ctrl-Break
+// and close events run the process's handlers on a thread of their own, the
+// last one added first, until one returns TRUE; the default handler, last of
+// all, calls ExitProcess (Microsoft, SetConsoleCtrlHandler and
+// HandlerRoutine), which ends the other threads wherever they are. This
+// handler takes the lock first and keeps it, so that the process ends
+// between two writes, never within one.
+CRITICAL_SECTION writing;
+
+BOOL WINAPI end_after_the_write(DWORD) {
+  EnterCriticalSection(&writing);
+  return FALSE;  // on to the default handler, which ends the process
+}
+
+void watch_console_events_once() {
+  static const bool watching = [] {
+    InitializeCriticalSection(&writing);
+    return SetConsoleCtrlHandler(end_after_the_write, TRUE) != 0;
+  }();
+  static_cast<void>(watching);
+}
+
+}  // namespace
+
+std::size_t write_uncut(std::FILE* file, const char* data, std::size_t size) {
+  watch_console_events_once();
+  EnterCriticalSection(&writing);
+  const std::size_t written = std::fwrite(data, 1, size, file);
+  const int reason = errno;
+  LeaveCriticalSection(&writing);
+  errno = reason;
+  return written;
 }
 
 bool cut_back(std::FILE* file, std::uint64_t size) {

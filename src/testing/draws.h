@@ -14,7 +14,8 @@ namespace teamgen {
 // Draws for tests, fuzz targets and benchmarks: the scripted values in turn,
 // and then, as chosen, either a fixed pseudo-random sequence in 1..1000 (so
 // long runs need no script) or an exception, for code that must take exactly
-// the draws scripted. `taken()` counts every draw handed out.
+// the draws scripted. `taken()` counts every draw handed out. They stand for
+// draws that take time unless `instant` is set, as seeded draws are.
 class scripted_draws final : public draw_source {
  public:
   enum class after_script { refuse, pseudo_random };
@@ -35,8 +36,11 @@ class scripted_draws final : public draw_source {
     return static_cast<std::int32_t>((state_ >> 33) % 1000) + 1;
   }
 
+  bool takes_time() const override { return !instant; }
+
   std::size_t taken() const { return taken_; }
 
+  bool instant = false;
  private:
   std::vector<std::int32_t> script_;
   after_script after_ = after_script::pseudo_random;
