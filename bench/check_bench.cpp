@@ -117,8 +117,8 @@ void check_large_file(benchmark::State& state) {
     const double megabytes = static_cast<double>(size) / (1 << 20);
     report({"--check of a " + fixed(megabytes, 0) + " MB team file (" + std::to_string(row_count) +
                 " rows)",
-            fixed(run.wall_s, 2) + " s", "", fixed(megabytes / run.wall_s, 0) + " MB/s",
-            "reported", verdict::reported});
+            fixed(run.wall_s, 2) + " s", "", fixed(megabytes / run.wall_s, 0) + " MB/s", "reported",
+            verdict::reported});
     // The IDs' register: a block of 8 KiB for every 65,536 IDs.
     const long register_kb = static_cast<long>((row_count / 65536 + 1) * 8);
     const long growth = run.peak_kb - base.peak_kb;

@@ -91,8 +91,8 @@ void whole_run(benchmark::State& state) {
       teamgen::clock_draws real;
       counting_draws draws(real);
       const timed_run run = make_teams_on_disk(folder, names_file, per_category, draws);
-      done.push_back({run.wall_s, run.cpu_s,
-                      std::chrono::duration<double>(draws.in_draws).count(), draws.taken});
+      done.push_back({run.wall_s, run.cpu_s, std::chrono::duration<double>(draws.in_draws).count(),
+                      draws.taken});
     }
   }
   std::sort(done.begin(), done.end(),

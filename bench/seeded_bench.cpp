@@ -45,8 +45,8 @@ process_run run_seeded(const scratch_folder& folder, const std::filesystem::path
 void seeded_whole_process(benchmark::State& state) {
   const auto per_category = static_cast<std::int32_t>(state.range(0));
   const auto runs = static_cast<std::size_t>(state.range(1));
-  const auto teams = static_cast<std::int64_t>(per_category) *
-                     static_cast<std::int64_t>(teamgen::category_total);
+  const auto teams =
+      static_cast<std::int64_t>(per_category) * static_cast<std::int64_t>(teamgen::category_total);
   scratch_folder folder;
   write_whole_run_names(folder, per_category);
   const auto answers = folder.path() / "answers.txt";
@@ -78,16 +78,16 @@ void seeded_whole_process(benchmark::State& state) {
                             " teams, whole process, median of " + std::to_string(done.size());
   report({shape, fixed(median.wall_s, 3) + " s", "", "",
           full_size ? "at most 2 s" : "reported: judged at 1000000 teams",
-          !full_size               ? verdict::reported
+          !full_size             ? verdict::reported
           : median.wall_s <= 2.0 ? verdict::met
-                                   : verdict::missed});
+                                 : verdict::missed});
   report({"seeded run, time in the kernel / wall",
           fixed(100 * kernel_share, 1) + " % (user " + fixed(median.user_s, 3) + " s, kernel " +
               fixed(median.system_s, 3) + " s)",
           "", "", full_size ? "at most 10 %" : "reported",
-          !full_size              ? verdict::reported
+          !full_size             ? verdict::reported
           : kernel_share <= 0.10 ? verdict::met
-                                  : verdict::missed});
+                                 : verdict::missed});
 }
 
 }  // namespace

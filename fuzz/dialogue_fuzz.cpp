@@ -2,8 +2,8 @@
 // over a fuzzed names file and, when it gets that far, makes the teams with a
 // fixed pseudo-random draw. Every run must end, either completed or stopped by
 // a one-line failure; a completed run writes exactly the teams asked for, each
-// under the name the names file gives it; and the output is bounded by the
-// input.
+// under the name the names file gives it, in a row of 40 fields with no line
+// break or NUL inside; and the output is bounded by the input.
 //
 // Input: the console's bytes, then the line "%%names%%", then the bytes of the
 // names file, which the console can open as "names.txt".

@@ -53,9 +53,9 @@ result check(std::string_view bytes, std::uint32_t seed) {
   teamgen::id_register ids;
   result r;
   r.totals = teamgen::find_team_file_faults(file, "teams_GER.csv", ids,
-                                      [&](std::uint64_t line, std::string_view what) {
-                                        r.faults.emplace_back(line, std::string(what));
-                                      });
+                                            [&](std::uint64_t line, std::string_view what) {
+                                              r.faults.emplace_back(line, std::string(what));
+                                            });
   return r;
 }
 

@@ -19,7 +19,8 @@ int main(int argc, char* argv[]) {
   // Likewise when the reader of a piped standard output goes away.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
-  const std::vector<std::string> utf8_arguments = teamgen::platform::command_line_arguments(argc, argv);
+  const std::vector<std::string> utf8_arguments =
+      teamgen::platform::command_line_arguments(argc, argv);
   const std::vector<std::string_view> arguments(utf8_arguments.begin(), utf8_arguments.end());
   teamgen::disk_names_folder names;
   // Text is UTF-8 inside: the platform's streams convert what a console or

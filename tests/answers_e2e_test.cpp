@@ -60,15 +60,16 @@ TEST(AnswersAsOptions, WriteTheDialoguesTeamFileForTheSameAnswersAndSeed) {
     scratch_folder dialogue;
     dialogue.write("names.txt", source_file("examples/names.txt"));
     const run_result asked = run_teamgen(
-        dialogue, {.input = "ger\nnames.txt\n2 0 1 0 0 0 0 0 0 3\n-7\n", .arguments = {"--seed", seed}});
+        dialogue,
+        {.input = "ger\nnames.txt\n2 0 1 0 0 0 0 0 0 3\n-7\n", .arguments = {"--seed", seed}});
     ASSERT_EQ(asked.exit_status, 0);
 
     for (const bool quiet : {false, true}) {
       scratch_folder options;
       options.write("names.txt", source_file("examples/names.txt"));
-      std::vector<std::string> arguments = {"--tag", "ger", "--names", "names.txt",
-                                            "--teams=N_T=2,l_t=1,n_d=+3", "--first-id", "-7",
-                                            "--seed", seed};
+      std::vector<std::string> arguments = {
+          "--tag",      "ger", "--names", "names.txt", "--teams=N_T=2,l_t=1,n_d=+3",
+          "--first-id", "-7",  "--seed",  seed};
       if (quiet) arguments.push_back("--quiet");
       const run_result given = run_teamgen(options, {.arguments = arguments});
       EXPECT_EQ(given.exit_status, 0);
@@ -91,8 +92,8 @@ TEST(AnswersAsOptions, EachRefusedValueIsAUsageErrorAndNothingIsWritten) {
       "not CODE=N, CODE being one of N_T, A_T, L_T, COM, IND, ROC, NUK, L_D, A_D and N_D";
   const std::string not_a_number = "That's not a number, is it?";
   auto answers = [](std::string tag, std::string names, std::string teams, std::string first) {
-    return std::vector<std::string>{"--tag", tag, "--names", names, "--teams", teams, "--first-id",
-                                    first};
+    return std::vector<std::string>{"--tag",   tag,   "--names",    names,
+                                    "--teams", teams, "--first-id", first};
   };
   const refusal_case cases[] = {
       {answers("GE", "names.txt", "N_T=1", "1"), "--tag: \"GE\": Invalid tag"},
@@ -107,16 +108,23 @@ TEST(AnswersAsOptions, EachRefusedValueIsAUsageErrorAndNothingIsWritten) {
       {answers("GER,ENG", "names_{TAG}.txt", "N_T=1", "1"),
        "--names: \"names_ENG.txt\": Invalid filename"},
       {answers("GER", "teams_GER.csv", "N_T=0", "1"),
-       "--names: \"teams_GER.csv\": that is the team file of GER, which the run replaces; give "
-       "the names file another name"},
+       "--names: \"teams_GER.csv\": That file is teams_GER.csv, the file this run writes: pick "
+       "another"},
       {answers("ENG,GER", "./teams_GER.csv", "N_T=0", "1"),
-       "--names: \"./teams_GER.csv\": that is the team file of GER, which the run replaces; "
-       "give the names file another name"},
+       "--names: \"./teams_GER.csv\": That file is teams_GER.csv, the file this run writes: "
+       "pick another"},
       {answers("GER", "N_T", "N_T=1", "1"), "--names: \"N_T\": Invalid filename"},
+      {answers("GER", "split.txt", "N_T=1", "1"),
+       "--names: \"split.txt\": Line 2 of that file has a name with \";\", which would split its "
+       "row: mend it"},
+      {answers("GER", "old-mac.txt", "N_T=1", "1"),
+       "--names: \"old-mac.txt\": That file's lines end in CR alone: save it with Windows or "
+       "Unix line ends"},
       {answers("GER", "names.txt", "N_T", "1"), "--teams: \"N_T\": " + codes},
       {answers("GER", "names.txt", "NT=1", "1"), "--teams: \"NT=1\": " + codes},
       {answers("GER", "names.txt", "N_T=1,", "1"), "--teams: \"\": " + codes},
-      {answers("GER", "names.txt", "N_T=1,a_t=1,n_t=2", "1"), "--teams: \"n_t=2\": N_T is given twice"},
+      {answers("GER", "names.txt", "N_T=1,a_t=1,n_t=2", "1"),
+       "--teams: \"n_t=2\": N_T is given twice"},
       {answers("GER", "names.txt", "N_T=", "1"), "--teams: \"N_T=\": " + not_a_number},
       {answers("GER", "names.txt", "N_T= 1", "1"), "--teams: \"N_T= 1\": " + not_a_number},
       {answers("GER", "names.txt", "N_T=1 ", "1"), "--teams: \"N_T=1 \": " + not_a_number},
@@ -145,6 +153,8 @@ TEST(AnswersAsOptions, EachRefusedValueIsAUsageErrorAndNothingIsWritten) {
     folder.write("unicode.txt", std::string("\xFF\xFEN\0_\0T\0", 8));
     folder.write("names_GER.txt", source_file("examples/names.txt"));
     folder.write("teams_GER.csv", "an old team file");
+    folder.write("split.txt", "N_T Harwick\nN_T Ostmere;Works\n");
+    folder.write("old-mac.txt", "N_T Harwick\rN_T Ostmere\r");
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.begin(), {"--seed", "1"});
     const std::vector<std::string> before = files_in(folder);
@@ -163,8 +173,8 @@ TEST(AnswersAsOptions, SeveralTagsEachAFileWithIdsRunningOn) {
     folder.write(std::string("names_") + tag + ".txt", names_file(tag, 3));
   }
   folder.write("names.txt", names_file("Any", 3));
-  const std::vector<std::string> teams = {"--teams", "A_T=1,n_t=2", "--first-id", "10", "--seed",
-                                          "7"};
+  const std::vector<std::string> teams = {"--teams", "A_T=1,n_t=2", "--first-id",
+                                          "10",      "--seed",      "7"};
   std::vector<std::string> arguments = {"--tag", "GER,eng,FRA", "--names", "names_{TAG}.txt"};
   arguments.insert(arguments.end(), teams.begin(), teams.end());
   const run_result r = run_teamgen(folder, {.arguments = arguments});
@@ -207,9 +217,9 @@ TEST(AnswersAsOptions, SeveralTagsEachAFileWithIdsRunningOn) {
 TEST(AnswersAsOptions, ANamesFileWithAccentedLettersIsFoundAsTyped) {
   scratch_folder folder;
   folder.write("n\xC3\xA4mes_GER.txt", names_file("GER", 1));
-  const run_result r = run_teamgen(
-      folder, {.arguments = {"--tag", "GER", "--names", "n\xC3\xA4mes_{TAG}.txt", "--teams", "N_T=1",
-                             "--first-id", "1", "--quiet"}});
+  const run_result r =
+      run_teamgen(folder, {.arguments = {"--tag", "GER", "--names", "n\xC3\xA4mes_{TAG}.txt",
+                                         "--teams", "N_T=1", "--first-id", "1", "--quiet"}});
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(ids_and_names(folder.read("teams_GER.csv")), std::vector<std::string>{"1;GER N_T 0"});
@@ -218,7 +228,8 @@ TEST(AnswersAsOptions, ANamesFileWithAccentedLettersIsFoundAsTyped) {
 }
 
 TEST(AnswersAsOptions, ARefusalOfTheLastTagWritesNothing) {
-  const std::string id_ceiling = "--first-id: \"2147483640\": The last team's ID would be above 2147483647";
+  const std::string id_ceiling =
+      "--first-id: \"2147483640\": The last team's ID would be above 2147483647";
   struct last_tag_case {
     std::string first_id;
     std::string fra_names;
@@ -237,9 +248,9 @@ TEST(AnswersAsOptions, ARefusalOfTheLastTagWritesNothing) {
     folder.write("names_GER.txt", names_file("GER", 3));
     folder.write("names_ENG.txt", names_file("ENG", 3));
     folder.write("names_FRA.txt", c.fra_names);
-    const run_result r = run_teamgen(
-        folder, {.arguments = {"--tag", "GER,ENG,FRA", "--names", "names_{TAG}.txt", "--teams",
-                               "A_T=1,n_t=2", "--first-id", c.first_id}});
+    const run_result r =
+        run_teamgen(folder, {.arguments = {"--tag", "GER,ENG,FRA", "--names", "names_{TAG}.txt",
+                                           "--teams", "A_T=1,n_t=2", "--first-id", c.first_id}});
     EXPECT_EQ(r.exit_status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, console_text("teamgen: " + c.message + "\n" + try_help));
@@ -253,14 +264,13 @@ TEST(AnswersAsOptions, AStopPartWaySaysWhichTagsAreDone) {
   folder.write("names.txt", names_file("Any", 2));
   // No file can be created where a folder stands.
   std::filesystem::create_directory(folder.path() / "teams_ENG.csv");
-  const run_result r = run_teamgen(
-      folder, {.arguments = {"--tag", "GER,ENG,FRA", "--names", "names.txt", "--teams", "L_D=2",
-                             "--first-id", "1", "--seed", "3"}});
+  const run_result r =
+      run_teamgen(folder, {.arguments = {"--tag", "GER,ENG,FRA", "--names", "names.txt", "--teams",
+                                         "L_D=2", "--first-id", "1", "--seed", "3"}});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, console_text("\n.." + closing("GER")));
   const std::string start = console_text("\nteamgen: cannot create team file \"teams_ENG.csv\": ");
-  const std::string end =
-      console_text(" (team files done: GER; stopped at ENG; not begun: FRA)\n");
+  const std::string end = console_text(" (team files done: GER; stopped at ENG; not begun: FRA)\n");
   EXPECT_TRUE(r.err.starts_with(start) && r.err.ends_with(end)) << r.err;
   EXPECT_EQ(ids_and_names(folder.read("teams_GER.csv")),
             (std::vector<std::string>{"1;Any L_D 0", "2;Any L_D 1"}));
@@ -271,9 +281,8 @@ TEST(AnswersAsOptions, AStopPartWaySaysWhichTagsAreDone) {
 TEST(AnswersAsOptions, ANamesFileThatCannotBeReadStopsWithStatusOne) {
   scratch_folder folder;
   std::filesystem::create_directory(folder.path() / "names.txt");
-  const run_result r = run_teamgen(
-      folder, {.arguments = {"--tag", "GER", "--names", "names.txt", "--teams", "N_T=1",
-                             "--first-id", "1"}});
+  const run_result r = run_teamgen(folder, {.arguments = {"--tag", "GER", "--names", "names.txt",
+                                                          "--teams", "N_T=1", "--first-id", "1"}});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(r.err.starts_with(console_text("\nteamgen: cannot ")) &&
@@ -305,7 +314,8 @@ TEST(Check, ACleanFileAndEveryKindOfFaultWithItsLine) {
       {"1;Harwick;;4;1930;1970;naval_engineering;electronics;technical_efficiency;;", ""},
       {"2;Ostmere;;3;1936;1945;naval_artillery;naval_engineering;;;", ""},
       {"3;Greyholt;;6;1941;1970;mechanics;artillery;management;industrial_engineering;", ""},
-      {"4;Works;;6;1941;1970;mechanics;artillery;management;industrial_engineering", "39 fields, where a team's row has 40"},
+      {"4;Works;;6;1941;1970;mechanics;artillery;management;industrial_engineering",
+       "39 fields, where a team's row has 40"},
       {"x5;Works;;6;1941;1970;mechanics;;;;", "ID \"x5\" is not a number"},
       {"3;Works;;6;1941;1970;mechanics;;;;", "ID 3 repeats an earlier row's ID"},
       {"7;Works;;1;1941;1970;mechanics;;;;", "skill 1 is not one of 2, 3, 4, 5, 6, 7, 8 or 9"},
@@ -315,12 +325,14 @@ TEST(Check, ACleanFileAndEveryKindOfFaultWithItsLine) {
       {"9;Works;;6;1930;1960;mechanics;;;;",
        "end year 1960 is not one of 1937, 1938, 1939, 1940, 1941, 1942, 1943, 1944, 1945 or 1970"},
       {"10;Works;;6;1942;1941;mechanics;;;;", "end year 1941 is not after the start year 1942"},
-      {"11;Works;;6;1930;1970;mechanics;gunnery;;;", "Speciality2 \"gunnery\" is no speciality's key"},
+      {"11;Works;;6;1930;1970;mechanics;gunnery;;;",
+       "Speciality2 \"gunnery\" is no speciality's key"},
       {"12;Works;;6;1930;1970;mechanics;artillery;mechanics;;",
        "Speciality3 \"mechanics\" is there twice"},
       {"13;Works;;6;1930;1970;mechanics;;artillery;;",
        "Speciality3 \"artillery\" follows the empty Speciality2"},
-      {"14;Works;;6;1930;1970;training;;;;", "the first speciality \"training\" leads no category's teams"},
+      {"14;Works;;6;1930;1970;training;;;;",
+       "the first speciality \"training\" leads no category's teams"},
       {"15;Works;;6;1930;1970;mechanics;naval_engineering;;;",
        "\"naval_engineering\" is not among the specialities a team led by \"mechanics\" takes"},
       {"16;Works;;6;1930;1970;nuclear_physics;chemistry;mathematics;technical_efficiency;",
@@ -369,8 +381,7 @@ TEST(Check, ACleanFileAndEveryKindOfFaultWithItsLine) {
                                 std::to_string(faults + 2) + " faults in 18 rows of 2 files\n"));
   EXPECT_EQ(r.err, console_text("teamgen: cannot open team file \"missing.csv\": No such file or "
                                 "directory\n"));
-  const run_result faulty_only =
-      run_teamgen(folder, {.arguments = {"--check", "teams_GER.csv"}});
+  const run_result faulty_only = run_teamgen(folder, {.arguments = {"--check", "teams_GER.csv"}});
   EXPECT_EQ(faulty_only.exit_status, 1);
   EXPECT_EQ(faulty_only.out,
             console_text(expected + std::to_string(faults) + " faults in 17 rows of 1 file\n"));

@@ -182,35 +182,24 @@ TEST(Faults, MissingNamesFileIsAskedAgain) {
             std::vector<std::string>{"Harwick Naval Yards"});
 }
 
-TEST(Faults, NamesOfAnyBytesAreCopiedUnchanged) {
+TEST(Faults, NamesOfAnyBytesAboveTheControlCharactersAreCopiedUnchanged) {
   using namespace std::string_literals;
   const std::vector<std::string> names = {
-      "Nul\0Works"s,
       "Caf\xc3\xa9 \xe2\x82\xac \xff\xfe\x80 Yards",        // above 127: UTF-8 and stray bytes
       "Broken \xc3\x28 \xed\xa0\x80 \xf8\x88\x80\x80\x80",  // invalid UTF-8 sequences
-      "\x01\x1b[31m\x7f\t Control",
+      "\t Tabbed\tWorks",
   };
   std::string file;
   for (const std::string& name : names) file += "N_T " + name + "\n";
-  file += "\xe9_T Not navy: the code's bytes are compared as they are\n"s;
+  // Lines of no code never become names, whatever they hold.
+  file += "\xe9_T Not navy: the code's bytes are compared as they are; \x01\n"s;
   scratch_folder folder;
   folder.write("names.txt", file);
   const run_result r =
-      run_teamgen(folder, {.input = "GER\nnames.txt\n5\n4 0 0 0 0 0 0 0 0 0\n1\n"});
+      run_teamgen(folder, {.input = "GER\nnames.txt\n4\n3 0 0 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_NE(r.out.find(words::too_few_names(1)), std::string::npos);
   EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv")), names);
-}
-
-TEST(Faults, OnlyCarriageReturnsMakeOneLine) {
-  scratch_folder folder;
-  folder.write("names.txt", "N_T Alpha\rN_T Beta\rL_T Gamma\r");
-  const run_result r =
-      run_teamgen(folder, {.input = "GER\nnames.txt\n2\n1 0 1\n0\n0 0 0 0 0 0 0\n1\n"});
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(occurrences(r.out, words::too_few_names(1)), 2u);
-  EXPECT_EQ(names_in_whole_rows(folder.read("teams_GER.csv")),
-            std::vector<std::string>{"Alpha\rN_T Beta\rL_T Gamma\r"});
 }
 
 TEST(Faults, A50MegabyteLineIsReadInPiecesOf100) {
@@ -371,7 +360,7 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
   struct change_case {
     std::string what;
     // Changes the names file when `rows` rows are written; returns how many
-    // rows the run can write in all.
+    // rows the run can write in all (ROWS in a diagnostic).
     std::function<std::size_t(const fs::path& names, std::size_t rows)> change;
     std::string diagnostic;
     std::string windows_diagnostic;
@@ -384,8 +373,10 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
          fs::resize_file(names, navy_yards(static_cast<int>(kept)).size());
          return kept;
        },
-       "names file \"names.txt\" now holds fewer N_T names than it did when they were counted",
-       "names file \"names.txt\" now holds fewer N_T names than it did when they were counted",
+       "names file \"names.txt\" changed during the run and now holds only ROWS N_T names, "
+       "fewer than asked for",
+       "names file \"names.txt\" changed during the run and now holds only ROWS N_T names, "
+       "fewer than asked for",
        true},
       {"replaced by a folder",
        [](const fs::path& names, std::size_t) {
@@ -423,7 +414,10 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
     ASSERT_GT(most_rows, 0u) << "the run ended before the change";
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 1);
-    const std::string& diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
+    std::string diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
+    if (const std::size_t at = diagnostic.find("ROWS"); at != std::string::npos) {
+      diagnostic.replace(at, 4, std::to_string(most_rows));
+    }
     EXPECT_EQ(r.err, console_text("\nteamgen: " + diagnostic + "\n"));
     EXPECT_EQ(r.out.find(words::done()), std::string::npos);
     const std::vector<std::string> names = names_in_whole_rows(folder.read("teams_GER.csv"));

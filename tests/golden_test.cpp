@@ -8,6 +8,10 @@
 //
 //   tests/golden/names.txt            the names file
 //   tests/golden/unicode.txt          a names file saved as UTF-16, refused
+//   tests/golden/split.txt, control.txt, old-mac.txt
+//                                     names files refused for a name with ";",
+//                                     one with a control character, CR-alone lines
+//   tests/golden/old-teams_GER.csv    an old team file, refused as the names file
 //   tests/golden/session-input.txt    what is typed
 //   tests/golden/session-output.txt   the console, as written to standard output
 //   tests/golden/teams_GER.csv        the team file
@@ -45,7 +49,11 @@ TEST(Golden, ASeededSessionWritesTheConsoleAndTheTeamFileByteForByte) {
   ASSERT_FALSE(input.empty());
   ASSERT_FALSE(team_file.empty());
   scratch_folder folder;
-  for (const char* name : {"names.txt", "unicode.txt"}) folder.write(name, golden_file(name));
+  for (const char* name : {"names.txt", "unicode.txt", "split.txt", "control.txt", "old-mac.txt"}) {
+    folder.write(name, golden_file(name));
+  }
+  // An old team file, which the session first names as its names file.
+  folder.write("teams_GER.csv", golden_file("old-teams_GER.csv"));
   const run_result r = run_teamgen(folder, {.input = input, .arguments = {"--seed", "42"}});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");

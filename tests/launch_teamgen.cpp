@@ -77,12 +77,30 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
       (options.pipe != stdout_pipe::none && ::pipe(out_pipe) != 0)) {
     throw std::runtime_error("pipe failed");
   }
+  int in_pipe[2] = {-1, -1};
+  if (options.held_input) {
+    if (::pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
+    // A program that stopped reading must not end the test with SIGPIPE.
+    ::signal(SIGPIPE, SIG_IGN);
+  }
+  const auto write_input = [&](const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+      const ssize_t put = ::write(in_pipe[1], bytes.data() + at, bytes.size() - at);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) break;
+      at += static_cast<std::size_t>(put);
+    }
+  };
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
     if (options.close_stdin) {
       ::close(0);
+    } else if (in_pipe[0] >= 0) {
+      ::dup2(in_pipe[0], 0);
+      ::close(in_pipe[0]);
+      ::close(in_pipe[1]);
     } else {
       int in = ::open(in_path.c_str(), O_RDONLY);
       ::dup2(in, 0);
@@ -121,6 +139,16 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
     ::_exit(127);
   }
 
+  if (in_pipe[0] >= 0) {
+    ::close(in_pipe[0]);
+    write_input(options.input);
+  }
+  const auto hand_over_held_input = [&] {
+    if (in_pipe[1] < 0) return;
+    write_input(*options.held_input);
+    ::close(in_pipe[1]);
+    in_pipe[1] = -1;
+  };
   run_result result;
   auto read_all = [](int from, std::string& into, std::size_t limit) {
     return std::thread([from, &into, limit] {
@@ -167,7 +195,10 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
       ::kill(child, SIGSTOP);
       done = ::waitpid(child, &status, WUNTRACED);
       if (done == child && !WIFSTOPPED(status)) break;  // it ended first
-      if (options.while_running()) watching = false;
+      if (options.while_running()) {
+        watching = false;
+        hand_over_held_input();
+      }
       ::kill(child, SIGCONT);
     }
     if (timing && std::chrono::steady_clock::now() >= deadline) {
@@ -177,6 +208,7 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
     }
     if (watching || timing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  if (in_pipe[1] >= 0) ::close(in_pipe[1]);
   if (err_reader.joinable()) err_reader.join();
   if (out_reader.joinable()) out_reader.join();
   if (status == -1) throw std::runtime_error("waitpid failed");

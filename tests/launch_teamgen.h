@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct run_options {
   // Called about every 10 ms while the child runs, until it returns true;
   // the child is stopped during each call.
   std::function<bool()> while_running{};
+  // When set, standard input is a pipe: `input` is in it from the start, and
+  // this is added, and the pipe closed, once while_running has returned
+  // true, so that a test can act while the program awaits an answer.
+  std::optional<std::string> held_input{};
   // When above zero, the child is killed once it has run this long.
   std::chrono::milliseconds time_limit{0};
 };

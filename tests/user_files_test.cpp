@@ -221,8 +221,8 @@ TEST(UserFiles, ATagCutInsideACharacterIsAskedAgain) {
       folder, {.input = "\xC3\x84\xC3\x96\xC3\x9C\nGER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n"});
   EXPECT_EQ(r.exit_status, 0);
   const std::string tag_prompt(teamgen::tag_prompt);
-  EXPECT_NE(r.out.find(console_text(tag_prompt + words::invalid_tag() + "\n" + tag_prompt +
-                                    names_prompt)),
+  EXPECT_NE(r.out.find(
+                console_text(tag_prompt + words::invalid_tag() + "\n" + tag_prompt + names_prompt)),
             std::string::npos);
   EXPECT_TRUE(r.out.ends_with(console_text(done)));
   EXPECT_EQ(folder.entries(), 2u);  // the names file and teams_GER.csv

@@ -47,10 +47,10 @@ process_run run_program(const std::filesystem::path& folder, const std::filesyst
   GetModuleFileNameW(nullptr, own, MAX_PATH);
   const std::filesystem::path program = std::filesystem::path(own).parent_path() / "teamgen.exe";
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE in = CreateFileW(answers.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherited,
-                          OPEN_EXISTING, 0, nullptr);
-  HANDLE out = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0,
-                           nullptr);
+  HANDLE in = CreateFileW(answers.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherited, OPEN_EXISTING,
+                          0, nullptr);
+  HANDLE out =
+      CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
   process_run run;
   STARTUPINFOW start{};
   start.cb = sizeof start;
@@ -64,8 +64,7 @@ process_run run_program(const std::filesystem::path& folder, const std::filesyst
   if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                      folder.c_str(), &start, &child)) {
     WaitForSingleObject(child.hProcess, INFINITE);
-    run.wall_s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    run.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     DWORD status = 1;
     GetExitCodeProcess(child.hProcess, &status);
     run.ok = status == 0;
@@ -117,9 +116,9 @@ void report_seeded(std::int32_t per_category, double at_most_s) {
           fixed(run.wall_s, 3) + " s", "", "",
           at_most_s > 0 ? "at most " + fixed(at_most_s, 1) + " s"
                         : std::string("reported: starting the program, near enough"),
-          at_most_s <= 0             ? verdict::reported
+          at_most_s <= 0            ? verdict::reported
           : run.wall_s <= at_most_s ? verdict::met
-                                     : verdict::missed});
+                                    : verdict::missed});
 }
 
 }  // namespace

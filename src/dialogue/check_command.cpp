@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "generation/team_check.h"
+#include "output/checked_output.h"
 #include "platform/failure.h"
 #include "platform/platform.h"
-#include "output/checked_output.h"
 
 namespace teamgen {
 
@@ -42,7 +42,7 @@ std::unique_ptr<byte_source> open_team_file(const std::string& name) {
   const std::string cannot_open = "cannot open team file \"" + name + "\"";
   const std::optional<std::filesystem::path> path =
       name.empty() || name.find('\0') != std::string::npos ? std::nullopt
-                                                            : platform::path_of_typed_name(name);
+                                                           : platform::path_of_typed_name(name);
   if (!path) throw failure(cannot_open + ": no file has that name");
   errno = 0;
   platform::open_refusal refusal = platform::open_refusal::none;
@@ -106,8 +106,8 @@ int run_check(const std::vector<std::string>& files, std::ostream& out, std::ost
       console.write(found);
     }
     console.write(counted(all.faults, "fault", "faults") + " in " +
-                  counted(all.rows, "row", "rows") + " of " +
-                  counted(files_read, "file", "files") + "\n");
+                  counted(all.rows, "row", "rows") + " of " + counted(files_read, "file", "files") +
+                  "\n");
     console.flush();
   } catch (const failure& stop) {
     err << "teamgen: " << stop.what() << std::endl;

@@ -49,11 +49,12 @@ command_line parse_command_line(std::span<const std::string_view> arguments, boo
     bool answer_option = false;
     for (std::size_t k = 0; k < given.size(); ++k) {
       const std::string_view option = answer_options[k].option;
-      const bool with_equals = argument.size() > option.size() &&
-                               argument.starts_with(option) && argument[option.size()] == '=';
+      const bool with_equals = argument.size() > option.size() && argument.starts_with(option) &&
+                               argument[option.size()] == '=';
       if (argument != option && !with_equals) continue;
       answer_option = true;
-      if (given[k]) return usage_error("teamgen: " + std::string(option) + ": given more than once");
+      if (given[k])
+        return usage_error("teamgen: " + std::string(option) + ": given more than once");
       if (with_equals) {
         *answer_options[k].value = argument.substr(option.size() + 1);
       } else if (i + 1 < arguments.size()) {

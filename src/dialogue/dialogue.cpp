@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogue/number_reader.h"
 #include "dialogue/rules.h"
@@ -15,6 +16,7 @@
 #include "output/checked_output.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
+#include "platform/platform.h"
 
 namespace teamgen {
 
@@ -133,6 +135,7 @@ class read_ahead_file final : public byte_source {
   }
 
   std::optional<file_identity> identity() override { return file_->identity(); }
+  std::optional<file_identity> whole_identity() override { return file_->whole_identity(); }
 
   // Past the bytes read ahead: the file itself reads on from `offset`.
   void seek(std::uint64_t offset) override {
@@ -146,24 +149,23 @@ class read_ahead_file final : public byte_source {
   std::size_t given_ = 0;
 };
 
-// The names file named by the answer, or nullptr when there is none. A Windows
-// console puts the path of a file dragged into it between double quotes when
-// it holds a blank; when no file has the answer as its name, the name between
-// the quotes is tried, and `name` becomes it if that file exists.
+// The names file named by the answer, or nullptr when there is none; `name`
+// becomes the name it was found under (see names_to_try).
 std::unique_ptr<byte_source> open_answered_file(names_folder& names, std::string& name) {
   if (name.size() > longest_file_name) return nullptr;
-  std::unique_ptr<byte_source> file = names.open(name);
-  if (!file && name.size() >= 3 && name.front() == '"' && name.back() == '"') {
-    std::string unquoted = name.substr(1, name.size() - 2);
-    file = names.open(unquoted);
-    if (file) name = std::move(unquoted);
+  for (std::string& tried : names_to_try(name, platform::backslash_separates_folders)) {
+    if (std::unique_ptr<byte_source> file = names.open(tried)) {
+      name = std::move(tried);
+      return file;
+    }
   }
-  return file;
+  return nullptr;
 }
 
-// Asks until a names file opens that can be read as names; returns it open.
-std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
-                                            names_source& source) {
+// Asks until a names file opens that can be read as names, and counts it.
+available_names ask_names_file(console& con, names_folder& names, const request& req,
+                               names_source& source) {
+  const std::string team_file = team_file_name(req.tag);
   for (;;) {
     con.line(names_file_question);
     con.write(names_file_prompt);
@@ -171,8 +173,24 @@ std::unique_ptr<byte_source> ask_names_file(console& con, names_folder& names,
     // refuse it, so a huge typed line costs no memory.
     con.whole_line_answer(source.file_name, longest_file_name + 1, "the names file's name");
     opened_names opened = open_names_file(names, source.file_name);
-    if (opened.file) return std::move(opened.file);
-    con.line(console_message(*opened.refused));
+    if (!opened.file) {
+      con.line(console_message(*opened.refused));
+      continue;
+    }
+    // The run would empty it before reading a name from it.
+    if (const std::optional<refusal> refused = check_names_file_is_not_team_file(
+            opened.file->whole_identity(), names.identity_of(team_file), req.tag)) {
+      con.line(console_message(*refused));
+      continue;
+    }
+    source.known_file.reset();
+    source.places.fill({});
+    const counted_names counted = count_names(*opened.file, source);
+    if (const std::optional<refusal> refused = check_names_file_names(counted.fault)) {
+      con.line(console_message(*refused));
+      continue;
+    }
+    return counted.available;
   }
 }
 
@@ -244,11 +262,7 @@ answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names) {
 
   write_banner(con);
   ask_tag(con, asked.req);
-  available_names available;
-  {
-    std::unique_ptr<byte_source> file = ask_names_file(con, names, asked.source);
-    available = count_names(*file, asked.source);
-  }
+  const available_names available = ask_names_file(con, names, asked.req, asked.source);
   ask_counts(con, available, asked.req);
   ask_first_id(con, asked.req);
   con.flush();

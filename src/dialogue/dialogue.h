@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "dialogue/rules.h"
-#include "platform/names_folder.h"
 #include "model/records.h"
+#include "platform/names_folder.h"
 
 namespace teamgen {
 
@@ -39,8 +39,9 @@ struct opened_names {
   std::unique_ptr<byte_source> file;
   std::optional<refusal> refused;
 };
-// Opens the names file named `name`, which becomes the name between double
-// quotes when only that names a file. Throws `failure` when something exists
+// Opens the names file named `name`, which becomes the name it was found
+// under (names_to_try: as typed, or without the quotes or escapes that a
+// console or terminal adds to a dragged path). Throws `failure` when something exists
 // under the name that cannot be opened or read.
 opened_names open_names_file(names_folder& names, std::string& name);
 

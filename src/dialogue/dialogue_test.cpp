@@ -141,6 +141,12 @@ TEST(Dialogue, NamesFileIsAskedUntilOneOpens) {
 TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
   const std::string& invalid = invalid_file;
   const std::string utf16 = words::utf16_names_file() + "\n";
+  const std::string team_file =
+      console_message({.kind = refusal_kind::names_file_is_team_file, .tag = {'G', 'E', 'R'}}) +
+      "\n";
+  const std::string split =
+      console_message({.kind = refusal_kind::name_with_semicolon, .line = 3}) + "\n";
+  const std::string cr_alone = console_message({.kind = refusal_kind::cr_line_ends}) + "\n";
   struct answer_case {
     const char* what;
     std::string answers;                // file-name answers, one a line
@@ -156,8 +162,16 @@ TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
       {"quotes around a missing name", "\"missing\"\nyards.txt\n", {invalid}, "yards.txt"},
       {"quotes with nothing between", "\"\"\nyards.txt\n", {invalid}, "yards.txt"},
       {"one quote", "\"my yards.txt\nyards.txt\n", {invalid}, "yards.txt"},
-      {"a quoted UTF-16 file", "\"utf16le.txt\"\nmissing\n\"my yards.txt\"\n",
-       {utf16, invalid}, "my yards.txt"},
+      {"a quoted UTF-16 file",
+       "\"utf16le.txt\"\nmissing\n\"my yards.txt\"\n",
+       {utf16, invalid},
+       "my yards.txt"},
+      {"the team file, by its name and by another",
+       "teams_GER.csv\nlinked.txt\nyards.txt\n",
+       {team_file, team_file},
+       "yards.txt"},
+      {"a name that would split its row", "split.txt\nyards.txt\n", {split}, "yards.txt"},
+      {"lines ending in CR alone", "old-mac.txt\nyards.txt\n", {cr_alone}, "yards.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -172,6 +186,11 @@ TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
     d.folder.files["utf16le.txt"] = std::string("\xFF\xFEN\0_\0T\0 \0A\0\n\0", 14);
     d.folder.files["utf16be.txt"] = std::string("\xFE\xFF\0N\0_\0T\0 \0A\0\n", 14);
     d.folder.files["bom-only.txt"] = "\xFF\xFE";
+    d.folder.files["teams_GER.csv"] = "N_T Harwick\nN_T Ostmere\n";
+    d.folder.files["linked.txt"] = d.folder.files["teams_GER.csv"];
+    d.folder.stamps["teams_GER.csv"] = d.folder.stamps["linked.txt"] = {5, 0};
+    d.folder.files["split.txt"] = "A_T Air\nA_T Air\nN_T Harwick;Ostmere\n";
+    d.folder.files["old-mac.txt"] = "N_T Harwick\rN_T Ostmere\r";
     d.run("GER\n" + c.answers + "2\n" + std::string("0\n0\n0\n0\n0\n0\n0\n0\n0\n") + "1\n");
     std::string expected = banner + tag_prompt;
     for (const std::string& refusal : c.refusals) expected += file_prompt + refusal;

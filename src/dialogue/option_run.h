@@ -6,8 +6,8 @@
 
 #include "dialogue/command_line.h"
 #include "model/draw_source.h"
-#include "platform/names_folder.h"
 #include "model/records.h"
+#include "platform/names_folder.h"
 
 // The answers given as options (--tag, --names, --teams, --first-id): every
 // value checked by the dialogue's own rules, as a command line, where a

@@ -8,11 +8,11 @@
 #include "dialogue/hold_window.h"
 #include "dialogue/option_run.h"
 #include "generation/driver.h"
-#include "platform/failure.h"
-#include "platform/platform.h"
 #include "model/random.h"
 #include "model/seeded_draws.h"
 #include "output/checked_output.h"
+#include "platform/failure.h"
+#include "platform/platform.h"
 
 namespace teamgen {
 

@@ -1,25 +1,29 @@
 #include "dialogue/rules.h"
 
+#include <algorithm>
 #include <limits>
 #include <sstream>
 
 #include "dialogue/number_reader.h"
 #include "model/names_file.h"
 #include "model/records.h"
+#include "output/team_file.h"
 #include "platform/platform.h"
 
 namespace teamgen {
 
 namespace {
 
-// The printable characters that no file name may hold on Windows or Linux; a
-// tag holding one would move the team file elsewhere (a folder, an alternate
-// stream) or make it impossible to create. Control characters are refused too.
-constexpr std::string_view unusable_tag_characters = "<>:\"/\\|?*";
+// The printable characters that cannot stand in a tag: those that no file
+// name may hold on Windows or Linux, which would move the team file elsewhere
+// (a folder, an alternate stream) or make it impossible to create, and ";",
+// which would split the header's first field in two. Control characters
+// (DEL too) are refused as well.
+constexpr std::string_view unusable_tag_characters = ";<>:\"/\\|?*";
 
-bool unusable_in_file_name(char c) {
+bool unusable_in_tag(char c) {
   const auto code = static_cast<unsigned char>(c);
-  return code < 32 || unusable_tag_characters.find(c) != std::string_view::npos;
+  return code < 32 || code == 0x7F || unusable_tag_characters.find(c) != std::string_view::npos;
 }
 
 std::string largest_seed() { return std::to_string(std::numeric_limits<std::uint64_t>::max()); }
@@ -41,7 +45,7 @@ verdict<std::array<char, 3>> check_tag(std::string_view typed) {
   if (typed.size() < tag.size()) return refused<std::array<char, 3>>(refusal_kind::unusable_tag);
   const std::string_view answer = typed.substr(0, tag.size());
   bool usable = true;
-  for (char c : answer) usable = usable && !unusable_in_file_name(c);
+  for (char c : answer) usable = usable && !unusable_in_tag(c);
   // The tag becomes part of the team file's name, so it must be whole text
   // there: three bytes can cut a character of several in two.
   usable = usable && platform::is_whole_text(answer);
@@ -59,6 +63,99 @@ verdict<std::array<char, 3>> check_tag_value(std::string_view value) {
 std::optional<refusal> check_names_file_start(std::string_view start) {
   if (is_utf16_text(start.substr(0, names_file_start_size))) {
     return refusal{.kind = refusal_kind::utf16_names_file};
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> names_to_try(std::string_view typed, bool backslash_separates_folders) {
+  std::vector<std::string> names{std::string(typed)};
+  const auto add = [&names](std::string name) {
+    if (std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(std::move(name));
+  };
+  // A Windows console puts the path of a file dragged into it between double
+  // quotes when it holds a blank.
+  if (typed.size() >= 3 && typed.front() == '"' && typed.back() == '"') {
+    add(std::string(typed.substr(1, typed.size() - 2)));
+  }
+  if (backslash_separates_folders) return names;
+  // A Linux terminal pastes a dragged file's path with a blank after it,
+  // quoted ('my names.txt', with '\'' for a quote inside) or with its blanks
+  // and quotes escaped (my\ names.txt). Undone a step at a time.
+  std::string name(typed);
+  if (name.ends_with(' ')) {
+    name.pop_back();
+    add(name);
+  }
+  if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') {
+    const std::string_view inside = std::string_view(name).substr(1, name.size() - 2);
+    std::string unquoted;
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+      if (inside.substr(i).starts_with("'\\''")) {
+        unquoted += '\'';
+        i += 3;
+      } else {
+        unquoted += inside[i];
+      }
+    }
+    name = std::move(unquoted);
+    add(name);
+  }
+  std::string unescaped;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const bool escape = name[i] == '\\' && i + 1 < name.size() &&
+                        (name[i + 1] == ' ' || name[i + 1] == '\'' || name[i + 1] == '\\');
+    unescaped += escape ? name[++i] : name[i];
+  }
+  add(std::move(unescaped));
+  return names;
+}
+
+std::optional<refusal> check_tag_is_new(const std::array<char, 3>& tag,
+                                        std::span<const std::array<char, 3>> earlier) {
+  for (const std::array<char, 3>& before : earlier) {
+    if (before == tag) return refusal{.kind = refusal_kind::tag_given_twice, .tag = tag};
+  }
+  return std::nullopt;
+}
+
+verdict<teams_item> check_teams_item(std::string_view item,
+                                     const std::array<bool, category_total>& given) {
+  const std::size_t equals = item.find('=');
+  std::string code(item.substr(0, equals));
+  upper_case(code.data(), code.size());
+  std::size_t c = 0;
+  while (c < categories.size() && categories[c].code != code) ++c;
+  if (equals == std::string_view::npos || c == categories.size()) {
+    return {.value = std::nullopt, .why = {.kind = refusal_kind::not_a_teams_item}};
+  }
+  if (given[c]) {
+    return {.value = std::nullopt, .why = {.kind = refusal_kind::category_given_twice, .category = c}};
+  }
+  const verdict<std::int32_t> count = check_number_value(item.substr(equals + 1));
+  if (!count.good()) return {.value = std::nullopt, .why = count.why};
+  return {.value = teams_item{c, *count.value}, .why = {}};
+}
+
+std::optional<refusal> check_names_file_is_not_team_file(
+    const std::optional<file_identity>& names_file, const std::optional<file_identity>& team_file,
+    const std::array<char, 3>& tag) {
+  if (names_file && team_file && same_file(*names_file, *team_file)) {
+    return refusal{.kind = refusal_kind::names_file_is_team_file, .tag = tag};
+  }
+  return std::nullopt;
+}
+
+std::optional<refusal> check_names_file_names(const names_file_fault& fault) {
+  switch (fault.what) {
+    case names_file_fault::kind::semicolon:
+      return refusal{.kind = refusal_kind::name_with_semicolon, .line = fault.line};
+    case names_file_fault::kind::control_character:
+      return refusal{.kind = refusal_kind::name_with_control_character, .line = fault.line};
+    case names_file_fault::kind::cr_line_ends:
+      return refusal{.kind = refusal_kind::cr_line_ends};
+    case names_file_fault::kind::none:
+      break;
   }
   return std::nullopt;
 }
@@ -126,6 +223,19 @@ std::string console_message(const refusal& r) {
       return "Invalid filename, try again: ";
     case refusal_kind::utf16_names_file:
       return "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ";
+    case refusal_kind::names_file_is_team_file:
+      return "That file is " + team_file_name(r.tag) +
+             ", the file this run writes: pick another, and try again: ";
+    case refusal_kind::name_with_semicolon:
+      return "Line " + std::to_string(r.line) +
+             " of that file has a name with \";\", which would split its row: mend it, and try "
+             "again: ";
+    case refusal_kind::name_with_control_character:
+      return "Line " + std::to_string(r.line) +
+             " of that file has a name with a control character: mend it, and try again: ";
+    case refusal_kind::cr_line_ends:
+      return "That file's lines end in CR alone: save it with Windows or Unix line ends, and try "
+             "again: ";
     case refusal_kind::not_a_number:
       return "That's not a number, is it? Try again: ";
     case refusal_kind::too_few_names:
@@ -135,6 +245,18 @@ std::string console_message(const refusal& r) {
              std::to_string(std::numeric_limits<std::int32_t>::max()) + ", try again: ";
     case refusal_kind::unusable_seed:
       return "teamgen: --seed needs a whole number from 0 to " + largest_seed();
+    case refusal_kind::tag_given_twice:
+      return std::string(r.tag.data(), r.tag.size()) + " is given twice";
+    case refusal_kind::not_a_teams_item: {
+      std::string words = "not CODE=N, CODE being one of ";
+      for (std::size_t c = 0; c < categories.size(); ++c) {
+        if (c > 0) words += c + 1 == categories.size() ? " and " : ", ";
+        words += categories[c].code;
+      }
+      return words;
+    }
+    case refusal_kind::category_given_twice:
+      return std::string(categories[r.category].code) + " is given twice";
   }
   return {};
 }
@@ -155,9 +277,7 @@ std::string command_line_form(std::string_view console_text) {
   return std::string(console_text);
 }
 
-std::string command_line_reason(const refusal& r) {
-  return command_line_form(console_message(r));
-}
+std::string command_line_reason(const refusal& r) { return command_line_form(console_message(r)); }
 
 std::string page_message(const refusal& r) {
   switch (r.kind) {

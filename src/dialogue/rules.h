@@ -4,10 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/category.h"
+#include "model/records.h"
 #include "platform/names_folder.h"
 
 // The rule book of the run's answers: every check of an answer and every
@@ -19,18 +22,29 @@ namespace teamgen {
 
 // Which rule an answer breaks.
 enum class refusal_kind {
-  unusable_tag,      // not three characters that can stand in a file name
-  no_names_file,     // no file under the name typed (or, on the page, none picked)
-  utf16_names_file,  // the names file is UTF-16 text
-  not_a_number,      // a count or first ID that the number reader refuses
-  too_few_names,     // a count above the names its category has in the file
-  last_id_too_high,  // the last team's ID would be above the 32-bit range
-  unusable_seed,     // a seed that is not a whole number from 0 to 2^64-1
+  unusable_tag,                 // not three characters that can stand in a file name
+  no_names_file,                // no file under the name typed (or, on the page, none picked)
+  utf16_names_file,             // the names file is UTF-16 text
+  names_file_is_team_file,      // the names file is the team file the run writes (`tag`'s)
+  name_with_semicolon,          // a name on line `line` of the names file holds ";"
+  name_with_control_character,  // a name on line `line` holds a control character
+  cr_line_ends,                 // the names file's lines end in a carriage return alone
+  not_a_number,                 // a count or first ID that the number reader refuses
+  too_few_names,                // a count above the names its category has in the file
+  last_id_too_high,             // the last team's ID would be above the 32-bit range
+  unusable_seed,                // a seed that is not a whole number from 0 to 2^64-1
+  // Only a command line can give these: several answers in one value.
+  tag_given_twice,       // `tag` stands twice in one list of tags
+  not_a_teams_item,      // an item of a list of counts that is not CODE=N
+  category_given_twice,  // `category` is counted twice in one list of counts
 };
 
 struct refusal {
   refusal_kind kind;
   std::int64_t missing_names = 0;  // with too_few_names: the count minus the names there are
+  std::uint64_t line = 0;          // with a name's refusal: its line, counted from 1
+  std::array<char, 3> tag{};       // with names_file_is_team_file, tag_given_twice: the tag
+  std::size_t category = 0;        // with category_given_twice: its place in category order
   friend bool operator==(const refusal&, const refusal&) = default;
 };
 
@@ -61,6 +75,43 @@ inline constexpr std::size_t names_file_start_size = 2;
 // the file is shorter): UTF-16 text, whose every line would be read as bytes
 // that carry no code.
 std::optional<refusal> check_names_file_start(std::string_view start);
+
+// The names that a typed names-file answer may stand for, in the order they
+// are tried until a file opens: the answer exactly as typed; the name
+// between the double quotes that a Windows console puts around a dragged
+// path; and, where a backslash does not separate folders, the answer with
+// what a Linux terminal adds to a pasted path undone a step at a time: one
+// trailing blank, then one pair of single quotes around it (inside which
+// '\'' is a quote), then the escapes "\ ", "\'" and "\\".
+std::vector<std::string> names_to_try(std::string_view typed, bool backslash_separates_folders);
+
+// Refuses a tag that stands among the `earlier` tags of the same list.
+std::optional<refusal> check_tag_is_new(const std::array<char, 3>& tag,
+                                        std::span<const std::array<char, 3>> earlier);
+
+// One item of a list of counts, CODE=N: a category's code in any case and
+// its count, wholly one number.
+struct teams_item {
+  std::size_t category = 0;  // in category order
+  std::int32_t count = 0;
+};
+
+// Reads one item of a list of counts, refused when it is not CODE=N, when its
+// category is `given` already, or when N is not wholly one number.
+verdict<teams_item> check_teams_item(std::string_view item,
+                                     const std::array<bool, category_total>& given);
+
+// Refuses a names file that is the team file of `tag` (same_file() of their
+// whole identities, so however either was named, through links too), which
+// the run would empty before reading a name from it. Passes when either
+// identity cannot be told, or there is no team file yet.
+std::optional<refusal> check_names_file_is_not_team_file(
+    const std::optional<file_identity>& names_file, const std::optional<file_identity>& team_file,
+    const std::array<char, 3>& tag);
+
+// Refuses a names file whose counting found `fault`: a name that would break
+// its row of the team file, or lines that end in a carriage return alone.
+std::optional<refusal> check_names_file_names(const names_file_fault& fault);
 
 // Refuses a count of one category that is above the names `available` for it;
 // a count of 0 or less always passes.

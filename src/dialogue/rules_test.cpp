@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "testing/text.h"
 
@@ -20,13 +21,25 @@ TEST(RuleBook, Tags) {
     std::optional<std::string_view> tag;
   };
   const tag_case cases[] = {
-      {"ger", "GER"},        {"s_1", "S_1"},         {"GeR", "GER"},
-      {"sweden", "SWE"},     {"ge", std::nullopt},   {"", std::nullopt},
-      {"g/r", std::nullopt}, {"g\nr", std::nullopt}, {std::string_view("g\0r", 3), std::nullopt},
-      {"G:R", std::nullopt}, {"a\\b", std::nullopt}, {"g*rmany", std::nullopt},
+      {"ger", "GER"},
+      {"s_1", "S_1"},
+      {"GeR", "GER"},
+      {"sweden", "SWE"},
+      {"ge", std::nullopt},
+      {"", std::nullopt},
+      {"g/r", std::nullopt},
+      {"g\nr", std::nullopt},
+      {std::string_view("g\0r", 3), std::nullopt},
+      {"G:R", std::nullopt},
+      {"a\\b", std::nullopt},
+      {"g*rmany", std::nullopt},
+      {"a;b", std::nullopt},
+      {"\x7F\x7F\x7F", std::nullopt},
+      {"ge\x7F", std::nullopt},
 #ifndef _WIN32
       // "ÄÖ" cut after the first byte of Ö: no whole UTF-8 text.
-      {"\xC3\x84\xC3\x96", std::nullopt}, {"\xC3\x84x", "\xC3\x84X"},
+      {"\xC3\x84\xC3\x96", std::nullopt},
+      {"\xC3\x84x", "\xC3\x84X"},
 #endif
   };
   for (const auto& c : cases) {
@@ -47,9 +60,7 @@ TEST(RuleBook, TagValuesAreExactlyThreeCharacters) {
     EXPECT_TRUE(check_tag_value(value).good()) << value;
   }
   for (std::string_view value : {"sweden", "ge", "", "g/r", "GER "}) {
-    EXPECT_EQ(check_tag_value(value).why,
-              refusal{.kind = refusal_kind::unusable_tag})
-        << value;
+    EXPECT_EQ(check_tag_value(value).why, refusal{.kind = refusal_kind::unusable_tag}) << value;
   }
 }
 
@@ -111,15 +122,81 @@ TEST(RuleBook, NumberFieldsHoldOneNumber) {
   }
 }
 
+TEST(RuleBook, NamesToTryForATypedPath) {
+  using names = std::vector<std::string>;
+  struct path_case {
+    std::string typed;
+    names on_linux;    // backslashes escape
+    names on_windows;  // backslashes separate folders
+  };
+  const path_case cases[] = {
+      {"names.txt", {"names.txt"}, {"names.txt"}},
+      {"\"my names.txt\"",
+       {"\"my names.txt\"", "my names.txt"},
+       {"\"my names.txt\"", "my names.txt"}},
+      {"'/home/me/my names.txt' ",
+       {"'/home/me/my names.txt' ", "'/home/me/my names.txt'", "/home/me/my names.txt"},
+       {"'/home/me/my names.txt' "}},
+      {"/home/me/my\\ names.txt",
+       {"/home/me/my\\ names.txt", "/home/me/my names.txt"},
+       {"/home/me/my\\ names.txt"}},
+      {"'Rosa'\\''s names.txt'",
+       {"'Rosa'\\''s names.txt'", "Rosa's names.txt"},
+       {"'Rosa'\\''s names.txt'"}},
+      {"Rosa\\'s\\ \\\\x\\y", {"Rosa\\'s\\ \\\\x\\y", "Rosa's \\x\\y"}, {"Rosa\\'s\\ \\\\x\\y"}},
+      // One blank and one pair of quotes only.
+      {"names.txt  ", {"names.txt  ", "names.txt "}, {"names.txt  "}},
+      {"''x'' ", {"''x'' ", "''x''", "'x'"}, {"''x'' "}},
+      {"'", {"'"}, {"'"}},
+  };
+  for (const path_case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(names_to_try(c.typed, false), c.on_linux);
+    EXPECT_EQ(names_to_try(c.typed, true), c.on_windows);
+  }
+}
+
+TEST(RuleBook, NamesFileIsNotTheTeamFileAndHoldsWholeNames) {
+  const std::array<char, 3> ger = {'G', 'E', 'R'};
+  const file_identity names{1, 7, 100, 5};
+  // The same file on the same volume, however its size and time were seen.
+  EXPECT_EQ(check_names_file_is_not_team_file(names, file_identity{1, 7, 0, 9}, ger),
+            (refusal{.kind = refusal_kind::names_file_is_team_file, .tag = ger}));
+  EXPECT_EQ(check_names_file_is_not_team_file(names, file_identity{2, 7, 100, 5}, ger),
+            std::nullopt);
+  EXPECT_EQ(check_names_file_is_not_team_file(names, file_identity{1, 8, 100, 5}, ger),
+            std::nullopt);
+  EXPECT_EQ(check_names_file_is_not_team_file(names, std::nullopt, ger), std::nullopt);
+  EXPECT_EQ(check_names_file_is_not_team_file(std::nullopt, names, ger), std::nullopt);
+
+  using kind = names_file_fault::kind;
+  EXPECT_EQ(check_names_file_names({}), std::nullopt);
+  EXPECT_EQ(check_names_file_names({kind::semicolon, 4}),
+            (refusal{.kind = refusal_kind::name_with_semicolon, .line = 4}));
+  EXPECT_EQ(check_names_file_names({kind::control_character, 9}),
+            (refusal{.kind = refusal_kind::name_with_control_character, .line = 9}));
+  EXPECT_EQ(check_names_file_names({kind::cr_line_ends, 0}),
+            refusal{.kind = refusal_kind::cr_line_ends});
+}
+
 TEST(RuleBook, NumberValuesAreWhollyOneNumber) {
   struct value_case {
     std::string_view value;
     std::optional<std::int32_t> number;
   };
   const value_case cases[] = {
-      {"7", 7},          {"+7", 7},          {"-5", -5},           {"1_000", 1000},
-      {"16#1F#", 31},    {"2E3", 2000},      {" 7", std::nullopt}, {"7 ", std::nullopt},
-      {"\n7", std::nullopt}, {"", std::nullopt}, {"5 2", std::nullopt}, {"12abc", std::nullopt},
+      {"7", 7},
+      {"+7", 7},
+      {"-5", -5},
+      {"1_000", 1000},
+      {"16#1F#", 31},
+      {"2E3", 2000},
+      {" 7", std::nullopt},
+      {"7 ", std::nullopt},
+      {"\n7", std::nullopt},
+      {"", std::nullopt},
+      {"5 2", std::nullopt},
+      {"12abc", std::nullopt},
       {"2147483648", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -134,6 +211,48 @@ TEST(RuleBook, NumberValuesAreWhollyOneNumber) {
 
 // Every refusal's words, at the console and on the page. The console's own
 // words stand in the golden run's session, which shows each of them.
+TEST(RuleBook, ListsOfTagsAndCounts) {
+  const std::array<std::array<char, 3>, 2> earlier = {{{'G', 'E', 'R'}, {'E', 'N', 'G'}}};
+  EXPECT_EQ(check_tag_is_new({'F', 'R', 'A'}, earlier), std::nullopt);
+  EXPECT_EQ(check_tag_is_new({'E', 'N', 'G'}, earlier),
+            (refusal{.kind = refusal_kind::tag_given_twice, .tag = {'E', 'N', 'G'}}));
+
+  std::array<bool, category_total> given{};
+  given[2] = true;  // L_T
+  struct item_case {
+    std::string_view item;
+    std::optional<std::size_t> category;
+    std::int32_t count;
+    refusal_kind why;
+  };
+  const item_case cases[] = {
+      {"N_T=5", 0, 5, {}},
+      {"n_d=0", 9, 0, {}},
+      {"com=-3", 3, -3, {}},
+      {"L_T=1", std::nullopt, 0, refusal_kind::category_given_twice},
+      {"N_T", std::nullopt, 0, refusal_kind::not_a_teams_item},
+      {"XYZ=1", std::nullopt, 0, refusal_kind::not_a_teams_item},
+      {"=1", std::nullopt, 0, refusal_kind::not_a_teams_item},
+      {"N_T=5 2", std::nullopt, 0, refusal_kind::not_a_number},
+      {"N_T=", std::nullopt, 0, refusal_kind::not_a_number},
+  };
+  for (const item_case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const verdict<teams_item> read = check_teams_item(c.item, given);
+    ASSERT_EQ(read.good(), c.category.has_value());
+    if (c.category) {
+      EXPECT_EQ(read.value->category, *c.category);
+      EXPECT_EQ(read.value->count, c.count);
+    } else {
+      EXPECT_EQ(read.why.kind, c.why);
+    }
+  }
+  EXPECT_EQ(command_line_reason({.kind = refusal_kind::category_given_twice, .category = 2}),
+            "L_T is given twice");
+  EXPECT_EQ(command_line_reason({.kind = refusal_kind::not_a_teams_item}),
+            "not CODE=N, CODE being one of N_T, A_T, L_T, COM, IND, ROC, NUK, L_D, A_D and N_D");
+}
+
 TEST(RuleBook, Messages) {
   using enum refusal_kind;
   const std::string session = golden_file("session-output.txt");
@@ -149,12 +268,29 @@ TEST(RuleBook, Messages) {
       {{.kind = utf16_names_file},
        "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again.",
        "That file is UTF-16 text: save it as UTF-8 or ANSI"},
-      {{.kind = not_a_number}, "That's not a number, is it? Try again.",
+      {{.kind = not_a_number},
+       "That's not a number, is it? Try again.",
        "That's not a number, is it?"},
-      {{.kind = too_few_names, .missing_names = 7}, "You need 7 more names.",
+      {{.kind = too_few_names, .missing_names = 7},
+       "You need 7 more names.",
        "You need 7 more names."},
-      {{.kind = last_id_too_high}, "The last team's ID would be above 2147483647, try again.",
+      {{.kind = last_id_too_high},
+       "The last team's ID would be above 2147483647, try again.",
        "The last team's ID would be above 2147483647"},
+      {{.kind = names_file_is_team_file, .tag = {'G', 'E', 'R'}},
+       "That file is teams_GER.csv, the file this run writes: pick another, and try again.",
+       "That file is teams_GER.csv, the file this run writes: pick another"},
+      {{.kind = name_with_semicolon, .line = 3},
+       "Line 3 of that file has a name with \";\", which would split its row: mend it, and try "
+       "again.",
+       "Line 3 of that file has a name with \";\", which would split its row: mend it"},
+      {{.kind = name_with_control_character, .line = 2},
+       "Line 2 of that file has a name with a control character: mend it, and try again.",
+       "Line 2 of that file has a name with a control character: mend it"},
+      {{.kind = cr_line_ends},
+       "That file's lines end in CR alone: save it with Windows or Unix line ends, and try "
+       "again.",
+       "That file's lines end in CR alone: save it with Windows or Unix line ends"},
   };
   for (const auto& c : cases) {
     const std::string console = console_message(c.refused);
@@ -177,8 +313,8 @@ TEST(RuleBook, Messages) {
             "The seed in the page's address must be a number from 0 to 18446744073709551615.");
   EXPECT_EQ(unreadable_file_message(), "That file cannot be read: pick it again.");
   EXPECT_EQ(tag_note(),
-            "Three characters, such as GER, none of them < > : \" / \\ | ? *; letters are raised "
-            "to capitals.");
+            "Three characters, such as GER, none of them ; < > : \" / \\ | ? *; letters are "
+            "raised to capitals.");
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include "generation/first_speciality.h"
 #include "generation/selection.h"
 #include "generation/team_attributes.h"
-#include "platform/failure.h"
 #include "output/checked_output.h"
 #include "output/held_team_file.h"
 #include "output/team_file.h"
+#include "platform/failure.h"
 
 namespace teamgen {
 
@@ -79,7 +79,7 @@ void make_teams(request& req, names_source& source, std::ostream& console,
 
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
           names_folder& names) {
-  held_team_file file(req.tag);
+  held_team_file file(req.tag, source.file_name, names);
   team_file_writer team_file(file.stream(), req.tag);
   try {
     make_teams(req, source, console, team_file, draws, names);

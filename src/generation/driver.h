@@ -23,9 +23,9 @@ void make_teams(request& req, names_source& source, std::ostream& console,
 // The generation driver: creates teams_XXX.csv in the current folder (an old
 // one is replaced), holds it for this run alone, makes the teams into it, and
 // closes it. Throws `failure` when the file cannot be created (another run or
-// program holding it among the reasons, which leaves it unchanged) or
-// written, or a name cannot be fetched; the rows written before a failure
-// stay in the file, whole.
+// program holding it among the reasons, or the names file being that same
+// file, which leave both unchanged) or written, or a name cannot be fetched;
+// the rows written before a failure stay in the file, whole.
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
           names_folder& names);
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -177,6 +178,105 @@ TEST(Driver, AFailedNameFetchLeavesTheWholeRowsBeforeIt) {
   }
 }
 
+// Names files of random bytes: lines of the ten codes (in any case) and of
+// none, names of printable bytes and bytes above 127, and in a file that is
+// not `clean` also ";", carriage returns, NUL and any other byte, with any
+// line ends.
+std::string random_bytes_names_file(std::mt19937& random, bool clean) {
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  std::string bytes;
+  for (std::size_t lines = pick(80); lines > 0; --lines) {
+    const bool coded = pick(5) > 0;
+    if (coded) {
+      std::string code(categories[pick(category_total)].code);
+      for (char& c : code) {
+        if (c >= 'A' && c <= 'Z' && pick(2) == 0) c = static_cast<char>(c - 'A' + 'a');
+      }
+      bytes += code;
+    }
+    const bool any_bytes = !clean;
+    for (std::size_t length = pick(130); length > 0; --length) {
+      const std::size_t kind = any_bytes ? pick(150) : 4 + pick(6);
+      if (kind == 0) {
+        bytes += ';';
+      } else if (kind == 1) {
+        bytes += '\r';
+      } else if (kind == 2) {
+        bytes += '\0';
+      } else if (kind == 3) {
+        bytes += static_cast<char>(pick(256));
+      } else if (kind < 6) {
+        bytes += static_cast<char>(0x80 + pick(128));
+      } else {
+        const char printable = static_cast<char>(' ' + pick(95));
+        bytes += printable == ';' && !any_bytes ? ',' : printable;
+      }
+    }
+    const char* ends[] = {"\n", "\r\n", "", "\r"};
+    bytes += ends[pick(clean ? 3 : 4)];
+  }
+  return bytes;
+}
+
+// Hands out the names file and, from the `swap_at`-th opening on, another.
+class swapping_folder final : public names_folder {
+ public:
+  memory_names_folder files{5};
+  std::string later;
+  int swap_at = -1;
+  std::unique_ptr<byte_source> open(const std::string& name) override {
+    if (files.opened == swap_at) files.files[name] = later;
+    return files.open(name);
+  }
+  std::chrono::milliseconds now() override { return files.now(); }
+  void wait(std::chrono::milliseconds duration) override { files.wait(duration); }
+};
+
+TEST(Driver, EveryRowOfRandomNamesFilesHasTheHeadersColumnsAndNoLineBreak) {
+  std::mt19937 random(20261222);
+  int written = 0;
+  for (int run = 0; run < 400; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    swapping_folder folder;
+    folder.files.files["names.txt"] = random_bytes_names_file(random, run % 2 == 0);
+    names_source source;
+    source.file_name = "names.txt";
+    const counted_names counted = count_names(*folder.open("names.txt"), source);
+    // The dialogue asks for another file; nothing is written.
+    if (counted.fault.what != names_file_fault::kind::none) continue;
+    request req;
+    req.tag = {'G', 'E', 'R'};
+    for (std::size_t c = 0; c < category_total; ++c) {
+      req.counts[c] = static_cast<std::int32_t>(std::min<std::int64_t>(counted.available[c], 12));
+    }
+    req.first_id = 1;
+    // Every third run, the file is replaced by another during the run, often
+    // by one whose names would break their rows.
+    if (run % 3 == 0) {
+      folder.later = random_bytes_names_file(random, run % 4 == 0);
+      folder.swap_at = 2 + static_cast<int>(random() % 20);
+    }
+    std::ostringstream console;
+    std::ostringstream team_file;
+    team_file_writer writer(team_file, req.tag);
+    scripted_draws draws;
+    try {
+      make_teams(req, source, console, writer, draws, folder);
+    } catch (const failure&) {
+      // Only a changed file stops the run; the rows before stay whole.
+      EXPECT_GE(folder.swap_at, 0);
+    }
+    // The header's 39 fields and CR LF, and rows of exactly 40 fields with no
+    // carriage return, line feed, NUL or other control character in one.
+    const team_file_check file = check_team_file(team_file.str());
+    EXPECT_EQ(file.problems, std::vector<std::string>{});
+    written += static_cast<int>(file.rows.size());
+  }
+  EXPECT_GT(written, 1000);  // the property was put to the test
+}
+
 TEST(Driver, AConsoleRefusingAWriteStopsTheRunWithTheSystemsReason) {
   // 0: the line end before the dots; 1 and 3: the first and the third dot.
   for (std::size_t room : {0u, 1u, 3u}) {
@@ -278,11 +378,17 @@ TEST(Driver, DrawsAtOnceGoOutInBlocksOfWholeRowsWithTheirDotsAfterThem) {
 
   // What the file showed as the run went on: the header, then whole blocks.
   std::vector<std::size_t> put_out = {header_line(d.req.tag).size()};
+  // The file shows the same bytes for many draws in a row: each new length is
+  // looked at once.
+  std::size_t looked_at = file.size() + 1;
+  std::size_t shown_rows = 0;
   for (const noting_draws::shown& at : draws.seen) {
-    const std::string shown = file.substr(0, at.team_file);
-    ASSERT_TRUE(shown.ends_with("\r\n")) << "a row shown in part, at " << at.team_file;
-    const auto shown_rows =
-        static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) - 1;
+    if (at.team_file != looked_at) {
+      const std::string_view shown(file.data(), at.team_file);
+      ASSERT_TRUE(shown.ends_with("\r\n")) << "a row shown in part, at " << at.team_file;
+      shown_rows = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) - 1;
+      looked_at = at.team_file;
+    }
     ASSERT_LE(at.console, 1 + shown_rows) << "a dot shown before its row";
     if (at.team_file != put_out.back()) put_out.push_back(at.team_file);
   }

@@ -165,10 +165,10 @@ number_form read_plain_number(std::string_view text, std::int32_t& value) {
   const auto [stop, error] = std::from_chars(begin, end, wide);
   if (error != std::errc() || stop != end || text.front() == '+') {
     // Out of range, or something besides digits.
-    const bool digits_only =
-        !text.empty() && std::all_of(text.begin() + (text.front() == '-' ? 1 : 0), text.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; }) &&
-        text != "-";
+    const bool digits_only = !text.empty() &&
+                             std::all_of(text.begin() + (text.front() == '-' ? 1 : 0), text.end(),
+                                         [](char c) { return c >= '0' && c <= '9'; }) &&
+                             text != "-";
     return digits_only && error == std::errc::result_out_of_range ? number_form::not_plain
                                                                   : number_form::not_a_number;
   }
@@ -261,7 +261,8 @@ class checker {
       if (line_ == 1) {
         --header_length_;
         // Smaller than the kept part only when all of it is kept.
-        if (header_.size() > header_length_) header_.resize(static_cast<std::size_t>(header_length_));
+        if (header_.size() > header_length_)
+          header_.resize(static_cast<std::size_t>(header_length_));
       } else if (field_ < row_fields) {
         --length_[field_];
         if (kept_[field_].size() > length_[field_]) {
@@ -320,16 +321,17 @@ class checker {
       }
     }
     if (!good) {
-      report("the header is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX being "
-             "the tag)");
+      report(
+          "the header is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX being "
+          "the tag)");
     }
   }
 
   // The number in field `f`, or nullopt after reporting why there is none.
   std::optional<std::int32_t> number(std::size_t f, std::string_view what) {
     std::int32_t value = 0;
-    const number_form form = whole(f) ? read_plain_number(kept_[f], value)
-                                      : number_form::not_a_number;
+    const number_form form =
+        whole(f) ? read_plain_number(kept_[f], value) : number_form::not_a_number;
     if (form == number_form::plain) return value;
     if (form == number_form::not_plain) {
       report(std::string(what) + " " + quote(f) +
@@ -450,8 +452,8 @@ class checker {
         const auto a = static_cast<std::size_t>(held[i]);
         const auto b = static_cast<std::size_t>(held[j]);
         if (relation_table[a][b] == 0) {
-          report(in_quotes(number_to_spec(held[i])) + " and " +
-                 in_quotes(number_to_spec(held[j])) + " may not stand in one team");
+          report(in_quotes(number_to_spec(held[i])) + " and " + in_quotes(number_to_spec(held[j])) +
+                 " may not stand in one team");
         }
       }
     }
@@ -479,7 +481,7 @@ class checker {
 }  // namespace
 
 check_totals find_team_file_faults(byte_source& file, std::string_view file_name, id_register& ids,
-                             const fault_sink& fault) {
+                                   const fault_sink& fault) {
   checker check(file_name, ids, fault);
   constexpr std::size_t block_size = 256 * 1024;
   const std::unique_ptr<char[]> block(new char[block_size]);

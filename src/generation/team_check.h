@@ -41,7 +41,7 @@ class id_register {
 using fault_sink = std::function<void(std::uint64_t line, std::string_view what)>;
 
 struct check_totals {
-  std::uint64_t rows = 0;    // lines after the header
+  std::uint64_t rows = 0;  // lines after the header
   std::uint64_t faults = 0;
 };
 
@@ -60,6 +60,6 @@ struct check_totals {
 // fields and `ids`, whatever the length of the file or of its lines. Throws
 // `failure` when reading fails.
 check_totals find_team_file_faults(byte_source& file, std::string_view file_name, id_register& ids,
-                             const fault_sink& fault);
+                                   const fault_sink& fault);
 
 }  // namespace teamgen

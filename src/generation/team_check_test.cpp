@@ -38,9 +38,10 @@ checked check(const std::string& bytes, std::string_view name, id_register& ids,
               std::size_t read_size = 7) {
   memory_file file(bytes, file_identity{}, read_size);
   checked result;
-  result.totals = find_team_file_faults(file, name, ids, [&](std::uint64_t line, std::string_view what) {
-    result.faults.push_back({line, std::string(what)});
-  });
+  result.totals =
+      find_team_file_faults(file, name, ids, [&](std::uint64_t line, std::string_view what) {
+        result.faults.push_back({line, std::string(what)});
+      });
   return result;
 }
 
@@ -142,37 +143,51 @@ TEST(TeamCheck, EachChangedFieldIsFoundOnItsLine) {
       {"unchanged", {}, {}},
       {"ID", {{0, "1x"}}, {"ID \"1x\" is not a number"}},
       {"ID empty", {{0, ""}}, {"ID \"\" is not a number"}},
-      {"ID with a leading zero", {{0, "0102"}},
+      {"ID with a leading zero",
+       {{0, "0102"}},
        {"ID \"0102\" is not a plain number (digits, no leading zero, within -2147483648 to "
         "2147483647)"}},
-      {"ID above the range", {{0, "2147483648"}},
+      {"ID above the range",
+       {{0, "2147483648"}},
        {"ID \"2147483648\" is not a plain number (digits, no leading zero, within -2147483648 to "
         "2147483647)"}},
-      {"ID of the row before", {{0, earlier_id}}, {"ID " + earlier_id + " repeats an earlier row's ID"}},
+      {"ID of the row before",
+       {{0, earlier_id}},
+       {"ID " + earlier_id + " repeats an earlier row's ID"}},
       {"skill", {{3, "10"}}, {"skill 10 is not one of 2, 3, 4, 5, 6, 7, 8 or 9"}},
       {"skill not a number", {{3, "five"}}, {"skill \"five\" is not a number"}},
-      {"start year", {{4, "1933"}},
+      {"start year",
+       {{4, "1933"}},
        {"start year 1933 is not one of 1930, 1936, 1937, 1938, 1939, 1940, 1941, 1942, 1943, "
         "1944 or 1945"}},
-      {"end year", {{5, "1950"}},
+      {"end year",
+       {{5, "1950"}},
        {"end year 1950 is not one of 1937, 1938, 1939, 1940, 1941, 1942, 1943, 1944, 1945 or "
         "1970"}},
-      {"end before start", {{4, "1942"}, {5, "1940"}},
+      {"end before start",
+       {{4, "1942"}, {5, "1940"}},
        {"end year 1940 is not after the start year 1942"}},
-      {"end at start", {{4, "1944"}, {5, "1944"}},
+      {"end at start",
+       {{4, "1944"}, {5, "1944"}},
        {"end year 1944 is not after the start year 1944"}},
-      {"unknown key", {{7, "naval_gunnery"}},
+      {"unknown key",
+       {{7, "naval_gunnery"}},
        {"Speciality2 \"naval_gunnery\" is no speciality's key"}},
-      {"key in another case", {{7, "Naval_Artillery"}},
+      {"key in another case",
+       {{7, "Naval_Artillery"}},
        {"Speciality2 \"Naval_Artillery\" is no speciality's key"}},
       {"key twice", {{7, key_1}}, {"Speciality2 \"naval_engineering\" is there twice"}},
-      {"after an empty slot", {{7, ""}, {8, "naval_artillery"}},
+      {"after an empty slot",
+       {{7, ""}, {8, "naval_artillery"}},
        {"Speciality3 \"naval_artillery\" follows the empty Speciality2"}},
-      {"no first speciality", {{6, ""}, {7, ""}},
+      {"no first speciality",
+       {{6, ""}, {7, ""}},
        {"Speciality1 is empty, where every team has a first speciality"}},
-      {"first speciality of no category", {{6, "artillery"}, {7, ""}},
+      {"first speciality of no category",
+       {{6, "artillery"}, {7, ""}},
        {"the first speciality \"artillery\" leads no category's teams"}},
-      {"further speciality not in the table", {{6, "aeronautics"}, {7, "aircraft_testing"}},
+      {"further speciality not in the table",
+       {{6, "aeronautics"}, {7, "aircraft_testing"}},
        {"\"aircraft_testing\" is not among the specialities a team led by \"aeronautics\" "
         "takes"}},
       {"more than the category has",
@@ -182,13 +197,17 @@ TEST(TeamCheck, EachChangedFieldIsFoundOnItsLine) {
         {9, "technical_efficiency"},
         {10, "general_equipment"}},
        {"5 specialities, where ROC teams have 1 to 4"}},
-      {"more than Speciality5", {{8, "electronics"}, {9, "general_equipment"},
-                                 {10, "technical_efficiency"}, {11, "aeronautics"}},
+      {"more than Speciality5",
+       {{8, "electronics"},
+        {9, "general_equipment"},
+        {10, "technical_efficiency"},
+        {11, "aeronautics"}},
        {"6 specialities, where N_T teams have 1 to 5"}},
-      {"fewer than the skill has", {{3, "9"}, {7, ""}},
+      {"fewer than the skill has",
+       {{3, "9"}, {7, ""}},
        {"1 speciality, where N_T teams of skill 9 have 2 to 5"}},
-      {"apart by the rules", {{6, "general_equipment"}, {7, "fighter_tactics"},
-                              {8, "individual_courage"}},
+      {"apart by the rules",
+       {{6, "general_equipment"}, {7, "fighter_tactics"}, {8, "individual_courage"}},
        {"\"fighter_tactics\" and \"individual_courage\" may not stand in one team"}},
       {"field 39", {{38, "x"}}, {"field 39 is \"x\", where a row has it empty"}},
       {"field 40", {{39, "y"}}, {"field 40 is \"y\", where a row has \"x\""}},
@@ -231,15 +250,18 @@ TEST(TeamCheck, LinesThatAreNoRow) {
       // Line ends: LF alone, and a last line without one.
       {lf(header) + lf(row) + lf(joined(navy_row_fields(101))).substr(0, row.size() - 2), {}},
       // A CR that is not part of a line end belongs to its field.
-      {header + row.substr(0, row.size() - 3) + "x\r\r\n", {{2, "field 40 is \"x\r\", where a row has \"x\""}}},
+      {header + row.substr(0, row.size() - 3) + "x\r\r\n",
+       {{2, "field 40 is \"x\r\", where a row has \"x\""}}},
       // The header.
       {"", {{1, "the file is empty, where a team file begins with its header"}}},
       {"GER;Name\r\n" + row,
-       {{1, "the header is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX "
-            "being the tag)"}}},
+       {{1,
+         "the header is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX "
+         "being the tag)"}}},
       {header.substr(0, header.size() - 4) + "\r\n" + row,
-       {{1, "the header is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX "
-            "being the tag)"}}},
+       {{1,
+         "the header is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX "
+         "being the tag)"}}},
       {header_line({'E', 'N', 'G'}) + row,
        {{1, "the header's tag \"ENG\" differs from the file's name, which has \"GER\""}}},
       {header_line({'g', 'e', 'r'}) + row,
@@ -260,10 +282,10 @@ TEST(TeamCheck, IdsMayNotRepeatAcrossFilesCheckedTogether) {
   id_register ids;
   const std::string row = joined(navy_row_fields(-5));
   EXPECT_EQ(check(header + row, "teams_GER.csv", ids).faults, std::vector<fault>{});
-  EXPECT_EQ(check(header_line({'E', 'N', 'G'}) + joined(navy_row_fields(6)) + row,
-                  "teams_ENG.csv", ids)
-                .faults,
-            (std::vector<fault>{{3, "ID -5 repeats an earlier row's ID"}}));
+  EXPECT_EQ(
+      check(header_line({'E', 'N', 'G'}) + joined(navy_row_fields(6)) + row, "teams_ENG.csv", ids)
+          .faults,
+      (std::vector<fault>{{3, "ID -5 repeats an earlier row's ID"}}));
 }
 
 TEST(TeamCheck, ALongFieldIsQuotedShortAndALongLineCostsNothing) {
@@ -271,9 +293,8 @@ TEST(TeamCheck, ALongFieldIsQuotedShortAndALongLineCostsNothing) {
   fields[7] = std::string(5'000'000, 'k');
   fields[1] = std::string(5'000'000, 'n');  // a long name is a name like any
   const checked result = check(header + joined(fields), "teams_GER.csv");
-  EXPECT_EQ(result.faults,
-            (std::vector<fault>{{2, "Speciality2 \"" + std::string(40, 'k') +
-                                        "...\" is no speciality's key"}}));
+  EXPECT_EQ(result.faults, (std::vector<fault>{{2, "Speciality2 \"" + std::string(40, 'k') +
+                                                       "...\" is no speciality's key"}}));
 }
 
 TEST(IdRegister, TellsEachIdSeenAndGrowsByBlocks) {

@@ -48,21 +48,26 @@ bool names_line_reader::next(std::string_view& line) {
     }
     const std::size_t scan = available < window ? available : window;
     const char* feed = static_cast<const char*>(std::memchr(start, '\n', scan));
+    // A piece after the first of a long line has the line's number.
+    const std::uint64_t number = line_feeds_ + 1;
     if (feed != nullptr) {
       std::size_t length = static_cast<std::size_t>(feed - start);
       begin_ += length + 1;
+      ++line_feeds_;
       if (length > 0 && start[length - 1] == '\r') --length;
       const bool rest_of_long_line = mid_line_;
       mid_line_ = false;
       // The end of a line already returned in 100-character pieces is no line.
       if (length == 0 && rest_of_long_line) continue;
       line = std::string_view(start, length);
+      line_number_ = number;
       return true;
     }
     if (available >= window) {
       begin_ += names_line_piece;
       mid_line_ = true;
       line = std::string_view(start, names_line_piece);
+      line_number_ = number;
       return true;
     }
     // Fewer than 101 bytes left and no line feed: the file's last line.
@@ -70,6 +75,7 @@ bool names_line_reader::next(std::string_view& line) {
     if (available == 0) return false;
     begin_ = end_;
     line = std::string_view(start, available);
+    line_number_ = number;
     return true;
   }
 }
@@ -90,7 +96,45 @@ bool line_has_code(std::string_view line, std::string_view code) {
 }
 
 std::string_view name_of_line(std::string_view line) {
-  return line.size() > 4 ? line.substr(4) : std::string_view();
+  if (line.size() <= 4) return {};
+  const std::size_t separator = utf8_character_length(line.substr(3));
+  return line.substr(separator > 1 ? 3 + separator : 4);
+}
+
+name_fault fault_of_name(std::string_view name) {
+  // One pass, since every row's name is looked at.
+  name_fault fault = name_fault::none;
+  for (char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == ';') return name_fault::semicolon;
+    if ((code < 0x20 && c != '\t') || code == 0x7F) fault = name_fault::control_character;
+  }
+  return fault;
+}
+
+std::size_t utf8_character_length(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  char32_t code = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1Fu, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0Fu, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07u, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[k]);
+    if ((next & 0xC0u) != 0x80u) return 0;
+    code = (code << 6) | (next & 0x3Fu);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
 }
 
 bool is_utf16_text(std::string_view start) {

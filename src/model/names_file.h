@@ -44,6 +44,14 @@ class names_line_reader {
   // Where the next line starts (the line next() would look at next).
   names_file_place place() const { return {block_offset_ + begin_, mid_line_}; }
 
+  // The number, from 1, of the file line that the last line returned is (or
+  // is a piece of), as an editor counts lines: by line feeds. Told only by a
+  // reader that started at the file's start.
+  std::uint64_t line_number() const { return line_number_; }
+
+  // True once a line feed was read.
+  bool met_line_feed() const { return line_feeds_ > 0; }
+
  private:
   bool fill();
 
@@ -56,6 +64,8 @@ class names_line_reader {
   bool at_end_ = false;    // the source has no more bytes
   bool at_start_ = false;  // nothing is read yet of a file read from its start
   bool mid_line_ = false;  // the last line returned was a 100-character piece
+  std::uint64_t line_feeds_ = 0;   // read so far
+  std::uint64_t line_number_ = 0;  // of the last line returned
 };
 
 // True when `line` belongs to the category `code`: it has at least three
@@ -68,7 +78,23 @@ bool line_has_code(std::string_view line, std::string_view code);
 bool is_utf16_text(std::string_view start);
 
 // The name on a names-file line: everything after the code and the one
-// separator character (empty for a line of four characters or fewer).
+// separator character (empty for a line of four characters or fewer). A
+// separator that is one whole UTF-8 character of several bytes is that one
+// character; any other byte there (such as an ANSI letter) is one character.
 std::string_view name_of_line(std::string_view line);
+
+// What in a name would break its row of the team file, which the game reads
+// by position: a ";" would split the name's field in two, and a control
+// character (below 0x20 other than a tab, or 0x7F: a carriage return, a line
+// feed, a NUL) would break the line or the field.
+enum class name_fault { none, semicolon, control_character };
+
+// The fault of `name`; a ";" is told before a control character.
+name_fault fault_of_name(std::string_view name);
+
+// How many bytes the UTF-8 character at the start of `text` has: 2 to 4 for a
+// whole, valid character of several bytes (no longer form than it needs, no
+// surrogate, nothing above U+10FFFF), else 0.
+std::size_t utf8_character_length(std::string_view text);
 
 }  // namespace teamgen

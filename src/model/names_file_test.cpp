@@ -155,6 +155,41 @@ TEST(NamesLine, CodeIsComparedRaisedAndNameFollowsTheSeparator) {
   EXPECT_EQ(name_of_line("N_T "), "");
   EXPECT_EQ(name_of_line("N_T"), "");
   EXPECT_EQ(name_of_line("n_t  Two  Blanks "), " Two  Blanks ");
+  // A separator of one whole UTF-8 character of several bytes is one character.
+  EXPECT_EQ(name_of_line("N_T\xC3\xA4Name"), "Name");
+  EXPECT_EQ(name_of_line("N_T\xE2\x82\xAC"
+                         "Euro"),
+            "Euro");
+  EXPECT_EQ(name_of_line("N_T\xF0\x9F\x9A\xA2Ship"), "Ship");
+  EXPECT_EQ(name_of_line("N_T\xC3\xA4"), "");
+  // Any other byte is one: an ANSI letter, a cut or overlong or surrogate form.
+  EXPECT_EQ(name_of_line("N_T\xE4Name"), "Name");
+  EXPECT_EQ(name_of_line("N_T\xE2\x82"), "\x82");
+  EXPECT_EQ(name_of_line("N_T\xC0\x80x"), "\x80x");
+  EXPECT_EQ(name_of_line("N_T\xED\xA0\x80x"), "\xA0\x80x");
+  EXPECT_EQ(name_of_line("N_T\xF4\x90\x80\x80x"), "\x90\x80\x80x");  // above U+10FFFF
+}
+
+TEST(NamesLine, FaultsOfANameThatWouldBreakItsRow) {
+  using namespace std::string_literals;
+  EXPECT_EQ(fault_of_name("Works\tand \xC3\xA4 \xFF"), name_fault::none);
+  EXPECT_EQ(fault_of_name("A;B"), name_fault::semicolon);
+  EXPECT_EQ(fault_of_name("A\x01;B"), name_fault::semicolon);
+  for (const std::string& control : {"\r"s, "\n"s, "\0"s, "\x1F"s, "\x7F"s, "\x1B[31m"s}) {
+    EXPECT_EQ(fault_of_name("A" + control + "B"), name_fault::control_character);
+  }
+}
+
+TEST(NamesLineReader, TellsTheFileLineOfEveryLineAndPiece) {
+  const std::string a150 = std::string(150, 'a');
+  memory_names_folder folder(7);
+  folder.files["f"] = "\xEF\xBB\xBFone\r\n\n" + a150 + "\n" + std::string(100, 'b') + "\nlast";
+  auto file = folder.open("f");
+  names_line_reader reader(*file);
+  std::vector<std::uint64_t> numbers;
+  std::string_view line;
+  while (reader.next(line)) numbers.push_back(reader.line_number());
+  EXPECT_EQ(numbers, (std::vector<std::uint64_t>{1, 2, 3, 3, 4, 5}));
 }
 
 class DiskNamesFolder : public ::testing::Test {

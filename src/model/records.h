@@ -35,13 +35,43 @@ struct names_source {
   // file is the one `known_file` describes.
   std::optional<file_identity> known_file;
   std::array<category_place, category_total> places{};
+  // The file was seen changing (while it was counted or read) and has not
+  // been seen settled since: the next row waits for it to settle.
+  bool unsettled = false;
 };
 
 // How many lines of the names file carry each category's code, in category
-// order. Notes in `source` where each category's first line starts, so that
-// no category's first row reads the file from its start again.
+// order.
 using available_names = std::array<std::int64_t, category_total>;
-available_names count_names(byte_source& file, names_source& source);
+
+// What keeps a names file from giving whole rows, as its counting finds it.
+struct names_file_fault {
+  enum class kind {
+    none,
+    semicolon,          // a name on line `line` holds ";"
+    control_character,  // a name on line `line` holds a control character
+    cr_line_ends,       // its lines end in a carriage return alone
+  };
+  kind what = kind::none;
+  std::uint64_t line = 0;  // counted from 1 by line feeds
+  bool operator==(const names_file_fault&) const = default;
+};
+
+struct counted_names {
+  available_names available{};
+  // The file's fault: a file that holds carriage returns and not one line
+  // feed has its line ends; else the first line in file order, of the ten
+  // codes, whose name has a fault. Lines of other codes never become names
+  // and are not looked at.
+  names_file_fault fault;
+};
+
+// Counts the names file's lines of each category. Notes in `source` where
+// each category's first line starts, so that no category's first row reads
+// the file from its start again, and the file as it was when counted; a
+// file that changed while it was counted is noted as none, and unsettled,
+// so that its first row waits for it to settle.
+counted_names count_names(byte_source& file, names_source& source);
 
 // Raises the letters a to z to A to Z in place and changes nothing else.
 void upper_case(char* text, std::size_t length);

@@ -37,7 +37,8 @@ bool held_file_buffer::put_out() {
   return put == held;
 }
 
-held_team_file::held_team_file(const std::array<char, 3>& tag)
+held_team_file::held_team_file(const std::array<char, 3>& tag, const std::string& names_file,
+                               names_folder& names)
     : name_(team_file_name(tag)), stream_(nullptr) {
   const std::optional<std::filesystem::path> path = platform::path_of_typed_name(name_);
   if (!path) throw failure("cannot create team file \"" + name_ + "\": the tag is not text");
@@ -48,6 +49,19 @@ held_team_file::held_team_file(const std::array<char, 3>& tag)
     throw failure("cannot create team file \"" + name_ + "\": " + held_by_another_program);
   }
   if (!file_) throw failure(with_reason("cannot create team file \"" + name_ + "\"", errno));
+  if (const std::optional<file_identity> team_file = platform::identity_of(file_.get(), true)) {
+    const std::unique_ptr<byte_source> names_source = names.open(names_file);
+    const std::optional<file_identity> names_identity =
+        names_source ? names_source->whole_identity() : std::nullopt;
+    if (names_identity && same_file(*names_identity, *team_file)) {
+      throw failure("names file \"" + names_file + "\" has become the team file " + name_ +
+                    "; nothing was written");
+    }
+  }
+  errno = 0;
+  if (!platform::cut_back(file_.get(), 0)) {
+    throw failure(with_reason("cannot create team file \"" + name_ + "\"", errno));
+  }
   // The stream's block is the only buffer.
   std::setvbuf(file_.get(), nullptr, _IONBF, 0);
   buffer_ = std::make_unique<held_file_buffer>(file_.get());

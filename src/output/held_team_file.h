@@ -8,6 +8,8 @@
 #include <streambuf>
 #include <string>
 
+#include "platform/names_folder.h"
+
 // The team file on disk: teams_XXX.csv in the current folder, created (an old
 // one replaced) and held for this run alone from its creation to its closing.
 namespace teamgen {
@@ -39,10 +41,14 @@ class held_file_buffer final : public std::streambuf {
 class held_team_file {
  public:
   // Creates and holds teams_XXX.csv for `tag`, leaving an old file unchanged
-  // until it is held. Throws `failure` when the file cannot be created: the
-  // tag is no text of the system, another run or program holds the file
-  // (which then stays unchanged), or the system's reason.
-  explicit held_team_file(const std::array<char, 3>& tag);
+  // until it is held and known not to be the names file `names_file` of
+  // `names` (which may have been moved or linked onto it, or it onto the
+  // names file, since the dialogue refused it as the names file); only then
+  // empties it. Throws `failure` when the file cannot be created: the tag is
+  // no text of the system, another run or program holds the file, the file
+  // is the names file (these leave it unchanged), or the system's reason.
+  held_team_file(const std::array<char, 3>& tag, const std::string& names_file,
+                 names_folder& names);
   ~held_team_file();
   held_team_file(const held_team_file&) = delete;
   held_team_file& operator=(const held_team_file&) = delete;

@@ -2,8 +2,9 @@
 
 #include <charconv>
 
-#include "platform/failure.h"
+#include "model/name_fetch.h"
 #include "model/speciality.h"
+#include "platform/failure.h"
 
 namespace teamgen {
 
@@ -62,35 +63,12 @@ std::string row_line(const team_record& team, std::string_view name) {
 
 std::size_t put(const team_record& team, checked_output& team_file, names_source& source,
                 names_folder& names) {
-  const std::string_view code(source.current_code.data(), source.current_code.size());
-  std::unique_ptr<byte_source> file = names.open(source.file_name);
-  if (!file) {
-    throw failure("names file \"" + source.file_name + "\" is gone (it was removed or moved)");
-  }
-  // Places found in another file, or in this one before it changed, say nothing of it now.
-  const std::optional<file_identity> now = file->identity();
-  if (!now || now != source.known_file) {
-    source.places.fill({});
-    source.known_file = now;
-  }
-  category_place* place = nullptr;
-  for (std::size_t c = 0; c < categories.size(); ++c) {
-    if (categories[c].code == code) place = &source.places[c];
-  }
-  // From the category's known place when it is not past the wanted line,
-  // else from the start of the file.
-  category_place from{0, {}};
-  if (place != nullptr && place->line >= 0 && place->line <= source.used) from = *place;
-  names_line_reader reader(*file, from.at);
-  std::string_view line;
-  if (reader.next_with_code(code, source.used - from.line, line)) {
-    const std::string row = row_line(team, name_of_line(line));
-    team_file.write(row);
-    if (place != nullptr) *place = {source.used + 1, reader.place()};
-    return row.size();
-  }
-  throw failure("names file \"" + source.file_name + "\" now holds fewer " + std::string(code) +
-                " names than it did when they were counted");
+  // One string's memory for the names of all rows.
+  thread_local std::string name;
+  fetch_name(source, names, name);
+  const std::string row = row_line(team, name);
+  team_file.write(row);
+  return row.size();
 }
 
 team_file_writer::team_file_writer(std::ostream& out, const std::array<char, 3>& tag)

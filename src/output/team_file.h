@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/names_folder.h"
 #include "model/records.h"
 #include "model/team_record.h"
 #include "output/checked_output.h"
+#include "platform/names_folder.h"
 
 // The team file, which the game reads: a ";"-separated table that the game
 // reads by position, so fields are never quoted or escaped and the column
@@ -31,14 +31,12 @@ std::string header_line(const std::array<char, 3>& tag);
 std::string row_line(const team_record& team, std::string_view name);
 
 // Appends the row of a finished `team` to `team_file`, taking its name from
-// the names file: the (used + 1)-th line that carries current_code. Opens the
-// names file afresh for every row and holds no names between rows; it reads
-// from the category's place in `source` when the file is unchanged since that
-// place was found, else from the file's start, and keeps the place after the
-// line for the next row. Returns the length of the row. Throws `failure`,
-// writing nothing, when the names file cannot be opened or read or holds
-// fewer such lines than that. The row goes out through `team_file`, so a
-// write that fails names the team file and the system's reason.
+// the names file (fetch_name: the (used + 1)-th line that carries
+// current_code, read only while the file stays unchanged). Opens the names
+// file afresh for every row and holds no names between rows. Returns the
+// length of the row. Throws `failure`, writing nothing, when no whole name
+// can be fetched. The row goes out through `team_file`, so a write that
+// fails names the team file and the system's reason.
 std::size_t put(const team_record& team, checked_output& team_file, names_source& source,
                 names_folder& names);
 

@@ -125,7 +125,7 @@ names_source source_for(const char* code, std::int32_t used) {
 TEST(Put, TakesTheNextNameOfTheCategoryFromTheNamesFile) {
   memory_names_folder folder(3);
   folder.files["names.txt"] =
-      "# navy yards\r\nN_T First\r\nA_T Air One\r\n\r\nn_t second;part\r\nL_T x\r\nN_t  Third \r\n"
+      "# navy yards\r\nN_T First\r\nA_T Air One\r\n\r\nn_t second part\r\nL_T x\r\nN_t  Third \r\n"
       "N_T\r\nN_T \r\nN_TFourth\r\n";
   struct put_case {
     const char* code;
@@ -133,7 +133,7 @@ TEST(Put, TakesTheNextNameOfTheCategoryFromTheNamesFile) {
     const char* name;
   };
   const put_case cases[] = {
-      {"N_T", 0, "First"}, {"N_T", 1, "second;part"}, {"N_T", 2, " Third "}, {"N_T", 3, ""},
+      {"N_T", 0, "First"}, {"N_T", 1, "second part"}, {"N_T", 2, " Third "}, {"N_T", 3, ""},
       {"N_T", 4, ""},      {"N_T", 5, "ourth"},       {"A_T", 0, "Air One"}, {"L_T", 0, "x"},
   };
   const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
@@ -148,28 +148,39 @@ TEST(Put, TakesTheNextNameOfTheCategoryFromTheNamesFile) {
 }
 
 TEST(Put, StopsWithoutWritingWhenTheNameCannotBeFetched) {
-  memory_names_folder folder;
-  folder.files["names.txt"] = "N_T One\n";
+  struct stop_case {
+    const char* what;
+    const char* bytes;  // nullptr: no file
+    std::int32_t used;
+    const char* diagnostic;
+  };
+  const stop_case cases[] = {
+      {"too few names", "N_T One\nA_T Air\n", 1,
+       "names file \"names.txt\" changed during the run and now holds only 1 N_T names, fewer "
+       "than asked for"},
+      {"a name with a semicolon", "N_T One\nN_T Two;Three\n", 1,
+       "names file \"names.txt\" changed during the run, and one of its N_T names now holds "
+       "\";\" or a control character"},
+      {"a name with a bare carriage return", "N_T One\rTwo\n", 0,
+       "names file \"names.txt\" changed during the run, and one of its N_T names now holds "
+       "\";\" or a control character"},
+      {"no file", nullptr, 0, "names file \"names.txt\" is gone (it was removed or moved)"},
+  };
   const team_record team = team_of(3, {naval_artillery, -1, -1, -1, -1});
-  std::ostringstream file;
-  try {
-    names_source source = source_for("N_T", 1);
-    put(team, file, source, folder);
-    FAIL() << "no stop";
-  } catch (const failure& stop) {
-    EXPECT_STREQ(stop.what(),
-                 "names file \"names.txt\" now holds fewer N_T names than it did when they were "
-                 "counted");
+  for (const stop_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memory_names_folder folder;
+    if (c.bytes != nullptr) folder.files["names.txt"] = c.bytes;
+    std::ostringstream file;
+    try {
+      names_source source = source_for("N_T", c.used);
+      put(team, file, source, folder);
+      ADD_FAILURE() << "no stop";
+    } catch (const failure& stop) {
+      EXPECT_STREQ(stop.what(), c.diagnostic);
+    }
+    EXPECT_EQ(file.str(), "");
   }
-  folder.files.clear();
-  try {
-    names_source source = source_for("N_T", 0);
-    put(team, file, source, folder);
-    FAIL() << "no stop";
-  } catch (const failure& stop) {
-    EXPECT_STREQ(stop.what(), "names file \"names.txt\" is gone (it was removed or moved)");
-  }
-  EXPECT_EQ(file.str(), "");
 }
 
 // Each category's lines as one reading of the whole file finds them.
@@ -191,14 +202,26 @@ void at_row(names_source& source, std::size_t category, std::int32_t used) {
   source.used = used;
 }
 
-// The row a read of the file from its start gives.
+// What put() makes of a row: the row, or "stop: " and the diagnostic of a
+// name it refuses (a name with a control character, which the counting
+// would have refused before any row).
+std::string put_outcome(const team_record& team, names_source& source,
+                        memory_names_folder& folder) {
+  std::ostringstream row;
+  try {
+    put(team, row, source, folder);
+  } catch (const failure& stop) {
+    return std::string("stop: ") + stop.what();
+  }
+  return row.str();
+}
+
+// The outcome of a read of the file from its start.
 std::string row_from_the_start(const team_record& team, std::size_t category, std::int32_t used,
                                memory_names_folder& folder) {
   names_source fresh = source_for("N_T", 0);
   at_row(fresh, category, used);
-  std::ostringstream row;
-  put(team, row, fresh, folder);
-  return row.str();
+  return put_outcome(team, fresh, folder);
 }
 
 TEST(Put, FromItsPlaceAsFromTheStartForEveryRowOfARun) {
@@ -229,11 +252,12 @@ TEST(Put, FromItsPlaceAsFromTheStartForEveryRowOfARun) {
                                                   : names_file_place{};
           const names_file_place& to = lines[c].after[k];
           at_row(source, c, used);
-          std::ostringstream row;
           const std::uint64_t read_before = folder.bytes_read;
-          put(team, row, source, folder);
+          const std::string row = put_outcome(team, source, folder);
           const std::uint64_t read = folder.bytes_read - read_before;
-          ASSERT_EQ(row.str(), row_from_the_start(team, c, used, folder));
+          ASSERT_EQ(row, row_from_the_start(team, c, used, folder));
+          // A run ends at its first stop.
+          if (row.starts_with("stop: ")) break;
           // It read on from its place and kept the place after its line.
           EXPECT_LE(read, to.offset - from.offset + overshoot);
           EXPECT_EQ(source.places[c].line, used + 1);

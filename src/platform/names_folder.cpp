@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "platform/failure.h"
 #include "platform/platform.h"
@@ -13,7 +14,11 @@ namespace {
 
 class disk_file final : public byte_source {
  public:
-  disk_file(std::FILE* file, std::string name) : file_(file), name_(std::move(name)) {}
+  disk_file(std::FILE* file, std::string name, std::optional<file_identity> opened_as)
+      : file_(file),
+        name_(std::move(name)),
+        last_look_(opened_as),
+        opening_look_(opened_as.has_value()) {}
   ~disk_file() override { std::fclose(file_); }
   disk_file(const disk_file&) = delete;
   disk_file& operator=(const disk_file&) = delete;
@@ -27,7 +32,18 @@ class disk_file final : public byte_source {
     return got;
   }
 
-  std::optional<file_identity> identity() override { return platform::identity_of(file_); }
+  // The first look is the one the opening took, where it took one: nothing
+  // is read before it, and asking again would cost a row a system call.
+  // Later looks ask only what can change while the file is open.
+  std::optional<file_identity> identity() override {
+    if (std::exchange(opening_look_, false)) return last_look_;
+    last_look_ = last_look_ ? platform::refreshed_identity(file_, *last_look_)
+                            : platform::identity_of(file_);
+    return last_look_;
+  }
+  std::optional<file_identity> whole_identity() override {
+    return platform::identity_of(file_, true);
+  }
 
   void seek(std::uint64_t offset) override {
     errno = 0;
@@ -39,9 +55,40 @@ class disk_file final : public byte_source {
  private:
   std::FILE* file_;
   std::string name_;
+  std::optional<file_identity> last_look_;
+  bool opening_look_;  // last_look_ is the opening's, not yet handed out
 };
 
 }  // namespace
+
+std::optional<file_identity> names_folder::identity_of(const std::string& name) {
+  try {
+    const std::unique_ptr<byte_source> file = open(name);
+    return file ? file->whole_identity() : std::nullopt;
+  } catch (const failure&) {
+    return std::nullopt;
+  }
+}
+
+std::chrono::milliseconds names_folder::now() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(platform::steady_now());
+}
+
+void names_folder::wait(std::chrono::milliseconds duration) {
+  platform::pause_until(platform::steady_now() + duration);
+}
+
+std::optional<file_identity> disk_names_folder::identity_of(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
+  const std::optional<std::filesystem::path> path = platform::path_of_typed_name(name);
+  if (!path) return std::nullopt;
+  platform::open_refusal refusal = platform::open_refusal::none;
+  std::FILE* file = platform::open_for_reading(*path, refusal);
+  if (file == nullptr) return std::nullopt;
+  const std::optional<file_identity> identity = platform::identity_of(file, true);
+  std::fclose(file);
+  return identity;
+}
 
 std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
   // A name with a NUL character, or none at all, cannot name a file; handing it
@@ -54,7 +101,8 @@ std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
   if (!path) return nullptr;
   errno = 0;
   platform::open_refusal refusal = platform::open_refusal::none;
-  std::FILE* file = platform::open_for_reading(*path, refusal);
+  std::optional<file_identity> opened_as;
+  std::FILE* file = platform::open_for_reading(*path, refusal, &opened_as);
   if (file == nullptr) {
     const int reason = errno;
     const std::string cannot_open = "cannot open names file \"" + name + "\"";
@@ -77,7 +125,7 @@ std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
   }
   // Reads go straight into the line reader's block; a second buffer would only copy.
   std::setvbuf(file, nullptr, _IONBF, 0);
-  return std::make_unique<disk_file>(file, name);
+  return std::make_unique<disk_file>(file, name, opened_as);
 }
 
 }  // namespace teamgen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,11 @@ struct file_identity {
   bool operator==(const file_identity&) const = default;
 };
 
+// True when the two identities are one file (by whatever names it was reached).
+inline bool same_file(const file_identity& a, const file_identity& b) {
+  return a.volume == b.volume && a.file == b.file;
+}
+
 // An open names file, read in blocks.
 class byte_source {
  public:
@@ -33,6 +39,9 @@ class byte_source {
   // The file as it is now; asked before reading. nullopt when it cannot be
   // told, and then no place found in it is trusted later.
   virtual std::optional<file_identity> identity() { return std::nullopt; }
+  // The same with the volume told on every system, where that costs more,
+  // so that same_file() can tell two names for one file.
+  virtual std::optional<file_identity> whole_identity() { return identity(); }
   // Moves to `offset` bytes from the start, where the next read begins.
   // Throws `failure` when that fails.
   virtual void seek(std::uint64_t offset) = 0;
@@ -45,6 +54,14 @@ class names_folder {
   // The file named exactly `name`, or nullptr when no file exists under that
   // name. Throws `failure` when something exists that cannot be opened.
   virtual std::unique_ptr<byte_source> open(const std::string& name) = 0;
+  // The whole identity of the file named `name`, or nullopt when there is
+  // none, it cannot be read or it cannot be told.
+  virtual std::optional<file_identity> identity_of(const std::string& name);
+
+  // The clock by which a names file that is being changed is waited for,
+  // and the wait: the steady clock and a sleep, unless a test scripts time.
+  virtual std::chrono::milliseconds now();
+  virtual void wait(std::chrono::milliseconds duration);
 };
 
 // No platform the program runs on has a file name longer than this.
@@ -54,6 +71,7 @@ inline constexpr std::size_t longest_file_name = 64 * 1024;
 class disk_names_folder final : public names_folder {
  public:
   std::unique_ptr<byte_source> open(const std::string& name) override;
+  std::optional<file_identity> identity_of(const std::string& name) override;
 };
 
 }  // namespace teamgen

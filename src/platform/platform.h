@@ -64,6 +64,14 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed);
 // made of them shows as typed.
 bool is_whole_text(std::string_view typed);
 
+// True where a backslash separates folders in a path (Windows), so that it
+// never escapes a character in a typed file name.
+#ifdef _WIN32
+inline constexpr bool backslash_separates_folders = true;
+#else
+inline constexpr bool backslash_separates_folders = false;
+#endif
+
 #ifdef _WIN32
 // The UTF-16 text of `bytes` read in the given Windows code page, or nullopt
 // when they are no text there.
@@ -87,18 +95,29 @@ enum class open_refusal {
 // Opens the file at `path` for reading without ever waiting on the opening
 // (a named pipe with no writer, a terminal). Returns null with `refusal` set
 // when it cannot be opened, or when what is there is not a file to read.
-std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal);
+// Where the opening itself asks the file system what it opened (POSIX), sets
+// `*identity` to that answer, as identity_of would give it then.
+std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal,
+                            std::optional<file_identity>* identity = nullptr);
 
 // What the file system tells of the open `file` (see file_identity), or
-// nullopt when it cannot be told.
-std::optional<file_identity> identity_of(std::FILE* file);
+// nullopt when it cannot be told. The volume is told on Windows only
+// `with_volume` (it costs most of the call there); elsewhere always.
+std::optional<file_identity> identity_of(std::FILE* file, bool with_volume = false);
+
+// The identity of the open `file` as identity_of tells it, given `earlier`,
+// an earlier answer for the same open file: which file it is cannot change
+// while it is open, so on Windows only its size and last write are asked
+// again (the file index costs most of a look there under Wine).
+std::optional<file_identity> refreshed_identity(std::FILE* file, const file_identity& earlier);
 
 // Moves the open `file` to `offset` bytes from its start; false with errno
 // set when that failed.
 bool seek_to(std::FILE* file, std::uint64_t offset);
 
 // Opens the file at `path` for writing, creating it where there is none, and
-// holds it for this program until it is closed; only then empties it. Returns
+// holds it for this program until it is closed; leaves what it holds for the
+// caller to empty (cut_back to 0), once it knows it may. Returns
 // null with `in_use` set, having changed nothing, when another program holds
 // the file (another run, or on Windows any program that has it open for
 // writing), and null with errno set when it cannot be opened for another reason.

@@ -124,9 +124,17 @@ std::FILE* give_up(int fd) {
   return nullptr;
 }
 
+file_identity identity_from(const struct stat& info) {
+  return file_identity{
+      static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+      static_cast<std::uint64_t>(info.st_size),
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
-std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal) {
+std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal,
+                            std::optional<file_identity>* identity) {
   refusal = open_refusal::other;
   // Without O_NONBLOCK, opening a named pipe waits for a writer; O_NOCTTY
   // keeps a terminal from becoming the program's controlling one.
@@ -144,6 +152,7 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
     ::close(fd);
     return nullptr;
   }
+  if (identity != nullptr) *identity = identity_from(info);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return give_up(fd);
   std::FILE* file = ::fdopen(fd, "rb");
@@ -152,13 +161,14 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
   return file;
 }
 
-std::optional<file_identity> identity_of(std::FILE* file) {
+std::optional<file_identity> identity_of(std::FILE* file, bool /*with_volume*/) {
   struct stat info {};
   if (::fstat(::fileno(file), &info) != 0) return std::nullopt;
-  return file_identity{
-      static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-      static_cast<std::uint64_t>(info.st_size),
-      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+  return identity_from(info);
+}
+
+std::optional<file_identity> refreshed_identity(std::FILE* file, const file_identity&) {
+  return identity_of(file);
 }
 
 bool seek_to(std::FILE* file, std::uint64_t offset) {
@@ -183,7 +193,6 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
     ::close(fd);
     return nullptr;
   }
-  if (::ftruncate(fd, 0) != 0) return give_up(fd);
   std::FILE* file = ::fdopen(fd, "wb");
   return file != nullptr ? file : give_up(fd);
 }

@@ -57,6 +57,9 @@ TEST(CreateHeldFile, IsRefusedWhileAnotherProgramCouldWriteTheFile) {
       bool second_in_use = false;
       EXPECT_EQ(platform::create_held_file(path, second_in_use), nullptr);
       EXPECT_TRUE(second_in_use);
+      // Nothing of it is replaced until the holder empties it.
+      EXPECT_EQ(file_bytes(path), old_bytes);
+      EXPECT_TRUE(platform::cut_back(file, 0));
       std::fclose(file);
     }
     CloseHandle(holder);

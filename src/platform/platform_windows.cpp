@@ -6,20 +6,18 @@
 #endif
 #include <windows.h>
 // windows.h first: timeapi.h needs its types.
-#include <timeapi.h>
-#include <winternl.h>
 // After windows.h, which it needs.
-#include <shellapi.h>
-
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
+#include <shellapi.h>
 #include <sys/stat.h>
-
-#include <cerrno>
+#include <timeapi.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <iostream>
@@ -362,7 +360,8 @@ std::ostream& standard_error() {
   return err;
 }
 
-std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal) {
+std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal,
+                            std::optional<file_identity>* /*identity*/) {
   refusal = open_refusal::other;
   // The C runtime's opening, whose share modes (reading and writing) let
   // the user's editor keep the file open and save it while the program runs.
@@ -401,15 +400,32 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
 // volume is left at 0: a file reached by the same name that lies on another
 // volume and has the same file index, size and last write to 100 ns is not a
 // case worth that cost.
-std::optional<file_identity> identity_of(std::FILE* file) {
+namespace {
+
+bool size_and_times_of(HANDLE handle, FILE_BASIC_INFO& times, FILE_STANDARD_INFO& sizes) {
+  return GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times) &&
+         GetFileInformationByHandleEx(handle, FileStandardInfo, &sizes, sizeof sizes);
+}
+
+}  // namespace
+
+std::optional<file_identity> identity_of(std::FILE* file, bool with_volume) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (with_volume) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+    return file_identity{
+        info.dwVolumeSerialNumber,
+        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+        static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+            info.ftLastWriteTime.dwLowDateTime)};
+  }
   FILE_BASIC_INFO times{};
   FILE_STANDARD_INFO sizes{};
-  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times) ||
-      !GetFileInformationByHandleEx(handle, FileStandardInfo, &sizes, sizeof sizes)) {
-    return std::nullopt;
-  }
+  if (!size_and_times_of(handle, times, sizes)) return std::nullopt;
   // The file index (FileInternalInformation, 6), the nFileIndex of
   // GetFileInformationByHandle; declared here since not every SDK's
   // winternl.h names it.
@@ -422,6 +438,17 @@ std::optional<file_identity> identity_of(std::FILE* file) {
     return std::nullopt;
   }
   return file_identity{0, static_cast<std::uint64_t>(internal.index.QuadPart),
+                       static_cast<std::uint64_t>(sizes.EndOfFile.QuadPart),
+                       static_cast<std::int64_t>(times.LastWriteTime.QuadPart)};
+}
+
+std::optional<file_identity> refreshed_identity(std::FILE* file, const file_identity& earlier) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  FILE_BASIC_INFO times{};
+  FILE_STANDARD_INFO sizes{};
+  if (!size_and_times_of(handle, times, sizes)) return std::nullopt;
+  return file_identity{earlier.volume, earlier.file,
                        static_cast<std::uint64_t>(sizes.EndOfFile.QuadPart),
                        static_cast<std::int64_t>(times.LastWriteTime.QuadPart)};
 }
@@ -445,13 +472,6 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
     const unsigned long system_reason = _doserrno;
     in_use = system_reason == ERROR_SHARING_VIOLATION || system_reason == ERROR_LOCK_VIOLATION;
     errno = reason;
-    return nullptr;
-  }
-  // Emptied only now that it is held (SetEndOfFile at 0).
-  if (_chsize_s(fd, 0) != 0) {
-    const int failed = errno;
-    _close(fd);
-    errno = failed;
     return nullptr;
   }
   std::FILE* file = _fdopen(fd, "wb");

@@ -41,6 +41,7 @@ class scripted_draws final : public draw_source {
   std::size_t taken() const { return taken_; }
 
   bool instant = false;
+
  private:
   std::vector<std::int32_t> script_;
   after_script after_ = after_script::pseudo_random;

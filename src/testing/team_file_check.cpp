@@ -115,20 +115,23 @@ team_file_check check_team_file(std::string_view bytes, const std::array<char, 3
       check.problems.push_back(where + "a line feed without a carriage return");
       continue;
     }
+    // A carriage return, NUL or other control character breaks the line or
+    // the field for the game (a tab is text).
+    if (std::any_of(lines[i].begin(), lines[i].end(), [](char c) {
+          const auto code = static_cast<unsigned char>(c);
+          return (code < 0x20 && c != '\t') || code == 0x7F;
+        })) {
+      check.problems.push_back(where + "a control character in a field");
+    }
+    // The game reads the row by position: a name that holds ";" moves every
+    // later field.
     std::vector<std::string> parts = split(lines[i], ";");
-    if (parts.size() < row_fields) {
+    if (parts.size() != row_fields) {
       check.problems.push_back(where + std::to_string(parts.size()) + " fields, not 40");
       continue;
     }
-    // A name that holds ";" spreads over several fields; the 38 after it
-    // stand at the end of the row.
     team_row row;
-    const std::size_t name_parts = parts.size() - (row_fields - 1);
-    std::string name = parts[1];
-    for (std::size_t p = 2; p < 1 + name_parts; ++p) name += ";" + parts[p];
-    row.fields.push_back(parts[0]);
-    row.fields.push_back(name);
-    row.fields.insert(row.fields.end(), parts.end() - (row_fields - 2), parts.end());
+    row.fields = std::move(parts);
     for (const std::string& problem : row_problems(row)) check.problems.push_back(where + problem);
     if (!check.rows.empty() && row.id != check.rows.back().id + 1) {
       check.problems.push_back(where + "ID " + row.fields[0] + " does not follow " +

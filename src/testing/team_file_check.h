@@ -12,7 +12,7 @@ namespace teamgen {
 
 struct team_row {
   // The row's 40 fields: ID, name, picture name, skill, start year, end year,
-  // 33 speciality fields and "x". A name that holds ";" is one field here.
+  // 33 speciality fields and "x".
   std::vector<std::string> fields;
   std::int64_t id = 0;
   std::string name;
@@ -31,7 +31,8 @@ struct team_file_check {
 
 // Checks `bytes` as the team file of `tag`: the header (as the writer makes
 // it: its words are held to the letter by the end-to-end golden run), every
-// line ended by CR LF, and rows of 40 fields whose IDs run on by one, with an
+// line ended by CR LF, and rows of exactly 40 fields with no control
+// character in one (a tab aside), whose IDs run on by one, with an
 // empty picture name, "x" last and the rules of a finished team: skill 2..9,
 // a start year 1930..1945 before an end year up to 1970, one to five known
 // specialities from slot 1 up, each one allowed with all before it by the

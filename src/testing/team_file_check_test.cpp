@@ -42,15 +42,6 @@ TEST(CheckTeamFile, ReadsAWholeFileByPosition) {
   EXPECT_EQ(file.rows[0].category, 0);
   EXPECT_EQ(file.rows[10].id, 110);
   EXPECT_EQ(file.rows[10].category, 9);
-
-  // A name that holds ";" spreads over fields of its own.
-  const team_file_check semicolons =
-      check_team_file(with("Harwick Naval Yards;", "Harwick;Naval;Yards;"));
-  EXPECT_EQ(semicolons.problems, std::vector<std::string>{});
-  ASSERT_EQ(semicolons.rows.size(), 11u);
-  EXPECT_EQ(semicolons.rows[0].name, "Harwick;Naval;Yards");
-  EXPECT_EQ(semicolons.rows[0].fields.size(), 40u);
-  EXPECT_EQ(semicolons.rows[0].fields[6], "naval_artillery");
 }
 
 TEST(CheckTeamFile, NamesEveryBrokenRule) {
@@ -75,6 +66,15 @@ TEST(CheckTeamFile, NamesEveryBrokenRule) {
       {"a field short",
        with("4;1930;1970;naval_artillery;", "4;1930;1970naval_artillery;"),
        {"line 2: 39 fields, not 40"}},
+      {"a name with a semicolon, which the game reads as two fields",
+       with("Harwick Naval Yards;", "Harwick;Naval Yards;"),
+       {"line 2: 41 fields, not 40"}},
+      {"a carriage return in a name",
+       with("Harwick Naval Yards;", "Harwick\rNaval Yards;"),
+       {"line 2: a control character in a field"}},
+      {"a NUL in a name",
+       with("Harwick Naval Yards;", std::string("Harwick\0Yards;", 14)),
+       {"line 2: a control character in a field"}},
       {"an ID that does not follow",
        with("\r\n101;", "\r\n102;"),
        {"line 3: ID 102 does not follow 100", "line 4: ID 102 does not follow 102"}},

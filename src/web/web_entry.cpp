@@ -93,10 +93,14 @@ val read_names(const std::string& bytes) {
   }
   picked_names.bytes = bytes;
   picked_source.file_name = names_file_name;
-  const teamgen::available_names available =
+  const teamgen::counted_names counted =
       teamgen::count_names(*picked_names.open(names_file_name), picked_source);
+  if (const std::optional<teamgen::refusal> why = teamgen::check_names_file_names(counted.fault)) {
+    picked_names.bytes.reset();
+    return refused(*why);
+  }
   val list = val::array();
-  for (std::int64_t n : available) list.call<void>("push", static_cast<double>(n));
+  for (std::int64_t n : counted.available) list.call<void>("push", static_cast<double>(n));
   return good(list);
 }
 

@@ -240,7 +240,7 @@ describe('the refusals', () => {
   test('tags: the console\'s checks and upper-casing', async () => {
     const { page, close } = await openPage(pageUrl);
     assert.equal(await page.textContent('#tag-note'),
-      'Three characters, such as GER, none of them < > : " / \\ | ? *; letters are raised to capitals.');
+      'Three characters, such as GER, none of them ; < > : " / \\ | ? *; letters are raised to capitals.');
     const cases = [
       { typed: 'a/b', refused: true },
       { typed: 'ge', refused: true },
@@ -308,6 +308,27 @@ describe('the refusals', () => {
         },
         console: 'That file is UTF-16 text: save it as UTF-8 or ANSI, and try again: ',
         page: 'That file is UTF-16 text: save it as UTF-8 or ANSI, and try again.' },
+      { answer: 'the tag a;b', input: 'a;b\n', onPage: typeInto('tag', 'a;b'),
+        console: 'Invalid tag, try again: ', page: 'Invalid tag, try again.' },
+      ...[
+        { what: 'a name with ";"', bytes: '# navy\nN_T Harwick;Naval Yards\n',
+          console: 'Line 2 of that file has a name with ";", which would split its row: mend it, and try again: ' },
+        { what: 'a name with a control character', bytes: 'N_T Harwick\r\nN_T Ost\x01mere\r\n',
+          console: 'Line 2 of that file has a name with a control character: mend it, and try again: ' },
+        { what: 'lines ending in CR alone', bytes: 'N_T Harwick\rN_T Ostmere\r',
+          console: "That file's lines end in CR alone: save it with Windows or Unix line ends, and try again: " },
+      ].map(({ what, bytes, console }) => {
+        const name = `bad-${what.length}.txt`;
+        const picked = file(name, Buffer.from(bytes, 'latin1'));
+        return {
+          answer: `a names file with ${what}`, input: `GER\n${name}\n`,
+          onPage: async (page) => {
+            await pickNames(page, picked);
+            return page.textContent('#names-error');
+          },
+          console, page: console.slice(0, -2) + '.',
+        };
+      }),
       { answer: 'a count that is not a number', input: `${counted}abc\n`, onPage: withNames(typeInto('count-0', 'abc')),
         console: "That's not a number, is it? Try again: ", page: "That's not a number, is it? Try again." },
       { answer: 'a count above the names there are', input: `${counted}7\n`, onPage: withNames(typeInto('count-0', '7')),
