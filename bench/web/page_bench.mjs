@@ -23,7 +23,7 @@ const root = join(here, '..', '..');
 // playwright-core as the page's tests install it.
 const { chromium } = createRequire(join(root, 'tests', 'web', 'package.json'))('playwright-core');
 
-const webDir = process.env.TEAMGEN_WEB_DIR ?? join(root, 'build-web');
+const webDir = process.env.TEAMGEN_WEB_DIR ?? join(root, 'build', 'web');
 const consoleProgram = process.env.TEAMGEN_EXE;
 const pageUrl = pathToFileURL(join(webDir, 'index.html')).href;
 const MB = 1024 * 1024;
