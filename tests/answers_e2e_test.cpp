@@ -108,11 +108,11 @@ TEST(AnswersAsOptions, EachRefusedValueIsAUsageErrorAndNothingIsWritten) {
       {answers("GER,ENG", "names_{TAG}.txt", "N_T=1", "1"),
        "--names: \"names_ENG.txt\": Invalid filename"},
       {answers("GER", "teams_GER.csv", "N_T=0", "1"),
-       "--names: \"teams_GER.csv\": that is the team file of GER, which the run replaces; give "
-       "the names file another name"},
+       "--names: \"teams_GER.csv\": That file is teams_GER.csv, the file this run writes: pick "
+       "another"},
       {answers("ENG,GER", "./teams_GER.csv", "N_T=0", "1"),
-       "--names: \"./teams_GER.csv\": that is the team file of GER, which the run replaces; "
-       "give the names file another name"},
+       "--names: \"./teams_GER.csv\": That file is teams_GER.csv, the file this run writes: "
+       "pick another"},
       {answers("GER", "N_T", "N_T=1", "1"), "--names: \"N_T\": Invalid filename"},
       {answers("GER", "split.txt", "N_T=1", "1"),
        "--names: \"split.txt\": Line 2 of that file has a name with \";\", which would split its "

@@ -68,20 +68,16 @@ struct counted_file {
   std::optional<file_identity> identity;
 };
 
-// True when `identity` is that of the file that `name` opens, as far as the
-// folder can tell.
-bool same_file(names_folder& names, const std::string& name,
-               const std::optional<file_identity>& identity) {
-  if (!identity || identity->file == 0) return false;
+// The whole identity of the file that `name` opens, or nullopt when there is
+// none or it cannot be told.
+std::optional<file_identity> identity_of_name(names_folder& names, const std::string& name) {
   try {
-    std::unique_ptr<byte_source> other = names.open(name);
-    if (!other) return false;
-    const std::optional<file_identity> other_identity = other->whole_identity();
-    return other_identity && other_identity->volume == identity->volume &&
-           other_identity->file == identity->file;
+    std::unique_ptr<byte_source> file = names.open(name);
+    if (!file) return std::nullopt;
+    return file->whole_identity();
   } catch (const failure&) {
     // What cannot be opened is not the file that just was.
-    return false;
+    return std::nullopt;
   }
 }
 
@@ -103,10 +99,8 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   for (std::string_view piece : split(command.tag, ',')) {
     const verdict<std::array<char, 3>> tag = check_tag_value(piece);
     if (!tag.good()) return error(refused("--tag", piece, command_line_reason(tag.why)));
-    for (const std::array<char, 3>& earlier : tags) {
-      if (earlier == *tag.value) {
-        return error(refused("--tag", piece, tag_text(earlier) + " is given twice"));
-      }
+    if (const std::optional<refusal> twice = check_tag_is_new(*tag.value, tags)) {
+      return error(refused("--tag", piece, command_line_reason(*twice)));
     }
     tags.push_back(*tag.value);
   }
@@ -115,23 +109,13 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   std::array<std::int32_t, category_total> counts{};
   std::array<std::string_view, category_total> count_given{};
   if (!command.teams.empty()) {
+    std::array<bool, category_total> given{};
     for (std::string_view item : split(command.teams, ',')) {
-      const std::size_t equals = item.find('=');
-      std::string code(item.substr(0, equals));
-      upper_case(code.data(), code.size());
-      std::size_t c = 0;
-      while (c < categories.size() && categories[c].code != code) ++c;
-      if (equals == std::string_view::npos || c == categories.size()) {
-        return error(refused("--teams", item,
-                             "not CODE=N, CODE being one of N_T, A_T, L_T, COM, IND, ROC, NUK, "
-                             "L_D, A_D and N_D"));
-      }
-      if (!count_given[c].empty()) {
-        return error(refused("--teams", item, std::string(categories[c].code) + " is given twice"));
-      }
-      const verdict<std::int32_t> count = check_number_value(item.substr(equals + 1));
-      if (!count.good()) return error(refused("--teams", item, command_line_reason(count.why)));
-      counts[c] = *count.value;
+      const verdict<teams_item> read = check_teams_item(item, given);
+      if (!read.good()) return error(refused("--teams", item, command_line_reason(read.why)));
+      const std::size_t c = read.value->category;
+      given[c] = true;
+      counts[c] = read.value->count;
       count_given[c] = item;
     }
   }
@@ -171,10 +155,9 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   for (const auto& [name, counted] : files) {
     for (const std::array<char, 3>& tag : tags) {
       const std::string team_file = team_file_name(tag);
-      if (counted.opened_name == team_file || same_file(names, team_file, counted.identity)) {
-        return error(refused("--names", name,
-                             "that is the team file of " + tag_text(tag) +
-                                 ", which the run replaces; give the names file another name"));
+      if (const std::optional<refusal> same = check_names_file_is_not_team_file(
+              counted.identity, identity_of_name(names, team_file), tag)) {
+        return error(refused("--names", name, command_line_reason(*same)));
       }
     }
   }

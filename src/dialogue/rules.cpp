@@ -111,6 +111,32 @@ std::vector<std::string> names_to_try(std::string_view typed, bool backslash_sep
   return names;
 }
 
+std::optional<refusal> check_tag_is_new(const std::array<char, 3>& tag,
+                                        std::span<const std::array<char, 3>> earlier) {
+  for (const std::array<char, 3>& before : earlier) {
+    if (before == tag) return refusal{.kind = refusal_kind::tag_given_twice, .tag = tag};
+  }
+  return std::nullopt;
+}
+
+verdict<teams_item> check_teams_item(std::string_view item,
+                                     const std::array<bool, category_total>& given) {
+  const std::size_t equals = item.find('=');
+  std::string code(item.substr(0, equals));
+  upper_case(code.data(), code.size());
+  std::size_t c = 0;
+  while (c < categories.size() && categories[c].code != code) ++c;
+  if (equals == std::string_view::npos || c == categories.size()) {
+    return {.value = std::nullopt, .why = {.kind = refusal_kind::not_a_teams_item}};
+  }
+  if (given[c]) {
+    return {.value = std::nullopt, .why = {.kind = refusal_kind::category_given_twice, .category = c}};
+  }
+  const verdict<std::int32_t> count = check_number_value(item.substr(equals + 1));
+  if (!count.good()) return {.value = std::nullopt, .why = count.why};
+  return {.value = teams_item{c, *count.value}, .why = {}};
+}
+
 std::optional<refusal> check_names_file_is_not_team_file(
     const std::optional<file_identity>& names_file, const std::optional<file_identity>& team_file,
     const std::array<char, 3>& tag) {
@@ -157,9 +183,18 @@ verdict<std::int32_t> check_number_field(std::string_view field) {
     return refused<std::int32_t>(refusal_kind::not_a_number);
   }
   for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
-    if (c != ' ' && c != '\t') return refused<std::int32_t>(refusal_kind::not_a_number);
+    if (c != ' ' && c != '\t') {
+      return {.value = std::nullopt, .why = {.kind = refusal_kind::not_one_number, .number_read = value}};
+    }
   }
   return taken(value);
+}
+
+std::optional<refusal> check_names_found(const std::array<std::int64_t, category_total>& available) {
+  for (std::int64_t n : available) {
+    if (n > 0) return std::nullopt;
+  }
+  return refusal{.kind = refusal_kind::no_coded_lines};
 }
 
 verdict<std::int32_t> check_number_value(std::string_view value) {
@@ -212,6 +247,9 @@ std::string console_message(const refusal& r) {
              "again: ";
     case refusal_kind::not_a_number:
       return "That's not a number, is it? Try again: ";
+    case refusal_kind::not_one_number:
+      return "One number only: this holds " + std::to_string(r.number_read) +
+             " and more after it.";
     case refusal_kind::too_few_names:
       return "You need " + std::to_string(r.missing_names) + " more names.";
     case refusal_kind::last_id_too_high:
@@ -219,6 +257,20 @@ std::string console_message(const refusal& r) {
              std::to_string(std::numeric_limits<std::int32_t>::max()) + ", try again: ";
     case refusal_kind::unusable_seed:
       return "teamgen: --seed needs a whole number from 0 to " + largest_seed();
+    case refusal_kind::no_coded_lines:
+      return "No line of this file begins with a category code. " + names_line_form();
+    case refusal_kind::tag_given_twice:
+      return std::string(r.tag.data(), r.tag.size()) + " is given twice";
+    case refusal_kind::not_a_teams_item: {
+      std::string words = "not CODE=N, CODE being one of ";
+      for (std::size_t c = 0; c < categories.size(); ++c) {
+        if (c > 0) words += c + 1 == categories.size() ? " and " : ", ";
+        words += categories[c].code;
+      }
+      return words;
+    }
+    case refusal_kind::category_given_twice:
+      return std::string(categories[r.category].code) + " is given twice";
   }
   return {};
 }
@@ -246,14 +298,28 @@ std::string page_message(const refusal& r) {
     case refusal_kind::no_names_file:
       return "Pick a names file.";
     case refusal_kind::unusable_seed:
-      return "The seed in the page's address must be a number from 0 to " +
-             largest_seed() + ".";
+      return "The seed must be a whole number from 0 to " + largest_seed() +
+             ", or left empty for a new one.";
     default:
       return page_form(console_message(r));
   }
 }
 
-std::string_view unreadable_file_message() { return "That file cannot be read: pick it again."; }
+std::string unreadable_file_message(std::string_view reason) {
+  std::string message = "That file cannot be read: pick it again.";
+  if (!reason.empty()) (message += " The browser says: ") += reason;
+  return message;
+}
+
+std::string names_line_form() {
+  std::string codes;
+  for (const category& c : categories) {
+    if (!codes.empty()) codes += ", ";
+    codes += c.code;
+  }
+  return "Each line is a category code (" + codes +
+         "), one separator character and the team's name, such as \"N_T Harwick Naval Yards\".";
+}
 
 std::string tag_note() {
   std::string note = "Three characters, such as GER, none of them";

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,16 +30,24 @@ enum class refusal_kind {
   name_with_control_character,  // a name on line `line` holds a control character
   cr_line_ends,                 // the names file's lines end in a carriage return alone
   not_a_number,                 // a count or first ID that the number reader refuses
+  not_one_number,               // a form field that holds a number and more after it
   too_few_names,                // a count above the names its category has in the file
   last_id_too_high,             // the last team's ID would be above the 32-bit range
   unusable_seed,                // a seed that is not a whole number from 0 to 2^64-1
+  no_coded_lines,               // a names file of which no line carries one of the ten codes
+  // Only a command line can give these: several answers in one value.
+  tag_given_twice,       // `tag` stands twice in one list of tags
+  not_a_teams_item,      // an item of a list of counts that is not CODE=N
+  category_given_twice,  // `category` is counted twice in one list of counts
 };
 
 struct refusal {
   refusal_kind kind;
   std::int64_t missing_names = 0;  // with too_few_names: the count minus the names there are
   std::uint64_t line = 0;          // with a name's refusal: its line, counted from 1
-  std::array<char, 3> tag{};       // with names_file_is_team_file: the run's tag
+  std::array<char, 3> tag{};       // with names_file_is_team_file, tag_given_twice: the tag
+  std::size_t category = 0;        // with category_given_twice: its place in category order
+  std::int32_t number_read = 0;    // with not_one_number: the number the field begins with
   friend bool operator==(const refusal&, const refusal&) = default;
 };
 
@@ -79,6 +88,22 @@ std::optional<refusal> check_names_file_start(std::string_view start);
 // '\'' is a quote), then the escapes "\ ", "\'" and "\\".
 std::vector<std::string> names_to_try(std::string_view typed, bool backslash_separates_folders);
 
+// Refuses a tag that stands among the `earlier` tags of the same list.
+std::optional<refusal> check_tag_is_new(const std::array<char, 3>& tag,
+                                        std::span<const std::array<char, 3>> earlier);
+
+// One item of a list of counts, CODE=N: a category's code in any case and
+// its count, wholly one number.
+struct teams_item {
+  std::size_t category = 0;  // in category order
+  std::int32_t count = 0;
+};
+
+// Reads one item of a list of counts, refused when it is not CODE=N, when its
+// category is `given` already, or when N is not wholly one number.
+verdict<teams_item> check_teams_item(std::string_view item,
+                                     const std::array<bool, category_total>& given);
+
 // Refuses a names file that is the team file of `tag` (same_file() of their
 // whole identities, so however either was named, through links too), which
 // the run would empty before reading a name from it. Passes when either
@@ -102,8 +127,15 @@ std::optional<refusal> check_first_id(std::int32_t first_id,
 
 // A count or first ID typed into a form field: read by the console's number
 // reader, and the whole field must be that one number (blanks and tabs
-// around it allowed).
+// around it allowed). Where the console would take the number a field begins
+// with and leave the rest for its next question ("5 2", "2.1E9"), a field,
+// which answers one question, is refused as not_one_number.
 verdict<std::int32_t> check_number_field(std::string_view field);
+
+// Refuses a names file in which no line carries a category code (an empty
+// file, a picture, text in another encoding): the page says what a line must
+// look like. The console takes such a file, whose every count must then be 0.
+std::optional<refusal> check_names_found(const std::array<std::int64_t, category_total>& available);
 
 // A count or first ID given as an option's value on the command line: read by
 // the console's number reader, and the whole value must be that one number,
@@ -118,7 +150,8 @@ verdict<std::uint64_t> check_seed(std::string_view text);
 
 // The console's message for `r`, without the line ends around it: "Invalid
 // tag, try again: ", "You need 3 more names."; for unusable_seed, the command
-// line's usage error.
+// line's usage error. not_one_number and no_coded_lines are rules of the page's
+// form, which the console never meets; their words are the page's.
 std::string console_message(const refusal& r);
 
 // A console message as the page shows it beside its field, where the answer
@@ -136,12 +169,16 @@ std::string command_line_reason(const refusal& r);
 
 // The page's message for `r`: page_form() of the console's, except where the
 // page meets another situation (a file not picked rather than not found, a
-// seed from the page's address rather than the command line).
+// seed typed into a field rather than given on the command line).
 std::string page_message(const refusal& r);
 
 // The page's words when the browser cannot read the picked file (the console
-// stops with a diagnostic instead).
-std::string_view unreadable_file_message();
+// stops with a diagnostic instead), with the browser's `reason` when it gives one.
+std::string unreadable_file_message(std::string_view reason = {});
+
+// What a names-file line looks like, for the page's help and its refusal of a
+// file without names.
+std::string names_line_form();
 
 // The tag's rule in words, for the page's note beside the tag field.
 std::string tag_note();

@@ -102,24 +102,41 @@ TEST(RuleBook, FirstIdAndItsCeiling) {
 }
 
 TEST(RuleBook, NumberFieldsHoldOneNumber) {
+  using enum refusal_kind;
   struct field_case {
     std::string_view field;
     std::optional<std::int32_t> value;
+    refusal why{};
   };
   const field_case cases[] = {
       {"7", 7},          {" 7\t", 7},         {"1_000", 1000},     {"16#1F#", 31},
       {"-2147483648", std::numeric_limits<std::int32_t>::min()}, {"2E3", 2000},
-      {"", std::nullopt}, {"abc", std::nullopt}, {"12abc", std::nullopt}, {"5 2", std::nullopt},
-      {"2E-3", std::nullopt}, {"2147483648", std::nullopt}, {"7\n", std::nullopt},
+      {"", std::nullopt, {.kind = not_a_number}},
+      {"abc", std::nullopt, {.kind = not_a_number}},
+      {"2E-3", std::nullopt, {.kind = not_a_number}},
+      {"2147483648", std::nullopt, {.kind = not_a_number}},
+      // The console would take the leading number and leave the rest for
+      // the next question; a field answers one question only.
+      {"12abc", std::nullopt, {.kind = not_one_number, .number_read = 12}},
+      {"5 2", std::nullopt, {.kind = not_one_number, .number_read = 5}},
+      {"2.1E9", std::nullopt, {.kind = not_one_number, .number_read = 2}},
+      {"-7\n", std::nullopt, {.kind = not_one_number, .number_read = -7}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.field));
     const verdict<std::int32_t> read = check_number_field(c.field);
     EXPECT_EQ(read.value, c.value);
     if (!read.good()) {
-      EXPECT_EQ(read.why, refusal{.kind = refusal_kind::not_a_number});
+      EXPECT_EQ(read.why, c.why);
     }
   }
+}
+
+TEST(RuleBook, ANamesFileWithoutNames) {
+  std::array<std::int64_t, category_total> available{};
+  EXPECT_EQ(check_names_found(available), refusal{.kind = refusal_kind::no_coded_lines});
+  available[9] = 1;
+  EXPECT_EQ(check_names_found(available), std::nullopt);
 }
 
 TEST(RuleBook, NamesToTryForATypedPath) {
@@ -211,6 +228,48 @@ TEST(RuleBook, NumberValuesAreWhollyOneNumber) {
 
 // Every refusal's words, at the console and on the page. The console's own
 // words stand in the golden run's session, which shows each of them.
+TEST(RuleBook, ListsOfTagsAndCounts) {
+  const std::array<std::array<char, 3>, 2> earlier = {{{'G', 'E', 'R'}, {'E', 'N', 'G'}}};
+  EXPECT_EQ(check_tag_is_new({'F', 'R', 'A'}, earlier), std::nullopt);
+  EXPECT_EQ(check_tag_is_new({'E', 'N', 'G'}, earlier),
+            (refusal{.kind = refusal_kind::tag_given_twice, .tag = {'E', 'N', 'G'}}));
+
+  std::array<bool, category_total> given{};
+  given[2] = true;  // L_T
+  struct item_case {
+    std::string_view item;
+    std::optional<std::size_t> category;
+    std::int32_t count;
+    refusal_kind why;
+  };
+  const item_case cases[] = {
+      {"N_T=5", 0, 5, {}},
+      {"n_d=0", 9, 0, {}},
+      {"com=-3", 3, -3, {}},
+      {"L_T=1", std::nullopt, 0, refusal_kind::category_given_twice},
+      {"N_T", std::nullopt, 0, refusal_kind::not_a_teams_item},
+      {"XYZ=1", std::nullopt, 0, refusal_kind::not_a_teams_item},
+      {"=1", std::nullopt, 0, refusal_kind::not_a_teams_item},
+      {"N_T=5 2", std::nullopt, 0, refusal_kind::not_a_number},
+      {"N_T=", std::nullopt, 0, refusal_kind::not_a_number},
+  };
+  for (const item_case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const verdict<teams_item> read = check_teams_item(c.item, given);
+    ASSERT_EQ(read.good(), c.category.has_value());
+    if (c.category) {
+      EXPECT_EQ(read.value->category, *c.category);
+      EXPECT_EQ(read.value->count, c.count);
+    } else {
+      EXPECT_EQ(read.why.kind, c.why);
+    }
+  }
+  EXPECT_EQ(command_line_reason({.kind = refusal_kind::category_given_twice, .category = 2}),
+            "L_T is given twice");
+  EXPECT_EQ(command_line_reason({.kind = refusal_kind::not_a_teams_item}),
+            "not CODE=N, CODE being one of N_T, A_T, L_T, COM, IND, ROC, NUK, L_D, A_D and N_D");
+}
+
 TEST(RuleBook, Messages) {
   using enum refusal_kind;
   const std::string session = golden_file("session-output.txt");
@@ -268,8 +327,18 @@ TEST(RuleBook, Messages) {
   EXPECT_EQ(console_message({.kind = unusable_seed}),
             "teamgen: --seed needs a whole number from 0 to 18446744073709551615");
   EXPECT_EQ(page_message({.kind = unusable_seed}),
-            "The seed in the page's address must be a number from 0 to 18446744073709551615.");
+            "The seed must be a whole number from 0 to 18446744073709551615, or left empty for a "
+            "new one.");
+  // The rules of the page's form alone, which the console never meets.
+  EXPECT_EQ(page_message({.kind = not_one_number, .number_read = -2}),
+            "One number only: this holds -2 and more after it.");
+  EXPECT_EQ(page_message({.kind = no_coded_lines}),
+            "No line of this file begins with a category code. Each line is a category code (N_T, "
+            "A_T, L_T, COM, IND, ROC, NUK, L_D, A_D, N_D), one separator character and the team's "
+            "name, such as \"N_T Harwick Naval Yards\".");
   EXPECT_EQ(unreadable_file_message(), "That file cannot be read: pick it again.");
+  EXPECT_EQ(unreadable_file_message("The file is gone."),
+            "That file cannot be read: pick it again. The browser says: The file is gone.");
   EXPECT_EQ(tag_note(),
             "Three characters, such as GER, none of them ; < > : \" / \\ | ? *; letters are "
             "raised to capitals.");

@@ -383,11 +383,17 @@ TEST(Driver, DrawsAtOnceGoOutInBlocksOfWholeRowsWithTheirDotsAfterThem) {
 
   // What the file showed as the run went on: the header, then whole blocks.
   std::vector<std::size_t> put_out = {header_line(d.req.tag).size()};
+  // The file shows the same bytes for many draws in a row: each new length is
+  // looked at once.
+  std::size_t looked_at = file.size() + 1;
+  std::size_t shown_rows = 0;
   for (const noting_draws::shown& at : draws.seen) {
-    const std::string shown = file.substr(0, at.team_file);
-    ASSERT_TRUE(shown.ends_with("\r\n")) << "a row shown in part, at " << at.team_file;
-    const auto shown_rows =
-        static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) - 1;
+    if (at.team_file != looked_at) {
+      const std::string_view shown(file.data(), at.team_file);
+      ASSERT_TRUE(shown.ends_with("\r\n")) << "a row shown in part, at " << at.team_file;
+      shown_rows = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) - 1;
+      looked_at = at.team_file;
+    }
     ASSERT_LE(at.console, 1 + shown_rows) << "a dot shown before its row";
     if (at.team_file != put_out.back()) put_out.push_back(at.team_file);
   }

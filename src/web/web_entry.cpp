@@ -1,64 +1,40 @@
-// The library's side of the web page: the rule book's checks and words, the
-// names-file counting and the generation, called from web/page.js. The page
-// holds the names file only in memory; nothing here touches a file system.
+// The library's side of the web page, called from web/page.js and
+// web/worker.js. The page's thread uses the rule book's checks and words;
+// its worker counts the names file and makes the teams, reading the file in
+// slices through the browser and handing the team file out in chunks, so
+// that neither the file nor the team file is ever held whole. Nothing here
+// touches a file system.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "dialogue/command_line.h"
 #include "dialogue/rules.h"
 #include "generation/driver.h"
 #include "model/category.h"
-#include "platform/failure.h"
-#include "model/memory_file.h"
 #include "model/names_file.h"
-#include "platform/names_folder.h"
 #include "model/records.h"
 #include "model/seeded_draws.h"
 #include "output/team_file.h"
+#include "platform/failure.h"
+#include "platform/names_folder.h"
 
 namespace {
 
 using emscripten::val;
 
-// The names file the user picked, held in memory: a folder of that one
-// file, under the name the generation asks for.
-class picked_file_folder final : public teamgen::names_folder {
- public:
-  std::optional<std::string> bytes;  // none before a file is picked
-  std::unique_ptr<teamgen::byte_source> open(const std::string&) override {
-    if (!bytes) return nullptr;
-    // The page's file never changes while it is picked.
-    return std::make_unique<teamgen::memory_file>(*bytes,
-                                                  teamgen::file_identity{.size = bytes->size()});
-  }
-};
-
-constexpr const char* names_file_name = "names";
-picked_file_folder picked_names;
-// Where the counting found each category's first line.
-teamgen::names_source picked_source;
-
-val bytes_of(const std::string& text) {
-  // A copy, so the page keeps the bytes after the next call reuses memory.
-  return val::global("Uint8Array").new_(emscripten::typed_memory_view(text.size(), text.data()));
-}
-
-// [{code, words}] in the dialogue's order.
-val categories() {
-  val list = val::array();
-  for (const teamgen::category& c : teamgen::categories) {
-    val entry = val::object();
-    entry.set("code", std::string(c.code));
-    entry.set("words", std::string(c.dialogue_words));
-    list.call<void>("push", entry);
-  }
-  return list;
-}
+// ---- Results as the page's scripts take them ----
 
 // {ok: true, value} for a good answer, {ok: false, message} in the page's
 // words for a refused one.
@@ -76,6 +52,27 @@ val refused(const teamgen::refusal& why) {
   return result;
 }
 
+// ---- The page's thread: the rule book ----
+
+// [{code, words}] in the dialogue's order.
+val categories() {
+  val list = val::array();
+  for (const teamgen::category& c : teamgen::categories) {
+    val entry = val::object();
+    entry.set("code", std::string(c.code));
+    entry.set("words", std::string(c.dialogue_words));
+    list.call<void>("push", entry);
+  }
+  return list;
+}
+
+// "teamgen X.Y.Z", as --version says it.
+std::string version() {
+  std::string line = teamgen::version_line();
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
 // The tag field: the tag it gives, raised, or the refusal.
 val check_tag(const std::string& typed) {
   const teamgen::verdict<std::array<char, 3>> tag = teamgen::check_tag(typed);
@@ -83,32 +80,9 @@ val check_tag(const std::string& typed) {
   return good(val(std::string(tag.value->data(), tag.value->size())));
 }
 
-// Keeps `bytes` as the names file and counts it: {ok: true, value: [ten
-// counts]}, or the refusal of a file that is not kept.
-val read_names(const std::string& bytes) {
-  picked_names.bytes.reset();
-  picked_source = teamgen::names_source{};
-  if (const std::optional<teamgen::refusal> why = teamgen::check_names_file_start(bytes)) {
-    return refused(*why);
-  }
-  picked_names.bytes = bytes;
-  picked_source.file_name = names_file_name;
-  const teamgen::counted_names counted =
-      teamgen::count_names(*picked_names.open(names_file_name), picked_source);
-  if (const std::optional<teamgen::refusal> why = teamgen::check_names_file_names(counted.fault)) {
-    picked_names.bytes.reset();
-    return refused(*why);
-  }
-  val list = val::array();
-  for (std::int64_t n : counted.available) list.call<void>("push", static_cast<double>(n));
-  return good(list);
-}
-
 std::string no_names_file_message() {
   return teamgen::page_message({.kind = teamgen::refusal_kind::no_names_file});
 }
-
-std::string unreadable_file_message() { return std::string(teamgen::unreadable_file_message()); }
 
 // A count field of the category that has `available` names in the file.
 val check_count(const std::string& field, double available) {
@@ -146,55 +120,269 @@ val check_first_id(const std::string& field, const val& count_fields) {
   return good(val(*first_id.value));
 }
 
-// The seed from the page's address, as a decimal string.
+// The seed field, as a decimal string.
 val check_seed(const std::string& text) {
   const teamgen::verdict<std::uint64_t> seed = teamgen::check_seed(text);
   if (!seed.good()) return refused(seed.why);
   return good(val(std::to_string(*seed.value)));
 }
 
-// The team file for the fields as typed, with the draws of `seed` (a
-// decimal number below 2^64): {ok: true, name, bytes} or {ok: false, error},
-// the error a sentence. Every answer is checked again here, as the page
-// checked it.
-val make_team_file(const std::string& tag_field, const val& count_fields,
-                   const std::string& first_id_field, const std::string& seed_field) {
+// ---- The worker: the names file in slices ----
+
+// Bytes read from the browser at a time: large, since every slice is one
+// call through the browser's file reader, and it serves every read that
+// falls inside it, of the counting and of the rows alike. 4 MiB read a file
+// half again as fast as 1 MiB in Chromium (make bench-web).
+constexpr std::size_t slice_size = 4 * 1024 * 1024;
+
+// The names file the user picked, as the worker's script reads it: `reader`
+// is {size, modified, read(offset, view), error}, whose read() fills the
+// Uint8Array `view` with the file's bytes from `offset` on and returns how
+// many it put there, or -1 with the browser's reason in `error`.
+class picked_file final : public teamgen::names_folder {
+ public:
+  explicit picked_file(val reader)
+      : reader_(std::move(reader)),
+        identity_{.size = static_cast<std::uint64_t>(reader_["size"].as<double>()),
+                  .modified = static_cast<std::int64_t>(reader_["modified"].as<double>())},
+        slice_(slice_size) {}
+
+  std::unique_ptr<teamgen::byte_source> open(const std::string&) override;
+
+  // Up to `size` bytes from `offset` into `buffer`; 0 at the end.
+  std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t size) {
+    if (offset < slice_offset_ || offset >= slice_offset_ + slice_length_) fill(offset);
+    const auto skip = static_cast<std::size_t>(offset - slice_offset_);
+    const std::size_t n = std::min(size, slice_length_ - skip);
+    std::memcpy(buffer, slice_.data() + skip, n);
+    return n;
+  }
+
+  const teamgen::file_identity& identity() const { return identity_; }
+  // Whether a read failed, and why, as the browser said it.
+  const std::optional<std::string>& read_failure() const { return read_failure_; }
+
+ private:
+  void fill(std::uint64_t offset) {
+    slice_offset_ = offset;
+    slice_length_ = 0;
+    if (offset >= identity_.size) return;
+    const double got = reader_.call<double>(
+        "read", static_cast<double>(offset),
+        val(emscripten::typed_memory_view(slice_.size(), reinterpret_cast<unsigned char*>(slice_.data()))));
+    if (got < 0) {
+      read_failure_ = reader_["error"].as<std::string>();
+      throw teamgen::failure("cannot read the names file: " + *read_failure_);
+    }
+    slice_length_ = std::min(static_cast<std::size_t>(got), slice_.size());
+  }
+
+  val reader_;
+  teamgen::file_identity identity_;
+  std::vector<char> slice_;
+  std::uint64_t slice_offset_ = 0;
+  std::size_t slice_length_ = 0;
+  std::optional<std::string> read_failure_;
+};
+
+// One open of the picked file, with a place of its own.
+class picked_file_source final : public teamgen::byte_source {
+ public:
+  explicit picked_file_source(picked_file& file) : file_(file) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t n = file_.read_at(position_, buffer, size);
+    position_ += n;
+    return n;
+  }
+  std::optional<teamgen::file_identity> identity() override { return file_.identity(); }
+  void seek(std::uint64_t offset) override { position_ = offset; }
+
+ private:
+  picked_file& file_;
+  std::uint64_t position_ = 0;
+};
+
+std::unique_ptr<teamgen::byte_source> picked_file::open(const std::string&) {
+  return std::make_unique<picked_file_source>(*this);
+}
+
+constexpr const char* names_file_name = "names";
+// The file the worker counted last, and where the counting found each
+// category's first line; a run starts from a copy of these places.
+std::unique_ptr<picked_file> picked;
+teamgen::names_source picked_source;
+
+// {ok: false, unreadable: message} for a read the browser refused.
+val unreadable(const std::string& reason) {
   val result = val::object();
+  result.set("ok", false);
+  result.set("unreadable", teamgen::unreadable_file_message(reason));
+  return result;
+}
+
+// Counts the names file that `reader` reads: {ok: true, value: [ten counts]};
+// {ok: false, message} for a file the rule book refuses; {ok: false,
+// unreadable} when the browser cannot read it. Only a counted file is kept.
+val count_names(val reader) {
+  picked.reset();
+  picked_source = teamgen::names_source{};
+  auto file = std::make_unique<picked_file>(std::move(reader));
+  teamgen::counted_names counted;
+  try {
+    std::array<char, teamgen::names_file_start_size> start{};
+    const std::size_t got = file->read_at(0, start.data(), start.size());
+    if (const std::optional<teamgen::refusal> why =
+            teamgen::check_names_file_start(std::string_view(start.data(), got))) {
+      return refused(*why);
+    }
+    teamgen::names_source source;
+    source.file_name = names_file_name;
+    counted = teamgen::count_names(*file->open(names_file_name), source);
+    picked_source = source;
+  } catch (const teamgen::failure& stop) {
+    if (file->read_failure()) return unreadable(*file->read_failure());
+    return unreadable(stop.what());
+  }
+  if (const std::optional<teamgen::refusal> why = teamgen::check_names_file_names(counted.fault)) {
+    return refused(*why);
+  }
+  const teamgen::available_names& available = counted.available;
+  if (const std::optional<teamgen::refusal> why = teamgen::check_names_found(available)) {
+    return refused(*why);
+  }
+  picked = std::move(file);
+  val list = val::array();
+  for (std::int64_t n : available) list.call<void>("push", static_cast<double>(n));
+  return good(list);
+}
+
+// ---- The worker: the team file in chunks ----
+
+// Bytes of the team file handed to the page at a time.
+constexpr std::size_t chunk_size = 1024 * 1024;
+
+// The team file as a stream that hands its bytes to `sink.chunk(view)` a
+// chunk at a time; `view` is valid only during the call. The writer's flush
+// after each line keeps the bytes here until a chunk is full.
+class chunked_team_file final : public std::streambuf {
+ public:
+  explicit chunked_team_file(val sink) : sink_(std::move(sink)), buffer_(chunk_size) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+  // Hands out what is left; called once the last row is written.
+  void finish() { hand_out(); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    hand_out();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    std::streamsize done = 0;
+    while (done < n) {
+      if (pptr() == epptr()) hand_out();
+      const std::streamsize room = epptr() - pptr();
+      const std::streamsize now = std::min(room, n - done);
+      std::memcpy(pptr(), s + done, static_cast<std::size_t>(now));
+      pbump(static_cast<int>(now));
+      done += now;
+    }
+    return n;
+  }
+
+ private:
+  void hand_out() {
+    const auto n = static_cast<std::size_t>(pptr() - pbase());
+    if (n > 0) {
+      sink_.call<void>("chunk", val(emscripten::typed_memory_view(
+                                    n, reinterpret_cast<unsigned char*>(pbase()))));
+    }
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+
+  val sink_;
+  std::vector<char> buffer_;
+};
+
+// The console of a run, where the driver writes one "." per team: tells
+// `sink.progress(made)` how many teams are made, every `every` teams.
+class progress_console final : public std::streambuf {
+ public:
+  explicit progress_console(val sink) : sink_(std::move(sink)) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::to_int_type('.')) && ++made_ % every == 0) {
+      sink_.call<void>("progress", static_cast<double>(made_));
+    }
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  static constexpr std::int64_t every = 512;
+  val sink_;
+  std::int64_t made_ = 0;
+};
+
+// Makes the team file of the fields as typed from the counted file, with
+// the draws of `seed_field` (decimal, below 2^64), handing it to
+// `sink.chunk()` and the teams made to `sink.progress()`: {ok: true, name,
+// teams}, or {ok: false, message} for an answer the rule book refuses,
+// {ok: false, unreadable} for a read of the file the browser refused, or
+// {ok: false, error} with a sentence for any other stop. Every answer is
+// checked again here, as the page checked it.
+val make_teams(const std::string& tag_field, const val& count_fields,
+               const std::string& first_id_field, const std::string& seed_field, val sink) {
   const teamgen::verdict<std::array<char, 3>> tag = teamgen::check_tag(tag_field);
   const auto counts = counts_of(count_fields);
   const teamgen::verdict<std::int32_t> first_id = teamgen::check_number_field(first_id_field);
   const teamgen::verdict<std::uint64_t> seed = teamgen::check_seed(seed_field);
   std::optional<teamgen::refusal> refusal;
   if (!tag.good()) refusal = tag.why;
+  if (!refusal && !picked) refusal = teamgen::refusal{.kind = teamgen::refusal_kind::no_names_file};
   if (!refusal && !first_id.good()) refusal = first_id.why;
   if (!refusal && !seed.good()) refusal = seed.why;
   if (!refusal && !counts) refusal = teamgen::refusal{.kind = teamgen::refusal_kind::not_a_number};
   if (!refusal) refusal = teamgen::check_first_id(*first_id.value, *counts);
-  if (refusal) {
-    result.set("ok", false);
-    result.set("error", teamgen::page_message(*refusal));
-    return result;
-  }
+  if (refusal) return refused(*refusal);
+
   teamgen::request req;
   req.tag = *tag.value;
   req.counts = *counts;
   req.first_id = *first_id.value;
+  std::int64_t teams = 0;
+  for (std::int32_t count : req.counts) teams += std::max(count, 0);
   // A copy: each run starts from the places the counting found, as at the console.
   teamgen::names_source source = picked_source;
   teamgen::seeded_draws draws(*seed.value);
-  std::ostringstream progress;
-  std::ostringstream team_file;
+  progress_console console_buffer(sink);
+  std::ostream console(&console_buffer);
+  chunked_team_file team_file_buffer(sink);
+  std::ostream team_file(&team_file_buffer);
   teamgen::team_file_writer writer(team_file, req.tag);
   try {
-    teamgen::make_teams(req, source, progress, writer, draws, picked_names);
+    teamgen::make_teams(req, source, console, writer, draws, *picked);
+    team_file_buffer.finish();
   } catch (const teamgen::failure& stop) {
+    if (picked->read_failure()) {
+      // The file is no longer what was counted, if it is there at all.
+      const std::string reason = *picked->read_failure();
+      picked.reset();
+      return unreadable(reason);
+    }
+    val result = val::object();
     result.set("ok", false);
     result.set("error", std::string(stop.what()) + ".");
     return result;
   }
+  val result = val::object();
   result.set("ok", true);
   result.set("name", teamgen::team_file_name(req.tag));
-  result.set("bytes", bytes_of(team_file.str()));
+  result.set("teams", static_cast<double>(teams));
   return result;
 }
 
@@ -202,13 +390,14 @@ val make_team_file(const std::string& tag_field, const val& count_fields,
 
 EMSCRIPTEN_BINDINGS(teamgen_web) {
   emscripten::function("categories", &categories);
+  emscripten::function("version", &version);
   emscripten::function("tagNote", &teamgen::tag_note);
+  emscripten::function("namesLineForm", &teamgen::names_line_form);
   emscripten::function("checkTag", &check_tag);
-  emscripten::function("readNames", &read_names);
   emscripten::function("noNamesFileMessage", &no_names_file_message);
-  emscripten::function("unreadableFileMessage", &unreadable_file_message);
   emscripten::function("checkCount", &check_count);
   emscripten::function("checkFirstId", &check_first_id);
   emscripten::function("checkSeed", &check_seed);
-  emscripten::function("makeTeamFile", &make_team_file);
+  emscripten::function("countNames", &count_names);
+  emscripten::function("makeTeams", &make_teams);
 }

@@ -1,10 +1,13 @@
 // The web page in headless Chromium: the form filled as a user would, the
 // team file it offers compared byte for byte with the console program's for
-// the same answers and seed, each refusal, and no request beyond the page's
-// own files. Run by `make test-web`, which sets the folders below.
+// the same answers and seed (at 10 and at 100,000 teams), each refusal, the
+// results withdrawn whenever an answer changes, Stop, and no request beyond
+// the page's own files. Run by `make test-web`, which sets the folders below.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { accessSync, constants, copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  accessSync, closeSync, constants, copyFileSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync, writeSync,
+} from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, extname, join } from 'node:path';
@@ -81,11 +84,14 @@ async function openPage(url, viewport = { width: 1280, height: 900 }) {
   // the page's content security policy refused.
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
+  await page.addInitScript(() => {
+    window.addEventListener('unhandledrejection', (event) => console.error(`unhandled rejection: ${event.reason}`));
+  });
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
   await page.goto(url);
-  await page.waitForSelector('#generate:not([disabled])', { timeout: 10000 })
+  await page.waitForSelector('#version:not(:empty)', { timeout: 10000 })
     .catch((timeout) => assert.fail(`the page did not load: ${errors.join('; ') || timeout}`));
   const close = async () => {
     await context.close();
@@ -118,8 +124,13 @@ async function fill(page, { tag, names, counts, firstId }) {
 // Generates and returns the downloaded file, the seed shown and the preview's cells.
 async function generate(page) {
   await page.click('#generate');
-  await page.waitForSelector('#result:not([hidden])');
-  const seed = (await page.textContent('#seed')).replace(/^Seed: /, '');
+  return collect(page);
+}
+
+// The result once it is shown: as generate() returns it.
+async function collect(page) {
+  await page.waitForSelector('#result:not([hidden])', { timeout: 60000 });
+  const seed = (await page.textContent('#result-seed')).replace(/^Seed: /, '');
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
   const bytes = readFileSync(await download.path());
   const rows = await page.$$eval('#preview tbody tr', (trs) =>
@@ -296,8 +307,8 @@ describe('the refusals', () => {
         console: 'Invalid tag, try again: ', page: 'Invalid tag, try again.' },
       { answer: 'a names file that is not there', input: 'GER\nmissing.txt\n',
         onPage: async (page) => {
-          await page.fill('#tag', 'GER');
-          await page.click('#generate');
+          await pickNames(page, sampleNames);
+          await page.setInputFiles('#names', []);
           return page.textContent('#names-error');
         },
         console: 'Invalid filename, try again: ', page: 'Pick a names file.' },
@@ -357,13 +368,62 @@ describe('the refusals', () => {
     assert.equal(run.status, 2);
     assert.ok(run.stderr.toString().startsWith(
       'teamgen: --seed needs a whole number from 0 to 18446744073709551615\n'), run.stderr.toString());
-    const context = await browser.newContext();
-    const page = await context.newPage();
-    await page.goto(`${pageUrl}?seed=18446744073709551616`);
-    await page.waitForFunction(() => document.getElementById('status').textContent !== 'Loading…');
-    assert.equal(await page.textContent('#status'),
-      'The seed in the page\'s address must be a number from 0 to 18446744073709551615.');
-    await context.close();
+    const { page, close } = await openPage(pageUrl);
+    assert.equal(await typeInto('seed', '18446744073709551616')(page),
+      'The seed must be a whole number from 0 to 18446744073709551615, or left empty for a new one.');
+    await close();
+  });
+
+  // On the console a number answer may be followed by the next one; a field
+  // holds one answer, so the page refuses what the console would split.
+  test('a field holds one number: what the console splits, the page refuses with the reason', async () => {
+    copyFileSync(sampleNames, join(scratch, 'names.txt'));
+    const cases = [
+      { typed: '5 2', field: 'count-0', console: 'GER\nnames.txt\n5 2 0 0 0 0 0 0 0 0\n1\n', takes: [5, 2],
+        message: 'One number only: this holds 5 and more after it.' },
+      { typed: '2.1E9', field: 'first-id', console: 'GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n2.1E9\n', takes: [2],
+        message: 'One number only: this holds 2 and more after it.' },
+      { typed: '12abc', field: 'count-3', message: 'One number only: this holds 12 and more after it.' },
+    ];
+    const { page, close } = await openPage(pageUrl);
+    await pickNames(page, sampleNames);
+    for (const c of cases) {
+      if (c.console) {
+        // The console takes the first number and the rest answers its next question.
+        const run = spawnSync(consoleProgram, ['--seed', '1'], { cwd: scratch, input: c.console });
+        assert.equal(run.status, 0, c.typed);
+        const rows = readFileSync(join(scratch, 'teams_GER.csv'), 'latin1').split('\r\n').slice(1, -1);
+        if (c.field === 'first-id') assert.equal(rows[0].split(';')[0], String(c.takes[0]), c.typed);
+        else assert.equal(rows.length, c.takes[0] + c.takes[1], c.typed);
+      }
+      await page.fill(`#${c.field}`, c.typed);
+      await page.press(`#${c.field}`, 'Tab');
+      assert.equal(await page.textContent(`#${c.field}-error`), c.message, c.typed);
+      await page.fill(`#${c.field}`, '0');
+      await page.press(`#${c.field}`, 'Tab');
+    }
+    await close();
+  });
+
+  test('a file with no names of the ten codes says what a line must look like', async () => {
+    const lineForm = 'Each line is a category code (N_T, A_T, L_T, COM, IND, ROC, NUK, L_D, A_D, N_D), one '
+      + 'separator character and the team\'s name, such as "N_T Harwick Naval Yards".';
+    const cases = [
+      { name: 'empty.txt', bytes: Buffer.alloc(0) },
+      // UTF-16 without its byte-order mark: every code has a zero byte inside.
+      { name: 'utf16-bare.txt', bytes: Buffer.from('N_T Alpha\r\nN_T Beta\r\n', 'utf16le') },
+      { name: 'picture.png', bytes: Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex') },
+    ];
+    const { page, close } = await openPage(pageUrl);
+    for (const c of cases) {
+      await pickNames(page, file(c.name, c.bytes));
+      assert.equal(await page.textContent('#names-error'),
+        `No line of this file begins with a category code. ${lineForm}`, c.name);
+      assert.equal(await page.isHidden('#counts'), true, c.name);
+    }
+    // The same words in the help, beside a sample to download.
+    assert.ok((await page.textContent('.help')).includes(lineForm));
+    await close();
   });
 
   test('a count above the names in the file is refused at once, like a non-number', async () => {
@@ -372,8 +432,9 @@ describe('the refusals', () => {
     const notes = await page.$$eval('#count-fields .note', (ps) => ps.map((p) => p.textContent));
     assert.deepEqual(notes, Array(10).fill('5 names in the file'));
     const labels = await page.$$eval('#count-fields label', (ls) => ls.map((l) => l.textContent));
-    assert.deepEqual(labels, ['navy', 'air', 'land', 'computer/cryptography/radar', 'industry', 'rocketry',
-      'nuclear', 'land doctrine', 'air doctrine', 'navy doctrine']);
+    assert.deepEqual(labels, ['Navy (N_T)', 'Air (A_T)', 'Land (L_T)', 'Computer/cryptography/radar (COM)',
+      'Industry (IND)', 'Rocketry (ROC)', 'Nuclear (NUK)', 'Land doctrine (L_D)', 'Air doctrine (A_D)',
+      'Navy doctrine (N_D)']);
     const cases = [
       { field: 'count-0', typed: '7', message: 'You need 2 more names.' },
       { field: 'count-9', typed: '1_000', message: 'You need 995 more names.' },
@@ -381,7 +442,7 @@ describe('the refusals', () => {
       { field: 'count-1', typed: '5', message: '' },
       { field: 'count-2', typed: '-3', message: '' },
       { field: 'count-4', typed: 'abc', message: "That's not a number, is it? Try again." },
-      { field: 'count-5', typed: '12abc', message: "That's not a number, is it? Try again." },
+      { field: 'count-5', typed: '12abc', message: 'One number only: this holds 12 and more after it.' },
       { field: 'count-6', typed: '', message: "That's not a number, is it? Try again." },
       { field: 'count-7', typed: '2147483648', message: "That's not a number, is it? Try again." },
     ];
@@ -488,12 +549,12 @@ describe('the refusals', () => {
     await pickNames(page, sampleNames);
     await page.focus('#tag');
     const order = [];
-    for (let i = 0; i < 14; ++i) {
+    for (let i = 0; i < 15; ++i) {
       order.push(await page.evaluate(() => document.activeElement.id));
       await page.keyboard.press('Tab');
     }
     assert.deepEqual(order, ['tag', 'names', ...Array.from({ length: 10 }, (_, i) => `count-${i}`),
-      'first-id', 'generate']);
+      'first-id', 'seed', 'generate']);
     await page.focus('#tag');
     await page.keyboard.type('ger');
     await page.focus('#count-2');
@@ -508,16 +569,290 @@ describe('the refusals', () => {
     await close();
   });
 
-  test('an unusable seed in the address is said, and nothing is generated', async () => {
+  test('an unusable seed in the address is said beside the seed field, and nothing is generated', async () => {
     for (const seed of ['abc', '18446744073709551616', '-1']) {
-      const context = await browser.newContext();
-      const page = await context.newPage();
-      await page.goto(`${pageUrl}?seed=${seed}`);
-      await page.waitForFunction(() => document.getElementById('status').textContent !== 'Loading…');
-      assert.equal(await page.textContent('#status'),
-        'The seed in the page\'s address must be a number from 0 to 18446744073709551615.', seed);
-      assert.equal(await page.isDisabled('#generate'), true, seed);
-      await context.close();
+      const { page, close } = await openPage(`${pageUrl}?seed=${seed}`);
+      assert.equal(await page.inputValue('#seed'), seed);
+      assert.equal(await page.textContent('#seed-error'),
+        'The seed must be a whole number from 0 to 18446744073709551615, or left empty for a new one.', seed);
+      await fill(page, everyCategory);
+      await page.click('#generate');
+      assert.equal(await page.textContent('#status'), 'Some answers need mending: see the messages beside them.');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'seed');
+      assert.equal(await page.isHidden('#result'), true, seed);
+      await close();
     }
+  });
+});
+
+// A names file of `perCategory` names of each of the ten codes, the codes in
+// turn, after `padding` bytes of comment lines.
+function namesFile(path, perCategory, padding = 0) {
+  const codes = ['N_T', 'A_T', 'L_T', 'COM', 'IND', 'ROC', 'NUK', 'L_D', 'A_D', 'N_D'];
+  const comments = Buffer.from(`# ${'-'.repeat(97)}\n`.repeat(10 * 1024));  // 1,000 KB
+  const fd = openSync(path, 'w');
+  try {
+    for (let written = 0; written < padding; written += comments.length) writeSync(fd, comments);
+    const lines = [];
+    for (let i = 0; i < perCategory; ++i) {
+      for (const code of codes) lines.push(`${code} ${code} team ${String(i).padStart(6, '0')}\n`);
+    }
+    writeSync(fd, lines.join(''));
+  } finally {
+    closeSync(fd);
+  }
+  return path;
+}
+
+describe('large runs', () => {
+  let scratch;
+  before(() => {
+    scratch = mkdtempSync(join(tmpdir(), 'teamgen-web-large-'));
+  });
+  after(() => rmSync(scratch, { recursive: true, force: true }));
+
+  test('100,000 teams: the console program\'s file, and a preview of the first 200 with the count of the rest', async () => {
+    const answers = { tag: 'FRA', names: namesFile(join(scratch, 'names.txt'), 10000), counts: Array(10).fill(10000),
+      firstId: 1000 };
+    const { page, close } = await openPage(`${pageUrl}?seed=2024`);
+    await fill(page, answers);
+    const made = await generate(page);
+    const expected = consoleTeamFile(answers, 2024);
+    assert.ok(made.bytes.equals(expected), 'the downloaded file differs from the console program\'s');
+    assert.equal(made.rows.length, 200);
+    assert.deepEqual(made.rows, previewOf(expected).slice(0, 200));
+    assert.equal(await page.textContent('#more'),
+      'The first 200 teams are shown; the download holds 99,800 more teams.');
+    assert.equal(await page.textContent('#status'), '100,000 teams made.');
+    await close();
+  });
+
+  test('Stop ends a run: nothing offered, the counts still good, and the next run is whole', async () => {
+    const names = namesFile(join(scratch, 'stop.txt'), 100000);
+    const answers = { tag: 'ITA', names, counts: Array(10).fill(100000), firstId: 1 };
+    const { page, close } = await openPage(`${pageUrl}?seed=8`);
+    await fill(page, answers);
+    await page.click('#generate');
+    await page.waitForFunction(() => Number(document.getElementById('work-bar').value) > 0);
+    assert.equal(await page.isVisible('#work-bar'), true);
+    assert.match(await page.textContent('#work-words'), /^[0-9,]+ of 1,000,000 teams made$/);
+    // The same words for a screen reader, which reads them out now and then.
+    assert.equal(await page.getAttribute('#work-spoken', 'aria-live'), 'polite');
+    assert.match(await page.textContent('#work-spoken'), /^[0-9,]+ of 1,000,000 teams made$/);
+    await page.click('#stop');
+    assert.equal(await page.textContent('#status'), 'Stopped: no teams were made.');
+    assert.equal(await page.isHidden('#result'), true);
+    assert.equal(await page.getAttribute('#download', 'href'), null);
+    assert.equal(await page.isHidden('#work'), true);
+    assert.equal(await page.textContent('#count-0-note'), '100,000 names in the file');
+    // A smaller run from the same answers, in the fresh worker.
+    const smaller = { ...answers, counts: [3, 0, 0, 0, 0, 0, 0, 0, 0, 2] };
+    await page.fill('#count-0', '3');
+    for (let i = 1; i < 9; ++i) await page.fill(`#count-${i}`, '0');
+    await page.fill('#count-9', '2');
+    const made = await generate(page);
+    assert.ok(made.bytes.equals(consoleTeamFile(smaller, 8)));
+    await close();
+  });
+
+  test('Generate waits for a file still being read, then makes the teams from it', async () => {
+    const names = namesFile(join(scratch, 'slow.txt'), 10, 150 * 1024 * 1024);
+    const answers = { tag: 'ESP', names, counts: [5, 0, 0, 0, 0, 0, 0, 0, 0, 5], firstId: 5 };
+    const { page, close } = await openPage(`${pageUrl}?seed=77`);
+    // The answers first, then a large file, and Generate at once.
+    await fill(page, { ...answers, names: sampleNames });
+    await page.evaluate(() => {
+      window.said = [];
+      new MutationObserver(() => window.said.push(document.getElementById('status').textContent))
+        .observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
+    });
+    await page.setInputFiles('#names', names);
+    await page.click('#generate');
+    const made = await collect(page);
+    const said = await page.evaluate(() => window.said);
+    assert.ok(said.includes('Waiting for the names file to be read; the teams are made as soon as it is.'),
+      said.join(' | '));
+    assert.equal(await page.textContent('#count-0-note'), '10 names in the file');
+    assert.ok(made.bytes.equals(consoleTeamFile(answers, 77)));
+    await close();
+  });
+});
+
+describe('Stop while the file is read', () => {
+  let scratch;
+  before(() => {
+    scratch = mkdtempSync(join(tmpdir(), 'teamgen-web-reading-'));
+  });
+  after(() => rmSync(scratch, { recursive: true, force: true }));
+
+  test('leaves no file, says so, and turns Generate off', async () => {
+    const names = namesFile(join(scratch, 'slow.txt'), 10, 300 * 1024 * 1024);
+    const { page, close } = await openPage(pageUrl);
+    await page.setInputFiles('#names', names);
+    assert.equal(await page.textContent('#work-label'), 'Reading the names file');
+    await page.getByRole('button', { name: 'Stop' }).click();
+    assert.equal(await page.textContent('#status'), 'Stopped reading the names file.');
+    assert.equal(await page.textContent('#names-error'), 'Pick a names file.');
+    assert.equal(await page.isHidden('#counts'), true);
+    assert.equal(await page.isDisabled('#generate'), true);
+    // Nothing of the stopped reading turns up later.
+    await page.waitForTimeout(1000);
+    assert.equal(await page.isHidden('#counts'), true);
+    await close();
+  });
+});
+
+describe('never stale', () => {
+  let scratch;
+  before(() => {
+    scratch = mkdtempSync(join(tmpdir(), 'teamgen-web-stale-'));
+  });
+  after(() => rmSync(scratch, { recursive: true, force: true }));
+
+  async function withdrawn(page) {
+    return {
+      hidden: await page.isHidden('#result'),
+      href: await page.getAttribute('#download', 'href'),
+      status: await page.textContent('#status'),
+    };
+  }
+
+  test('a change of any answer withdraws the teams and their download at once, and says so', async () => {
+    const other = join(scratch, 'other.txt');
+    copyFileSync(sampleNames, other);
+    const changes = [
+      { answer: 'the tag', change: (page) => page.fill('#tag', 'FRA') },
+      { answer: 'a count', change: (page) => page.fill('#count-4', '4') },
+      { answer: 'the first ID', change: (page) => page.fill('#first-id', '101') },
+      { answer: 'the seed', change: (page) => page.fill('#seed', '43') },
+      { answer: 'the names file', change: (page) => pickNames(page, other) },
+    ];
+    const { page, close } = await openPage(`${pageUrl}?seed=42`);
+    for (const c of changes) {
+      await fill(page, everyCategory);
+      await page.fill('#seed', '42');
+      const made = await generate(page);
+      assert.equal(made.rows.length, 19, c.answer);
+      await c.change(page);
+      assert.deepEqual(await withdrawn(page), { hidden: true, href: null,
+        status: 'An answer changed, so the teams made before were withdrawn: press Generate to make teams for the answers as they are now.' },
+      c.answer);
+    }
+    await close();
+  });
+
+  test('a change during a run stops it, and nothing is offered', async () => {
+    const names = namesFile(join(scratch, 'long.txt'), 100000);
+    const { page, close } = await openPage(`${pageUrl}?seed=1`);
+    await fill(page, { tag: 'GER', names, counts: Array(10).fill(100000), firstId: 1 });
+    await page.click('#generate');
+    await page.waitForFunction(() => Number(document.getElementById('work-bar').value) > 0);
+    await page.fill('#tag', 'AUS');
+    assert.deepEqual(await withdrawn(page), { hidden: true, href: null,
+      status: 'An answer changed, so the run was stopped: press Generate to make teams for the answers as they are now.' });
+    assert.equal(await page.isHidden('#work'), true);
+    // Nothing of the stopped run turns up later.
+    await page.waitForTimeout(1500);
+    assert.equal(await page.isHidden('#result'), true);
+    await close();
+  });
+
+  test('a cleared file selection clears the counts and turns Generate off', async () => {
+    const { page, close } = await openPage(`${pageUrl}?seed=42`);
+    await fill(page, everyCategory);
+    await generate(page);
+    await page.setInputFiles('#names', []);
+    assert.equal((await withdrawn(page)).hidden, true);
+    assert.equal(await page.isHidden('#counts'), true);
+    assert.deepEqual(await page.$$eval('#count-fields .note', (ps) => ps.map((p) => p.textContent)), Array(10).fill(''));
+    assert.equal(await page.isDisabled('#generate'), true);
+    assert.equal(await page.textContent('#names-error'), 'Pick a names file.');
+    await close();
+  });
+
+  test('a file that cannot be read any more says why beside the file field', async () => {
+    const names = join(scratch, 'changing.txt');
+    copyFileSync(sampleNames, names);
+    const { page, close } = await openPage(`${pageUrl}?seed=42`);
+    await fill(page, { ...everyCategory, names });
+    // Saved again after it was picked: the browser refuses to read the old pick.
+    writeFileSync(names, `${readFileSync(sampleNames, 'latin1')}N_T One more\n`);
+    await page.click('#generate');
+    await page.waitForSelector('#names-error:not(:empty)');
+    assert.equal(await page.textContent('#names-error'), 'That file cannot be read: pick it again. The browser says: '
+      + 'The requested file could not be read, typically due to permission problems that have occurred after a '
+      + 'reference to a file was acquired.');
+    assert.equal(await page.textContent('#status'), 'The names file could not be read: see the message beside it.');
+    assert.equal(await page.isHidden('#result'), true);
+    // The refused file is let go, so that picking the same file again is a change.
+    assert.equal(await page.evaluate(() => document.getElementById('names').files.length), 0);
+    // Picked again, it is read as it is now.
+    await pickNames(page, names);
+    assert.equal(await page.textContent('#count-0-note'), '6 names in the file');
+    assert.equal(await page.textContent('#names-error'), '');
+    await close();
+  });
+});
+
+describe('what users expect', () => {
+  let scratch;
+  before(() => {
+    scratch = mkdtempSync(join(tmpdir(), 'teamgen-web-users-'));
+  });
+  after(() => rmSync(scratch, { recursive: true, force: true }));
+
+  test('each name in the preview is decoded on its own: UTF-8 where it is, else Windows-1252', async () => {
+    const names = join(scratch, 'mixed.txt');
+    writeFileSync(names, Buffer.concat([
+      Buffer.from('N_T Müller Werft\n', 'utf8'),
+      Buffer.from('N_T Société Navale\n', 'latin1'),   // as an ANSI editor saves it
+      Buffer.from('N_T Brøken ', 'utf8'), Buffer.from([0xc3, 0x0a]),  // a name cut inside a UTF-8 character
+      Buffer.from('N_T Zoë Yards\n', 'utf8'),
+    ]));
+    const answers = { tag: 'GER', names, counts: [4, 0, 0, 0, 0, 0, 0, 0, 0, 0], firstId: 1 };
+    const { page, close } = await openPage(`${pageUrl}?seed=6`);
+    await fill(page, answers);
+    const made = await generate(page);
+    assert.deepEqual(made.rows.map((row) => row[1]), ['Müller Werft', 'Société Navale', 'BrÃ¸ken Ã', 'Zoë Yards']);
+    assert.ok(made.bytes.equals(consoleTeamFile(answers, 6)));
+    await close();
+  });
+
+  test('the version, the seed field from the address, the help\'s sample file, a header in view, names that wrap', async () => {
+    const { page, close } = await openPage(`${pageUrl}?seed=42`);
+    const version = spawnSync(consoleProgram, ['--version']).stdout.toString().trim();
+    assert.equal(await page.textContent('#version'), version);
+    assert.equal(await page.inputValue('#seed'), '42');
+    await page.click('.help summary');
+    const [sample] = await Promise.all([page.waitForEvent('download'), page.click('#sample-link')]);
+    assert.equal(sample.suggestedFilename(), 'names.txt');
+    assert.ok(readFileSync(await sample.path()).equals(readFileSync(sampleNames)), 'the sample differs from examples/names.txt');
+    // A name of 96 characters with no blank in it.
+    const names = join(scratch, 'long.txt');
+    writeFileSync(names, `N_T ${'W'.repeat(96)}\n${'N_T Short\n'.repeat(300)}`);
+    await fill(page, { tag: 'GER', names, counts: [250, 0, 0, 0, 0, 0, 0, 0, 0, 0], firstId: 1 });
+    await generate(page);
+    const widths = await page.evaluate(() => ({
+      frame: document.querySelector('.table-frame').clientWidth,
+      table: document.getElementById('preview').scrollWidth,
+    }));
+    assert.ok(widths.table <= widths.frame, `the table is ${widths.table} px wide in a frame of ${widths.frame} px`);
+    // Scrolled down the preview, the header stays at the frame's top.
+    const offset = await page.evaluate(() => {
+      const frame = document.querySelector('.table-frame');
+      frame.scrollTop = frame.scrollHeight / 2;
+      return document.querySelector('#preview th').getBoundingClientRect().top - frame.getBoundingClientRect().top;
+    });
+    assert.ok(Math.abs(offset) <= 2, `the header is ${offset} px from the frame's top`);
+    await close();
+  });
+
+  test('with scripts off, the page says it needs them', async () => {
+    const context = await browser.newContext({ javaScriptEnabled: false });
+    const page = await context.newPage();
+    await page.goto(pageUrl);
+    assert.equal(await page.isVisible('noscript p'), true);
+    assert.match(await page.textContent('noscript p'), /^This page needs JavaScript/);
+    await context.close();
   });
 });

@@ -1,0 +1,380 @@
+// The web page's figures in headless Chromium (make bench-web), each against
+// its floor: a run of 100,000 seeded teams (time to the download, the longest
+// task on the page's thread, the renderer's memory), 1,000,000 teams from a
+// 100 MB names file (completes, progress moving, memory), and a 2 GB sparse
+// names file (counted and used, memory).
+//
+// Memory is the resident size of the browser's renderer processes, which run
+// the page and its worker, from /proc: its peak during the measured part
+// (VmHWM, reset through clear_refs where the system allows it, and sampled
+// every 20 ms besides) less its size with the page loaded and at rest.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import {
+  closeSync, mkdtempSync, openSync, readFileSync, readSync, readdirSync, rmSync, statSync, writeFileSync, writeSync,
+} from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = join(here, '..', '..');
+// playwright-core as the page's tests install it.
+const { chromium } = createRequire(join(root, 'tests', 'web', 'package.json'))('playwright-core');
+
+const webDir = process.env.TEAMGEN_WEB_DIR ?? join(root, 'build', 'web');
+const consoleProgram = process.env.TEAMGEN_EXE;
+const pageUrl = pathToFileURL(join(webDir, 'index.html')).href;
+const MB = 1024 * 1024;
+
+const floors = {
+  downloadSeconds: 3,
+  longestTaskMs: 200,
+  memoryMB: 300,
+  progressGapSeconds: 1,
+};
+
+const codes = ['N_T', 'A_T', 'L_T', 'COM', 'IND', 'ROC', 'NUK', 'L_D', 'A_D', 'N_D'];
+
+// `perCategory` names of each code in turn, each line `lineLength` bytes.
+function namesText(perCategory, lineLength = 24, prefix = '') {
+  const lines = [];
+  for (let i = 0; i < perCategory; ++i) {
+    for (const code of codes) {
+      const line = `${code} ${prefix}${code} team ${String(i).padStart(7, '0')} `;
+      lines.push(`${line.padEnd(lineLength - 1, 'x')}\n`);
+    }
+  }
+  return lines.join('');
+}
+
+// ---- The renderer's memory, from /proc ----
+
+function childrenOf(pid) {
+  const kids = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (parent === pid) kids.push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return kids;
+}
+
+function renderers(ownerPid) {
+  const found = [];
+  const walk = (pid) => {
+    for (const kid of childrenOf(pid)) {
+      try {
+        if (readFileSync(`/proc/${kid}/cmdline`, 'utf8').includes('--type=renderer')) found.push(kid);
+      } catch {
+        // gone meanwhile
+      }
+      walk(kid);
+    }
+  };
+  walk(ownerPid);
+  return found;
+}
+
+function statusField(pid, field) {
+  try {
+    const match = readFileSync(`/proc/${pid}/status`, 'utf8').match(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm'));
+    return match ? Number(match[1]) * 1024 : 0;
+  } catch {
+    return 0;
+  }
+}
+
+// Watches the resident size of the renderers that `ownerPid` started (the
+// browser is this program's child) from now on: stop() gives the peak
+// above the size at the start.
+function watchMemory(ownerPid) {
+  const pids = renderers(ownerPid);
+  const rest = pids.reduce((sum, pid) => sum + statusField(pid, 'VmRSS'), 0);
+  let hwmReset = true;
+  for (const pid of pids) {
+    try {
+      writeFileSync(`/proc/${pid}/clear_refs`, '5');
+    } catch {
+      hwmReset = false;
+    }
+  }
+  let sampled = rest;
+  const timer = setInterval(() => {
+    const now = renderers(ownerPid).reduce((sum, pid) => sum + statusField(pid, 'VmRSS'), 0);
+    sampled = Math.max(sampled, now);
+  }, 20);
+  return {
+    rest,
+    stop() {
+      clearInterval(timer);
+      const hwm = hwmReset ? renderers(ownerPid).reduce((sum, pid) => sum + statusField(pid, 'VmHWM'), 0) : 0;
+      return Math.max(sampled, hwm) - rest;
+    },
+  };
+}
+
+// ---- The page ----
+
+let browser;
+
+async function openPage(seed) {
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  await page.goto(`${pageUrl}?seed=${seed}`);
+  await page.waitForSelector('#version:not(:empty)', { timeout: 10000 });
+  return { page, errors, context };
+}
+
+async function pickNames(page, path, timeout = 600000) {
+  await page.setInputFiles('#names', path);
+  await page.waitForSelector('#counts:not([hidden]), #names-error:not(:empty)', { timeout });
+  const error = await page.textContent('#names-error');
+  assert.equal(error, '', `the names file was refused: ${error}`);
+}
+
+async function fillAnswers(page, tag, counts, firstId) {
+  await page.fill('#tag', tag);
+  for (let i = 0; i < counts.length; ++i) await page.fill(`#count-${i}`, String(counts[i]));
+  await page.fill('#first-id', String(firstId));
+}
+
+// Presses Generate and waits for the download link: the seconds it took,
+// the longest task on the page's thread meanwhile, and the longest time the
+// progress bar stood still.
+async function timedRun(page, timeout) {
+  return page.evaluate((wait) => new Promise((resolve, reject) => {
+    const tasks = [];
+    const observer = new PerformanceObserver((list) => tasks.push(...list.getEntries()));
+    observer.observe({ type: 'longtask' });
+    const bar = document.getElementById('work-bar');
+    const result = document.getElementById('result');
+    let lastMove = 0;
+    let longestStill = 0;
+    const moves = new MutationObserver(() => {
+      const now = performance.now();
+      longestStill = Math.max(longestStill, now - lastMove);
+      lastMove = now;
+    });
+    moves.observe(bar, { attributes: true, attributeFilter: ['value'] });
+    const shown = new MutationObserver(() => {
+      if (result.hidden) return;
+      const end = performance.now();
+      longestStill = Math.max(longestStill, end - lastMove);
+      shown.disconnect();
+      moves.disconnect();
+      // Long tasks are reported after they end.
+      setTimeout(() => {
+        observer.disconnect();
+        const during = tasks.filter((task) => task.startTime >= start && task.startTime <= end);
+        resolve({
+          seconds: (end - start) / 1000,
+          longestTaskMs: Math.max(0, ...during.map((task) => task.duration)),
+          progressStillSeconds: longestStill / 1000,
+          status: document.getElementById('status').textContent,
+        });
+      }, 100);
+    });
+    shown.observe(result, { attributes: true, attributeFilter: ['hidden'] });
+    setTimeout(() => reject(new Error(`no result after ${wait} ms: ${document.getElementById('status').textContent}`)), wait);
+    const start = performance.now();
+    lastMove = start;
+    document.getElementById('generate').click();
+  }), timeout);
+}
+
+async function download(page) {
+  const [file] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  return file.path();
+}
+
+// The console program's team file for the same answers, to compare with.
+function consoleTeamFile(names, tag, counts, firstId, seed, folder) {
+  const run = spawnSync(consoleProgram, ['--seed', String(seed)], {
+    cwd: folder, input: `${tag}\n${names}\n${counts.join(' ')}\n${firstId}\n`, maxBuffer: 64 * MB,
+  });
+  assert.equal(run.status, 0, `console program failed: ${run.stderr}`);
+  return join(folder, `teams_${tag}.csv`);
+}
+
+function sameFiles(a, b) {
+  if (statSync(a).size !== statSync(b).size) return false;
+  const chunk = 16 * MB;
+  const fa = openSync(a, 'r');
+  const fb = openSync(b, 'r');
+  try {
+    const ba = Buffer.alloc(chunk);
+    const bb = Buffer.alloc(chunk);
+    for (;;) {
+      const na = readSync(fa, ba);
+      const nb = readSync(fb, bb);
+      if (na !== nb || !ba.subarray(0, na).equals(bb.subarray(0, nb))) return false;
+      if (na === 0) return true;
+    }
+  } finally {
+    closeSync(fa);
+    closeSync(fb);
+  }
+}
+
+// ---- The figures ----
+
+const results = [];
+function figure(name, value, unit, floor, good) {
+  results.push({ name, value, unit, floor, good });
+  const shown = typeof value === 'number' ? value.toFixed(unit === 'MB' ? 0 : 2) : value;
+  console.log(`${good ? 'ok  ' : 'FAIL'}  ${name}: ${shown} ${unit}${floor === undefined ? '' : ` (floor ${floor} ${unit})`}`);
+}
+
+async function hundredThousand(folder) {
+  const names = join(folder, 'names.txt');
+  writeFileSync(names, namesText(10000));
+  const { page, errors, context } = await openPage(2024);
+  await pickNames(page, names);
+  const counts = Array(10).fill(10000);
+  await fillAnswers(page, 'FRA', counts, 1);
+  await page.waitForTimeout(1000);
+  const memory = watchMemory(process.pid);
+  const run = await timedRun(page, 120000);
+  const above = memory.stop();
+  assert.equal(run.status, '100,000 teams made.');
+  figure('100,000 teams: Generate to the download link', run.seconds, 's', floors.downloadSeconds,
+    run.seconds <= floors.downloadSeconds);
+  figure('100,000 teams: longest task on the page\'s thread', run.longestTaskMs, 'ms', floors.longestTaskMs,
+    run.longestTaskMs <= floors.longestTaskMs);
+  figure('100,000 teams: renderer memory above the page at rest', above / MB, 'MB', floors.memoryMB,
+    above / MB <= floors.memoryMB);
+  const same = sameFiles(await download(page), consoleTeamFile('names.txt', 'FRA', counts, 1, 2024, folder));
+  figure('100,000 teams: download equal to the console program\'s', same ? 'yes' : 'no', '', undefined, same);
+  assert.deepEqual(errors, []);
+  await context.close();
+}
+
+async function million(folder) {
+  // 1,000,000 names of 100 bytes: a 100 MB file.
+  const names = join(folder, 'names.txt');
+  writeFileSync(names, namesText(100000, 100));
+  const { page, errors, context } = await openPage(99);
+  await page.waitForTimeout(1000);
+  let memory = watchMemory(process.pid);
+  const readStart = Date.now();
+  await pickNames(page, names);
+  const readSeconds = (Date.now() - readStart) / 1000;
+  const readAbove = memory.stop();
+  figure('100 MB names file: counted in', readSeconds, 's', undefined, true);
+  figure('100 MB names file: renderer memory above rest while counting', readAbove / MB, 'MB', floors.memoryMB,
+    readAbove / MB <= floors.memoryMB);
+  const counts = Array(10).fill(100000);
+  await fillAnswers(page, 'USA', counts, 1);
+  await page.waitForTimeout(1000);
+  memory = watchMemory(process.pid);
+  const run = await timedRun(page, 600000);
+  const above = memory.stop();
+  assert.equal(run.status, '1,000,000 teams made.');
+  figure('1,000,000 teams: Generate to the download link', run.seconds, 's', undefined, true);
+  figure('1,000,000 teams: longest time the progress stood still', run.progressStillSeconds, 's',
+    floors.progressGapSeconds, run.progressStillSeconds <= floors.progressGapSeconds);
+  figure('1,000,000 teams: longest task on the page\'s thread', run.longestTaskMs, 'ms', floors.longestTaskMs,
+    run.longestTaskMs <= floors.longestTaskMs);
+  figure('1,000,000 teams: renderer memory above the page at rest', above / MB, 'MB', floors.memoryMB,
+    above / MB <= floors.memoryMB);
+  const size = statSync(await download(page)).size;
+  figure('1,000,000 teams: team file', size / MB, 'MB', undefined, size > 100 * MB);
+  assert.deepEqual(errors, []);
+  await context.close();
+}
+
+async function sparse(folder) {
+  // Names at the start, a hole of zero bytes (which holds no line of a code)
+  // to 2 GB, and names at the end.
+  const names = join(folder, 'names.txt');
+  const head = Buffer.from(`# a names file with a hole\n${namesText(3, 24, 'first ')}# the hole:\n`);
+  const tail = Buffer.from(`\n${namesText(2, 24, 'last ')}`);
+  const size = 2 * 1024 * MB;
+  const fd = openSync(names, 'w');
+  writeSync(fd, head, 0, head.length, 0);
+  writeSync(fd, tail, 0, tail.length, size - tail.length);
+  closeSync(fd);
+  const { page, errors, context } = await openPage(5);
+  await page.waitForTimeout(1000);
+  let memory = watchMemory(process.pid);
+  const readStart = Date.now();
+  await pickNames(page, names);
+  const readSeconds = (Date.now() - readStart) / 1000;
+  const readAbove = memory.stop();
+  const note = await page.textContent('#count-0-note');
+  figure('2 GB sparse names file: counted in', readSeconds, 's', undefined, true);
+  figure('2 GB sparse names file: names counted per code', note, '', undefined, note === '5 names in the file');
+  figure('2 GB sparse names file: renderer memory above rest while counting', readAbove / MB, 'MB', floors.memoryMB,
+    readAbove / MB <= floors.memoryMB);
+  const counts = Array(10).fill(5);
+  await fillAnswers(page, 'BIG', counts, 1);
+  memory = watchMemory(process.pid);
+  const run = await timedRun(page, 600000);
+  const above = memory.stop();
+  assert.equal(run.status, '50 teams made.');
+  figure('2 GB sparse names file: 50 teams made in', run.seconds, 's', undefined, true);
+  figure('2 GB sparse names file: renderer memory above rest while making them', above / MB, 'MB', floors.memoryMB,
+    above / MB <= floors.memoryMB);
+  const made = await download(page);
+  const last = readFileSync(made, 'latin1').split('\r\n').slice(-2)[0].split(';')[1];
+  figure('2 GB sparse names file: last team named from the file\'s end', last, '', undefined,
+    last.startsWith('last N_D team'));
+  const same = sameFiles(made, consoleTeamFile('names.txt', 'BIG', counts, 1, 5, folder));
+  figure('2 GB sparse names file: download equal to the console program\'s', same ? 'yes' : 'no', '', undefined, same);
+  assert.deepEqual(errors, []);
+  await context.close();
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      try {
+        statSync(join(dir, name));
+        return join(dir, name);
+      } catch {
+        // not here
+      }
+    }
+  }
+  throw new Error('no chromium on PATH: install Debian\'s chromium, or set CHROMIUM to its path');
+}
+
+const work = mkdtempSync(join(tmpdir(), 'teamgen-web-bench-'));
+try {
+  browser = await chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync'],
+  });
+  // `node page_bench.mjs sparse` measures only the runs named.
+  const wanted = process.argv.slice(2);
+  for (const [name, measure] of [['100k', hundredThousand], ['million', million], ['sparse', sparse]]) {
+    if (wanted.length > 0 && !wanted.includes(name)) continue;
+    const folder = mkdtempSync(join(work, `${name}-`));
+    await measure(folder);
+    rmSync(folder, { recursive: true, force: true });
+  }
+} finally {
+  await browser?.close();
+  rmSync(work, { recursive: true, force: true });
+}
+const failed = results.filter((result) => !result.good);
+if (failed.length > 0) {
+  console.log(`${failed.length} figure(s) beyond their floor`);
+  process.exitCode = 1;
+}
