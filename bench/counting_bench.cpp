@@ -40,8 +40,8 @@ struct launched {
 // standard input, through the launcher.
 launched launch(const std::filesystem::path& folder, const std::filesystem::path& input,
                 const std::string& program) {
-  const std::string command = std::string("'") + TEAMGEN_LAUNCH + "' '" + folder.string() +
-                              "' '" + input.string() + "' " + program;
+  const std::string command = std::string("'") + TEAMGEN_LAUNCH + "' '" + folder.string() + "' '" +
+                              input.string() + "' " + program;
   launched run;
   std::FILE* out = ::popen(command.c_str(), "r");
   if (out == nullptr) return run;
@@ -96,14 +96,18 @@ void counting_pass(benchmark::State& state) {
   state.counters["navy_lines"] = static_cast<double>(counted);
   const std::string shape = fixed(megabytes, 0) + " MB (" + std::to_string(lines) + " lines)";
   const bool judged = !short_run();
-  report({"counting a names file of " + shape + ", median of 5",
-          fixed(count_s * 1e3, 1) + " ms", "", fixed(gb_per_s, 2) + " GB/s",
-          judged ? "at least 2 GB/s" : "reported",
-          !judged ? verdict::reported : gb_per_s >= 2.0 ? verdict::met : verdict::missed});
-  report({"counting " + fixed(megabytes, 0) + " MB against wc -l on the file (whole process), median of 5",
+  report({"counting a names file of " + shape + ", median of 5", fixed(count_s * 1e3, 1) + " ms",
+          "", fixed(gb_per_s, 2) + " GB/s", judged ? "at least 2 GB/s" : "reported",
+          !judged           ? verdict::reported
+          : gb_per_s >= 2.0 ? verdict::met
+                            : verdict::missed});
+  report({"counting " + fixed(megabytes, 0) +
+              " MB against wc -l on the file (whole process), median of 5",
           fixed(count_s * 1e3, 1) + " ms", fixed(median(wc_s) * 1e3, 1) + " ms (wc -l)",
           fixed(against_wc, 2) + " x", judged ? "at most 3 x" : "reported",
-          !judged ? verdict::reported : against_wc <= 3.0 ? verdict::met : verdict::missed});
+          !judged             ? verdict::reported
+          : against_wc <= 3.0 ? verdict::met
+                              : verdict::missed});
 }
 
 void paced_worst_file(benchmark::State& state) {
@@ -127,7 +131,8 @@ void paced_worst_file(benchmark::State& state) {
   std::vector<one_run> done;
   for (auto _ : state) {
     for (int run = 0; run < runs; ++run) {
-      const launched paced = launch(folder.path(), answers, std::string("'") + TEAMGEN_PACED_RUN + "'");
+      const launched paced =
+          launch(folder.path(), answers, std::string("'") + TEAMGEN_PACED_RUN + "'");
       std::ifstream draws_file(folder.path() / "draws.txt");
       double draws = 0;
       if (paced.exit_status != 0 || !(draws_file >> draws) || draws <= 0) {
@@ -150,7 +155,9 @@ void paced_worst_file(benchmark::State& state) {
           fixed(mid.ratio(), 4) + " x (runs " + fixed(done.front().ratio(), 4) + " to " +
               fixed(done.back().ratio(), 4) + ")",
           judged ? "at most 1.01 x" : "reported",
-          !judged ? verdict::reported : mid.ratio() <= 1.01 ? verdict::met : verdict::missed});
+          !judged               ? verdict::reported
+          : mid.ratio() <= 1.01 ? verdict::met
+                                : verdict::missed});
 }
 
 }  // namespace

@@ -402,22 +402,24 @@ TEST(NamesFile, AFileHeldByAnotherProgramDuringTheRunIsWaitedFor) {
     std::optional<file_held_by_windows_program> holder;
     bool held = false;
     std::chrono::steady_clock::time_point held_at;
-    const run_result r = run_teamgen(
-        folder, {.input = "GER\nnames.txt\n40 0 0 0 0 0 0 0 0 0\n1\n",
-                 .while_running =
-                     [&] {
-                       if (!held) {
-                         if (ended_lines(folder.read("teams_GER.csv")) < 5) return false;
-                         holder.emplace(folder, "names.txt");
-                         held = holder->holding();
-                         held_at = std::chrono::steady_clock::now();
-                         return false;
-                       }
-                       if (std::chrono::steady_clock::now() - held_at < held_for) return false;
-                       holder.reset();
-                       return true;
-                     },
-                 .time_limit = 60s});
+    const run_result r =
+        run_teamgen(folder, {.input = "GER\nnames.txt\n40 0 0 0 0 0 0 0 0 0\n1\n",
+                             .while_running =
+                                 [&] {
+                                   if (!held) {
+                                     if (ended_lines(folder.read("teams_GER.csv")) < 5)
+                                       return false;
+                                     holder.emplace(folder, "names.txt");
+                                     held = holder->holding();
+                                     held_at = std::chrono::steady_clock::now();
+                                     return false;
+                                   }
+                                   if (std::chrono::steady_clock::now() - held_at < held_for)
+                                     return false;
+                                   holder.reset();
+                                   return true;
+                                 },
+                             .time_limit = 60s});
     ASSERT_TRUE(held) << "the run ended before the hold, or the holder failed: "
                       << (holder ? holder->why() : r.err);
     const std::vector<std::string> rows = row_names(folder.read("teams_GER.csv"));

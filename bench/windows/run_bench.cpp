@@ -175,15 +175,14 @@ void report_paced_worst_file(std::size_t lines) {
     std::ifstream draws_file(folder.path() / "draws.txt");
     double draws = 0;
     if (!run.ok || !(draws_file >> draws) || draws <= 0) {
-      report({"Windows build, whole process over " + std::to_string(lines) + " lines", "failed",
-              "", "", "teamgen_paced_run.exe beside this program must run", verdict::missed});
+      report({"Windows build, whole process over " + std::to_string(lines) + " lines", "failed", "",
+              "", "teamgen_paced_run.exe beside this program must run", verdict::missed});
       return;
     }
     done.emplace_back(run.wall_s, draws * 0.0005);
   }
-  std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) {
-    return a.first / a.second < b.first / b.second;
-  });
+  std::sort(done.begin(), done.end(),
+            [](const auto& a, const auto& b) { return a.first / a.second < b.first / b.second; });
   const auto& [wall_s, floor_s] = done[done.size() / 2];
   const double ratio = wall_s / floor_s;
   const double megabytes = static_cast<double>(lines * wanted_last_line_bytes) / 1e6;

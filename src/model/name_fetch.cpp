@@ -84,7 +84,9 @@ class block_reading final : public byte_source {
  public:
   block_reading(names_source& source, names_folder& names, changing_clock& changing_since,
                 std::unique_ptr<byte_source> opened)
-      : source_(source), names_(names), changing_since_(changing_since),
+      : source_(source),
+        names_(names),
+        changing_since_(changing_since),
         opened_(std::move(opened)) {}
 
   std::size_t read(char* buffer, std::size_t size) override {

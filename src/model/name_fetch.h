@@ -32,14 +32,12 @@ inline constexpr std::size_t names_block_size = 256 * 1024;
 // the file is not held open between blocks. A later row takes its name from
 // the block held while a look at the file's name (names_folder::look, made
 // at most once every look_interval) finds it as it was; a look that finds
-// it otherwise drops the block, and the file is read afresh. A file changed since it was last read whole
-// is read only once it has settled: two looks at least settling_gap apart
-// agree. Throws `failure`, having written nothing, when the file is gone or
-// cannot be read, when it keeps changing for settling_patience, when it now
-// holds fewer lines of the code than asked for, or when the name holds ";"
-// or a control character, which only a changed file can.
-// `name` is overwritten with it, so that a caller may keep one string's
-// memory for every row.
+// it otherwise drops the block, and the file is read afresh. A file changed since it was last read
+// whole is read only once it has settled: two looks at least settling_gap apart agree. Throws
+// `failure`, having written nothing, when the file is gone or cannot be read, when it keeps
+// changing for settling_patience, when it now holds fewer lines of the code than asked for, or when
+// the name holds ";" or a control character, which only a changed file can. `name` is overwritten
+// with it, so that a caller may keep one string's memory for every row.
 void fetch_name(names_source& source, names_folder& names, std::string& name);
 
 }  // namespace teamgen

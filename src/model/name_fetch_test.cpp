@@ -228,8 +228,8 @@ TEST(FetchName, RowsAreServedFromABlockWhileLooksFindTheFileAsItWas) {
   for (std::int32_t used = 0; used < 7000; ++used) {
     source.used = used;
     if (used % 100 == 0) folder.clock += 1ms;  // a hundred rows a millisecond
-    ASSERT_EQ(fetch_name(source, folder), "Yard " + std::to_string(used) +
-                                              " Naval Research Laboratories");
+    ASSERT_EQ(fetch_name(source, folder),
+              "Yard " + std::to_string(used) + " Naval Research Laboratories");
   }
   // Opened once for each block, and looked at once a millisecond and once
   // after each block's read.

@@ -30,10 +30,10 @@ struct category_place {
 // while the file stayed unchanged (it was looked at before and after the
 // read), and kept while looks at the file's name find it as it was.
 struct names_file_block {
-  std::string bytes;           // empty when no block is held
-  std::uint64_t offset = 0;    // of bytes[0] in the file
-  bool at_end = false;         // the file ends where the block does
-  std::optional<file_identity> look;  // the file's name looked at after the read
+  std::string bytes;                       // empty when no block is held
+  std::uint64_t offset = 0;                // of bytes[0] in the file
+  bool at_end = false;                     // the file ends where the block does
+  std::optional<file_identity> look;       // the file's name looked at after the read
   std::chrono::milliseconds looked_at{0};  // when it was last looked at
 };
 

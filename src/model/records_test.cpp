@@ -102,9 +102,25 @@ counted_names plain_count(std::string_view bytes, names_source& source) {
 // UTF-8), with lines around 100 characters and some of several blocks.
 TEST(CountNames, AgreesWithThePlainReadingOverRandomFiles) {
   std::mt19937 random(20261222);
-  const std::string_view parts[] = {"N_T", "n_t", "A_d", "COM", "l_D", "NUK", "N_",   " ",
-                                    "Name", ";",  "\t", "\x01", "\x7F", "\r",   "\n", "\r\n",
-                                    "\xC3\xA9", "\xEF\xBB\xBF", std::string_view("\0", 1)};
+  const std::string_view parts[] = {"N_T",
+                                    "n_t",
+                                    "A_d",
+                                    "COM",
+                                    "l_D",
+                                    "NUK",
+                                    "N_",
+                                    " ",
+                                    "Name",
+                                    ";",
+                                    "\t",
+                                    "\x01",
+                                    "\x7F",
+                                    "\r",
+                                    "\n",
+                                    "\r\n",
+                                    "\xC3\xA9",
+                                    "\xEF\xBB\xBF",
+                                    std::string_view("\0", 1)};
   for (int round = 0; round < 400; ++round) {
     std::string bytes;
     if (round % 5 == 0) bytes = "\xEF\xBB\xBF";

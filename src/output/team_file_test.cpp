@@ -248,7 +248,7 @@ TEST(Put, FromItsPlaceAsFromTheStartForEveryRowOfARun) {
              ++used) {
           SCOPED_TRACE(std::string(categories[c].code) + " " + std::to_string(used));
           const auto k = static_cast<std::size_t>(used);
-          const names_file_place from = k > 0 ? lines[c].after[k - 1]
+          const names_file_place from = k > 0     ? lines[c].after[k - 1]
                                         : counted ? lines[c].first
                                                   : names_file_place{};
           const names_file_place& to = lines[c].after[k];

@@ -457,11 +457,11 @@ std::optional<file_identity> look_at(const std::filesystem::path& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   // The same last write as FILE_BASIC_INFO's LastWriteTime, in 100 ns.
-  return file_identity{
-      0, 0, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
-      static_cast<std::int64_t>(
-          (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-          data.ftLastWriteTime.dwLowDateTime)};
+  return file_identity{0, 0,
+                       (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                       static_cast<std::int64_t>(
+                           (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                           data.ftLastWriteTime.dwLowDateTime)};
 }
 
 bool seek_to(std::FILE* file, std::uint64_t offset) {
