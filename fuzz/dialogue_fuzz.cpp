@@ -16,6 +16,7 @@
 
 #include "dialogue/dialogue.h"
 #include "generation/driver.h"
+#include "model/category.h"
 #include "model/names_file.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
@@ -83,8 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The teams asked for, no more and no fewer, each named by its line.
   const auto lines =
       teamgen::lines_by_category(teamgen::scan_names_file(*folder.open("names.txt")));
-  // Opened to count, once for each row, and once more for the scan.
-  require(folder.opened == static_cast<int>(2 + teams));
+  // Opened to count, once more for the scan, and by the rows once for each
+  // block they read: a file of the fuzzer's sizes fits in one block, which
+  // a category whose lines start before it reads again at most once.
+  require(folder.opened >= (teams > 0 ? 3 : 2));
+  require(folder.opened <= static_cast<int>(2 + teamgen::category_total));
   const teamgen::team_file_check file = teamgen::check_team_file(team_file.str(), asked.tag);
   require(file.problems.empty());
   require(file.rows.size() == teams);
