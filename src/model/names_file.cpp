@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/records.h"
+#include "platform/unicode.h"
 
 namespace teamgen {
 
@@ -97,7 +98,7 @@ bool line_has_code(std::string_view line, std::string_view code) {
 
 std::string_view name_of_line(std::string_view line) {
   if (line.size() <= 4) return {};
-  const std::size_t separator = utf8_character_length(line.substr(3));
+  const std::size_t separator = platform::utf8_character_length(line.substr(3));
   return line.substr(separator > 1 ? 3 + separator : 4);
 }
 
@@ -110,31 +111,6 @@ name_fault fault_of_name(std::string_view name) {
     if ((code < 0x20 && c != '\t') || code == 0x7F) fault = name_fault::control_character;
   }
   return fault;
-}
-
-std::size_t utf8_character_length(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  char32_t code = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1Fu, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0Fu, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07u, least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[k]);
-    if ((next & 0xC0u) != 0x80u) return 0;
-    code = (code << 6) | (next & 0x3Fu);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
 }
 
 bool is_utf16_text(std::string_view start) {

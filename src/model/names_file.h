@@ -92,9 +92,4 @@ enum class name_fault { none, semicolon, control_character };
 // The fault of `name`; a ";" is told before a control character.
 name_fault fault_of_name(std::string_view name);
 
-// How many bytes the UTF-8 character at the start of `text` has: 2 to 4 for a
-// whole, valid character of several bytes (no longer form than it needs, no
-// surrogate, nothing above U+10FFFF), else 0.
-std::size_t utf8_character_length(std::string_view text);
-
 }  // namespace teamgen

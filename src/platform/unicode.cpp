@@ -61,6 +61,10 @@ bool is_utf8(std::string_view bytes) {
   return true;
 }
 
+std::size_t utf8_character_length(std::string_view text) {
+  return text.empty() ? 0 : decode_at(text, 0).length;
+}
+
 std::size_t utf8_whole_length(std::string_view bytes) {
   // Only the last three bytes can begin a character that does not end in them.
   const std::size_t from = bytes.size() > 3 ? bytes.size() - 3 : 0;

@@ -13,6 +13,10 @@ namespace teamgen::platform {
 // character needs, no surrogate (U+D800 to U+DFFF) and nothing above U+10FFFF.
 bool is_utf8(std::string_view bytes);
 
+// How many bytes the whole, valid UTF-8 character at the start of `text` has
+// (1 to 4, by the rules of is_utf8), or 0 when none starts there.
+std::size_t utf8_character_length(std::string_view text);
+
 // How many leading bytes of `bytes` remain once a character that the bytes
 // begin but do not finish (at most three bytes at their end) is left off.
 std::size_t utf8_whole_length(std::string_view bytes);
