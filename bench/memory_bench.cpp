@@ -106,8 +106,7 @@ void peak_memory(benchmark::State& state) {
       change += std::to_string(growth);
       change += " KB";
       report({"peak memory, names file of " + c.name, std::to_string(run.peak_kb) + " KB", floor,
-              change,
-              "within 1024 KB of the floor",
+              change, "within 1024 KB of the floor",
               growth <= 1024 && growth >= -1024 ? verdict::met : verdict::missed});
     }
   }

@@ -126,9 +126,9 @@ void row_cost(benchmark::State& state) {
   report({"counting " + shape + ", once per run (dialogue)",
           fixed(figures.counting_s * 1e3, 1) + " ms", "", "", "reported", verdict::reported});
   if (per_row_us.size() == row_sizes) {
-    const auto [least, most] = std::minmax_element(
-        per_row_us.begin(), per_row_us.end(),
-        [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto [least, most] =
+        std::minmax_element(per_row_us.begin(), per_row_us.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; });
     const double spread = most->second / least->second;
     report({"a row besides its draws, slowest against fastest size",
             fixed(most->second, 1) + " us (" + with_commas(most->first) + " lines)",
@@ -154,10 +154,9 @@ void real_run(benchmark::State& state) {
   state.counters["draws"] = static_cast<double>(figures.draws);
   state.counters["ratio"] = ratio;
   const double megabytes = static_cast<double>(lines) * 45 / 1e6;
-  const std::string shape = with_commas(static_cast<std::int64_t>(teams)) +
-                            " navy teams, lines last of " +
-                            with_commas(static_cast<std::int64_t>(lines)) + " (" +
-                            fixed(megabytes, 1) + " MB)";
+  const std::string shape =
+      with_commas(static_cast<std::int64_t>(teams)) + " navy teams, lines last of " +
+      with_commas(static_cast<std::int64_t>(lines)) + " (" + fixed(megabytes, 1) + " MB)";
   report({shape + ", " + std::to_string(figures.draws) + " real draws",
           fixed(figures.generation_s, 3) + " s", fixed(floor_s, 3) + " s", fixed(ratio, 4) + " x",
           "at most 1.03 x", ratio <= 1.03 ? verdict::met : verdict::missed});

@@ -401,16 +401,16 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
     folder.write("names.txt", navy_yards(600));
     std::size_t rows_then = 0;
     std::size_t most_rows = 0;
-    const run_result r = run_teamgen(
-        folder, {.input = "GER\nnames.txt\n600 0 0 0 0 0 0 0 0 0\n1\n",
-                 .while_running =
-                     [&] {
-                       rows_then = occurrences(folder.read("teams_GER.csv"), "\r\n");
-                       if (rows_then < 10) return false;  // the header and a few rows
-                       most_rows = c.change(folder.path() / "names.txt", rows_then - 1);
-                       return true;
-                     },
-                 .time_limit = std::chrono::seconds(60)});
+    const run_result r =
+        run_teamgen(folder, {.input = "GER\nnames.txt\n600 0 0 0 0 0 0 0 0 0\n1\n",
+                             .while_running =
+                                 [&] {
+                                   rows_then = occurrences(folder.read("teams_GER.csv"), "\r\n");
+                                   if (rows_then < 10) return false;  // the header and a few rows
+                                   most_rows = c.change(folder.path() / "names.txt", rows_then - 1);
+                                   return true;
+                                 },
+                             .time_limit = std::chrono::seconds(60)});
     ASSERT_GT(most_rows, 0u) << "the run ended before the change";
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 1);
@@ -456,7 +456,8 @@ TEST(Faults, NamesFileReplacedDuringTheRunIsReadAfresh) {
   }
   EXPECT_GE(old_rows, rows_then - 1);
   EXPECT_LT(old_rows, 600u);
-  for (std::size_t i = old_rows; i < names.size(); ++i) EXPECT_EQ(names[i], "Dk " + std::to_string(i));
+  for (std::size_t i = old_rows; i < names.size(); ++i)
+    EXPECT_EQ(names[i], "Dk " + std::to_string(i));
 }
 
 }  // namespace

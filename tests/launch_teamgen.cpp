@@ -57,8 +57,7 @@ std::string console_text(const std::string& text) {
 run_result run_teamgen(const scratch_folder& folder, const run_options& options) {
   // The child's standard streams live beside its folder, not in it.
   // One of their own for every run, so that runs in one folder may overlap.
-  const std::filesystem::path io =
-      folder.path().string() + "-io" + std::to_string(run_number++);
+  const std::filesystem::path io = folder.path().string() + "-io" + std::to_string(run_number++);
   std::filesystem::create_directories(io);
   const std::string in_path = (io / "stdin").string();
   const std::string out_path =

@@ -25,7 +25,7 @@ enum class stdout_pipe {
 };
 
 struct run_options {
-  std::string input{};        // standard input's bytes
+  std::string input{};                   // standard input's bytes
   std::vector<std::string> arguments{};  // the program's arguments, after its name
   // Run this build's own program (the Linux one), whatever TEAMGEN_EXE and
   // TEAMGEN_RUNNER say.

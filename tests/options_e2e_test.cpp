@@ -113,10 +113,9 @@ struct seeded_run {
 seeded_run run_with(const std::vector<std::string>& arguments, bool this_build = false) {
   scratch_folder folder;
   folder.write("names.txt", source_file("examples/names.txt"));
-  seeded_run run{run_teamgen(folder, {.input = fifty_teams,
-                                      .arguments = arguments,
-                                      .this_build = this_build}),
-                 folder.read("teams_GER.csv")};
+  seeded_run run{
+      run_teamgen(folder, {.input = fifty_teams, .arguments = arguments, .this_build = this_build}),
+      folder.read("teams_GER.csv")};
   EXPECT_EQ(run.result.exit_status, 0);
   EXPECT_EQ(run.result.err, "");
   return run;

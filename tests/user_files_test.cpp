@@ -57,8 +57,8 @@ TEST(UserFiles, Utf16NamesFileIsRefusedWhenNamed) {
     scratch_folder folder;
     folder.write("unicode.txt", c.bytes);
     folder.write("names.txt", yards);
-    const run_result r = run_teamgen(
-        folder, {.input = "GER\nunicode.txt\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n"});
+    const run_result r =
+        run_teamgen(folder, {.input = "GER\nunicode.txt\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n"});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find(console_text(names_prompt + utf16_refusal + names_prompt + "\n\n")),
@@ -83,8 +83,8 @@ TEST(UserFiles, AQuotedPathIsTakenWithoutItsQuotes) {
     fs::create_directories((folder.path() / c.path).parent_path());
     folder.write(c.path, yards);
     // Two rows: the names file is opened again under the unquoted name for each.
-    const run_result r = run_teamgen(
-        folder, {.input = "GER\n\"" + c.path + "\"\n2 0 0 0 0 0 0 0 0 0\n1\n"});
+    const run_result r =
+        run_teamgen(folder, {.input = "GER\n\"" + c.path + "\"\n2 0 0 0 0 0 0 0 0 0\n1\n"});
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.find(words::no_names_file()), std::string::npos);
@@ -161,14 +161,15 @@ TEST(UserFiles, ASecondRunStopsWhileTheFirstWritesTheTeamFile) {
   run_result second;
   bool second_ran = false;
   std::size_t rows_after_second = 0;
-  const run_result first = run_teamgen(
-      folder, {.input = "GER\nnames.txt\n" + counts + "1\n", .while_running = [&] {
-                 if (ended_lines(folder.read("teams_GER.csv")) < 5) return false;
-                 second = run_teamgen(folder, {.input = "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n7\n"});
-                 rows_after_second = ended_lines(folder.read("teams_GER.csv")) - 1;
-                 second_ran = true;
-                 return true;
-               }});
+  const run_result first =
+      run_teamgen(folder, {.input = "GER\nnames.txt\n" + counts + "1\n", .while_running = [&] {
+                             if (ended_lines(folder.read("teams_GER.csv")) < 5) return false;
+                             second = run_teamgen(
+                                 folder, {.input = "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n7\n"});
+                             rows_after_second = ended_lines(folder.read("teams_GER.csv")) - 1;
+                             second_ran = true;
+                             return true;
+                           }});
   ASSERT_TRUE(second_ran);
   ASSERT_LT(rows_after_second, static_cast<std::size_t>(teams))
       << "the first run ended before the second did";

@@ -110,8 +110,10 @@ TEST(Dialogue, TagAnswers) {
       {"\xC3\x84g\n", "\xC3\x84G", 0},
       {"\xE2\x82\xAC\n", "\xE2\x82\xAC", 0},
       {"\xC3\x84\xC3\x96\xC3\x9C\nGER\n", "GER", 1},  // the third byte is half of a character
-      {"\xE4\xF6\xFC\nGER\n", "GER", 1},                 // Latin-1 bytes
-      {"A\x80" "B\nGER\n", "GER", 1},
+      {"\xE4\xF6\xFC\nGER\n", "GER", 1},              // Latin-1 bytes
+      {"A\x80"
+       "B\nGER\n",
+       "GER", 1},
 #endif
   };
   for (const auto& c : cases) {

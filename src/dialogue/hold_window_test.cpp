@@ -42,7 +42,9 @@ TEST(HoldWindow, HoldsOnlyAConsoleOfItsOwnThatIsBothInputAndOutput) {
       {"input piped in, on a console of its own", {false, true, 1}, false},
       {"output sent to a file, on a console of its own", {true, false, 1}, false},
       {"both redirected", {false, false, 1}, false},
-      {"no count of the console's processes (a terminal, or a failed count)", {true, true, 0}, false},
+      {"no count of the console's processes (a terminal, or a failed count)",
+       {true, true, 0},
+       false},
   };
   for (const console_case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,9 +6,9 @@
 namespace teamgen {
 
 enum class number_status {
-  number,         // a whole number of the grammar below, in the signed 32-bit range
-  not_a_number,   // something was taken, or nothing could be, that is not such a number
-  end_of_input,   // the input ended before any character of an answer arrived
+  number,        // a whole number of the grammar below, in the signed 32-bit range
+  not_a_number,  // something was taken, or nothing could be, that is not such a number
+  end_of_input,  // the input ended before any character of an answer arrived
 };
 
 // Reads one number answer from `in`, by peek() and get() only.

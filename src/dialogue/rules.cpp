@@ -130,7 +130,8 @@ verdict<teams_item> check_teams_item(std::string_view item,
     return {.value = std::nullopt, .why = {.kind = refusal_kind::not_a_teams_item}};
   }
   if (given[c]) {
-    return {.value = std::nullopt, .why = {.kind = refusal_kind::category_given_twice, .category = c}};
+    return {.value = std::nullopt,
+            .why = {.kind = refusal_kind::category_given_twice, .category = c}};
   }
   const verdict<std::int32_t> count = check_number_value(item.substr(equals + 1));
   if (!count.good()) return {.value = std::nullopt, .why = count.why};
@@ -184,13 +185,15 @@ verdict<std::int32_t> check_number_field(std::string_view field) {
   }
   for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
     if (c != ' ' && c != '\t') {
-      return {.value = std::nullopt, .why = {.kind = refusal_kind::not_one_number, .number_read = value}};
+      return {.value = std::nullopt,
+              .why = {.kind = refusal_kind::not_one_number, .number_read = value}};
     }
   }
   return taken(value);
 }
 
-std::optional<refusal> check_names_found(const std::array<std::int64_t, category_total>& available) {
+std::optional<refusal> check_names_found(
+    const std::array<std::int64_t, category_total>& available) {
   for (std::int64_t n : available) {
     if (n > 0) return std::nullopt;
   }
@@ -248,8 +251,7 @@ std::string console_message(const refusal& r) {
     case refusal_kind::not_a_number:
       return "That's not a number, is it? Try again: ";
     case refusal_kind::not_one_number:
-      return "One number only: this holds " + std::to_string(r.number_read) +
-             " and more after it.";
+      return "One number only: this holds " + std::to_string(r.number_read) + " and more after it.";
     case refusal_kind::too_few_names:
       return "You need " + std::to_string(r.missing_names) + " more names.";
     case refusal_kind::last_id_too_high:

@@ -66,7 +66,9 @@ TEST(RuleBook, TagValuesAreExactlyThreeCharacters) {
 
 TEST(RuleBook, NamesFileStart) {
   EXPECT_EQ(check_names_file_start("\xFF\xFE"), refusal{.kind = refusal_kind::utf16_names_file});
-  EXPECT_EQ(check_names_file_start("\xFE\xFF" "a"), refusal{.kind = refusal_kind::utf16_names_file});
+  EXPECT_EQ(check_names_file_start("\xFE\xFF"
+                                   "a"),
+            refusal{.kind = refusal_kind::utf16_names_file});
   EXPECT_EQ(check_names_file_start("N_T a"), std::nullopt);
   EXPECT_EQ(check_names_file_start("\xFF"), std::nullopt);
   EXPECT_EQ(check_names_file_start(""), std::nullopt);
@@ -88,7 +90,7 @@ TEST(RuleBook, FirstIdAndItsCeiling) {
   const std::optional<refusal> too_high = refusal{.kind = refusal_kind::last_id_too_high};
   std::array<std::int32_t, category_total> counts{};
   EXPECT_EQ(check_first_id(most, counts), std::nullopt);  // no teams, no IDs
-  counts.fill(-4);                                         // negative counts make no teams
+  counts.fill(-4);                                        // negative counts make no teams
   EXPECT_EQ(check_first_id(most, counts), std::nullopt);
   counts[3] = 2;
   EXPECT_EQ(check_first_id(most - 1, counts), std::nullopt);
@@ -109,8 +111,12 @@ TEST(RuleBook, NumberFieldsHoldOneNumber) {
     refusal why{};
   };
   const field_case cases[] = {
-      {"7", 7},          {" 7\t", 7},         {"1_000", 1000},     {"16#1F#", 31},
-      {"-2147483648", std::numeric_limits<std::int32_t>::min()}, {"2E3", 2000},
+      {"7", 7},
+      {" 7\t", 7},
+      {"1_000", 1000},
+      {"16#1F#", 31},
+      {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+      {"2E3", 2000},
       {"", std::nullopt, {.kind = not_a_number}},
       {"abc", std::nullopt, {.kind = not_a_number}},
       {"2E-3", std::nullopt, {.kind = not_a_number}},

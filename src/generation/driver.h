@@ -3,9 +3,9 @@
 #include <ostream>
 
 #include "model/draw_source.h"
-#include "platform/names_folder.h"
 #include "model/records.h"
 #include "output/team_file.h"
+#include "platform/names_folder.h"
 
 namespace teamgen {
 

@@ -61,9 +61,9 @@ class names_line_reader {
   std::uint64_t block_offset_ = 0;  // of block_[0] in the file
   std::size_t begin_ = 0;           // unread bytes are block_[begin_, end_)
   std::size_t end_ = 0;
-  bool at_end_ = false;    // the source has no more bytes
-  bool at_start_ = false;  // nothing is read yet of a file read from its start
-  bool mid_line_ = false;  // the last line returned was a 100-character piece
+  bool at_end_ = false;            // the source has no more bytes
+  bool at_start_ = false;          // nothing is read yet of a file read from its start
+  bool mid_line_ = false;          // the last line returned was a 100-character piece
   std::uint64_t line_feeds_ = 0;   // read so far
   std::uint64_t line_number_ = 0;  // of the last line returned
 };

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>

@@ -477,8 +477,9 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
   // that already has it open for writing, such as a spreadsheet, makes the
   // opening fail with a sharing violation.
   int fd = -1;
-  const errno_t reason = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT,
-                                   _SH_DENYWR, _S_IREAD | _S_IWRITE);
+  const errno_t reason =
+      _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _SH_DENYWR,
+                _S_IREAD | _S_IWRITE);
   if (reason != 0) {
     const unsigned long system_reason = _doserrno;
     in_use = system_reason == ERROR_SHARING_VIOLATION || system_reason == ERROR_LOCK_VIOLATION;

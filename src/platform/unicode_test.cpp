@@ -48,10 +48,10 @@ TEST(Utf8CharacterLength, CountsOnlyAWholeValidCharacterAtTheStart) {
   const length_case cases[] = {
       {"", 0},
       {"a Name", 1},
-      {"\xC3\xA4 Name", 2},          // a UTF-8 letter
-      {"\xE2\x80\x94Name", 3},       // an em dash
+      {"\xC3\xA4 Name", 2},         // a UTF-8 letter
+      {"\xE2\x80\x94Name", 3},      // an em dash
       {"\xF0\x9F\x98\x80Name", 4},  // an emoji
-      {"\xE4 Name", 0},              // an ANSI letter
+      {"\xE4 Name", 0},             // an ANSI letter
       {"\xC0\x80Name", 0},          // an overlong form
       {"\xED\xA0\x80Name", 0},      // a surrogate
       {"\xE2\x82", 0},              // cut short

@@ -113,7 +113,8 @@ val check_first_id(const std::string& field, const val& count_fields) {
   const teamgen::verdict<std::int32_t> first_id = teamgen::check_number_field(field);
   if (!first_id.good()) return refused(first_id.why);
   if (const auto counts = counts_of(count_fields)) {
-    if (const std::optional<teamgen::refusal> why = teamgen::check_first_id(*first_id.value, *counts)) {
+    if (const std::optional<teamgen::refusal> why =
+            teamgen::check_first_id(*first_id.value, *counts)) {
       return refused(*why);
     }
   }
@@ -167,9 +168,10 @@ class picked_file final : public teamgen::names_folder {
     slice_offset_ = offset;
     slice_length_ = 0;
     if (offset >= identity_.size) return;
-    const double got = reader_.call<double>(
-        "read", static_cast<double>(offset),
-        val(emscripten::typed_memory_view(slice_.size(), reinterpret_cast<unsigned char*>(slice_.data()))));
+    const double got =
+        reader_.call<double>("read", static_cast<double>(offset),
+                             val(emscripten::typed_memory_view(
+                                 slice_.size(), reinterpret_cast<unsigned char*>(slice_.data()))));
     if (got < 0) {
       read_failure_ = reader_["error"].as<std::string>();
       throw teamgen::failure("cannot read the names file: " + *read_failure_);
