@@ -49,13 +49,7 @@ void seeded_whole_process(benchmark::State& state) {
       static_cast<std::int64_t>(per_category) * static_cast<std::int64_t>(teamgen::category_total);
   scratch_folder folder;
   write_whole_run_names(folder, per_category);
-  const auto answers = folder.path() / "answers.txt";
-  {
-    std::ofstream out(answers, std::ios::binary);
-    out << "GER\nnames.txt\n";
-    for (std::size_t c = 0; c < teamgen::category_total; ++c) out << per_category << ' ';
-    out << "\n1\n";
-  }
+  const auto answers = write_whole_run_answers(folder, per_category);
   std::vector<process_run> done;
   for (auto _ : state) {
     for (std::size_t i = 0; i < runs; ++i) {

@@ -150,6 +150,17 @@ std::filesystem::path write_whole_run_names(const scratch_folder& folder,
   return names_file;
 }
 
+std::filesystem::path write_whole_run_answers(const scratch_folder& folder,
+                                              std::int32_t per_category) {
+  const auto answers = folder.path() / "answers.txt";
+  std::ofstream text(answers, std::ios::binary);
+  text << "GER\nnames.txt\n";
+  for (std::size_t c = 0; c < teamgen::category_total; ++c) text << per_category << ' ';
+  text << "\n1\n";
+  if (!text.flush()) throw std::runtime_error("cannot write " + answers.string());
+  return answers;
+}
+
 void write_wanted_last(const std::filesystem::path& file, std::size_t lines, std::size_t wanted) {
   const std::size_t others = lines - wanted;
   write_lines(file, lines, [&](std::size_t i) {

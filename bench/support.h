@@ -60,6 +60,12 @@ void write_lines(const std::filesystem::path& file, std::size_t count,
 std::filesystem::path write_whole_run_names(const scratch_folder& folder,
                                             std::int32_t per_category);
 
+// The answers of a run over write_whole_run_names()'s file, as answers.txt
+// in `folder`: the tag GER, names.txt, `per_category` teams of each
+// category, first ID 1.
+std::filesystem::path write_whole_run_answers(const scratch_folder& folder,
+                                              std::int32_t per_category);
+
 // The worst names file for a run: `lines` lines of 45 bytes, first lines of
 // no category (a heading's code), then the `wanted` lines of the ten
 // categories in turn, so that the counting reads the whole file and the

@@ -88,13 +88,7 @@ process_run run_program(const std::filesystem::path& folder, const std::filesyst
 process_run seeded_runs(std::int32_t per_category, int runs) {
   scratch_folder folder;
   write_whole_run_names(folder, per_category);
-  const auto answers = folder.path() / "answers.txt";
-  {
-    std::ofstream text(answers, std::ios::binary);
-    text << "GER\nnames.txt\n";
-    for (std::size_t c = 0; c < teamgen::category_total; ++c) text << per_category << ' ';
-    text << "\n1\n";
-  }
+  const auto answers = write_whole_run_answers(folder, per_category);
   std::vector<process_run> done;
   for (int i = 0; i < runs; ++i) {
     const process_run run = run_program(folder.path(), answers, L"--seed 42");
