@@ -9,6 +9,7 @@
 #include "generation/team_check.h"
 #include "output/checked_output.h"
 #include "platform/failure.h"
+#include "platform/names_folder.h"
 #include "platform/platform.h"
 
 namespace teamgen {
@@ -40,9 +41,7 @@ class team_file_source final : public byte_source {
 
 std::unique_ptr<byte_source> open_team_file(const std::string& name) {
   const std::string cannot_open = "cannot open team file \"" + name + "\"";
-  const std::optional<std::filesystem::path> path =
-      name.empty() || name.find('\0') != std::string::npos ? std::nullopt
-                                                           : platform::path_of_typed_name(name);
+  const std::optional<std::filesystem::path> path = path_of_file_name(name);
   if (!path) throw failure(cannot_open + ": no file has that name");
   errno = 0;
   platform::open_refusal refusal = platform::open_refusal::none;

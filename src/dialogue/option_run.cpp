@@ -23,15 +23,15 @@ namespace {
 
 // `text` between double quotes, built by appending: GCC 12 at -O3 misreads
 // "\"" + a string as an overlapping copy.
-std::string quoted(std::string_view text) {
-  std::string in_quotes(1, '"');
-  in_quotes += text;
-  in_quotes += '"';
-  return in_quotes;
+std::string in_quotes(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
 }
 
 std::string refused(std::string_view option, std::string_view value, std::string_view reason) {
-  return "teamgen: " + std::string(option) + ": " + quoted(value) + ": " + std::string(reason);
+  return "teamgen: " + std::string(option) + ": " + in_quotes(value) + ": " + std::string(reason);
 }
 
 std::vector<std::string_view> split(std::string_view list, char separator) {
@@ -166,8 +166,8 @@ option_answers check_option_answers(const command_line& command, names_folder& n
     for (std::size_t c = 0; c < categories.size(); ++c) {
       const std::optional<refusal> too_many = check_count(counts[c], file_of_tag[t]->available[c]);
       if (!too_many) continue;
-      return error("teamgen: --teams: " + quoted(count_given[c]) + " with " +
-                   quoted(file_of_tag[t]->opened_name) + ": " + command_line_reason(*too_many));
+      return error("teamgen: --teams: " + in_quotes(count_given[c]) + " with " +
+                   in_quotes(file_of_tag[t]->opened_name) + ": " + command_line_reason(*too_many));
     }
   }
   // The IDs run on from tag to tag; the last tag's last ID must fit.

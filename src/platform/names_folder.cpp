@@ -87,9 +87,15 @@ bool look_agrees(const std::optional<file_identity>& look,
          agree(look->file, identity->file) && agree(look->volume, identity->volume);
 }
 
+std::optional<std::filesystem::path> path_of_file_name(const std::string& name) {
+  if (name.empty() || name.size() > longest_file_name || name.find('\0') != std::string::npos) {
+    return std::nullopt;
+  }
+  return platform::path_of_typed_name(name);
+}
+
 std::optional<file_identity> disk_names_folder::look(const std::string& name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
-  const std::optional<std::filesystem::path> path = platform::path_of_typed_name(name);
+  const std::optional<std::filesystem::path> path = path_of_file_name(name);
   if (!path) return std::nullopt;
   return platform::look_at(*path);
 }
@@ -103,8 +109,7 @@ void names_folder::wait(std::chrono::milliseconds duration) {
 }
 
 std::optional<file_identity> disk_names_folder::identity_of(const std::string& name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return std::nullopt;
-  const std::optional<std::filesystem::path> path = platform::path_of_typed_name(name);
+  const std::optional<std::filesystem::path> path = path_of_file_name(name);
   if (!path) return std::nullopt;
   platform::open_refusal refusal = platform::open_refusal::none;
   std::FILE* file = platform::open_for_reading(*path, refusal);
@@ -115,13 +120,7 @@ std::optional<file_identity> disk_names_folder::identity_of(const std::string& n
 }
 
 std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
-  // A name with a NUL character, or none at all, cannot name a file; handing it
-  // to the C library would open a file under a shorter name.
-  if (name.empty() || name.size() > longest_file_name || name.find('\0') != std::string::npos) {
-    return nullptr;
-  }
-  // A name that is not UTF-8 names no file that could be typed.
-  const std::optional<std::filesystem::path> path = platform::path_of_typed_name(name);
+  const std::optional<std::filesystem::path> path = path_of_file_name(name);
   if (!path) return nullptr;
   errno = 0;
   platform::open_refusal refusal = platform::open_refusal::none;

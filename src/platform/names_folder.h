@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,12 @@ class names_folder {
 
 // No platform the program runs on has a file name longer than this.
 inline constexpr std::size_t longest_file_name = 64 * 1024;
+
+// The path that a file name as the user gave it stands for, or nullopt when
+// it can name no file: empty, longer than longest_file_name, holding a NUL
+// (which the C library would take for the name's end, opening a file under a
+// shorter name), or no text of the system.
+std::optional<std::filesystem::path> path_of_file_name(const std::string& name);
 
 // The names files of the real file system, named relative to the current folder.
 class disk_names_folder final : public names_folder {
