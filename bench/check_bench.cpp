@@ -12,6 +12,7 @@
 
 #include "bench.h"
 #include "generation/driver.h"
+#include "launched.h"
 #include "model/records.h"
 #include "model/seeded_draws.h"
 #include "output/team_file.h"
@@ -23,26 +24,10 @@ namespace teamgen_bench {
 
 namespace {
 
-struct check_run {
-  int exit_status = -1;
-  long peak_kb = 0;
-  double wall_s = 0;
-};
-
-check_run run_check(const scratch_folder& folder) {
+launched_run run_check(const scratch_folder& folder) {
   const auto input = folder.path() / "input.txt";
   std::ofstream(input, std::ios::binary).flush();
-  const std::string command = std::string("'") + TEAMGEN_LAUNCH + "' '" + folder.path().string() +
-                              "' '" + input.string() + "' '" + TEAMGEN_EXE +
-                              "' --check teams_GER.csv";
-  check_run run;
-  const auto start = std::chrono::steady_clock::now();
-  std::FILE* launched = ::popen(command.c_str(), "r");
-  if (launched == nullptr) return run;
-  if (std::fscanf(launched, "%d %ld", &run.exit_status, &run.peak_kb) != 2) run.exit_status = -1;
-  ::pclose(launched);
-  run.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return run;
+  return launch(folder.path(), input, teamgen_command("--check teams_GER.csv"));
 }
 
 // The rows of 10,000 teams as the generator writes them, each without its ID
@@ -102,11 +87,11 @@ void check_large_file(benchmark::State& state) {
   for (auto _ : state) {
     scratch_folder small;
     write_team_file(small.path() / "teams_GER.csv", 1, rows);
-    const check_run base = run_check(small);
+    const launched_run base = run_check(small);
     scratch_folder large;
     const std::size_t row_count = write_team_file(large.path() / "teams_GER.csv", bytes, rows);
     const auto size = std::filesystem::file_size(large.path() / "teams_GER.csv");
-    const check_run run = run_check(large);
+    const launched_run run = run_check(large);
     if (base.exit_status != 0 || run.exit_status != 0) {
       state.SkipWithError("--check found faults in generated rows, or failed");
       return;

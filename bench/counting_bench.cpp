@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "launched.h"
 #include "model/category.h"
 #include "model/records.h"
 #include "support.h"
@@ -30,31 +31,6 @@ namespace {
 using steady = std::chrono::steady_clock;
 
 constexpr std::int32_t paced_per_category = 150;
-
-struct launched {
-  int exit_status = -1;
-  double wall_s = 0;
-};
-
-// PROGRAM (with its arguments, each quoted) in `folder`, `input` its
-// standard input, through the launcher.
-launched launch(const std::filesystem::path& folder, const std::filesystem::path& input,
-                const std::string& program) {
-  const std::string command = std::string("'") + TEAMGEN_LAUNCH + "' '" + folder.string() + "' '" +
-                              input.string() + "' " + program;
-  launched run;
-  std::FILE* out = ::popen(command.c_str(), "r");
-  if (out == nullptr) return run;
-  long peak_kb = 0;
-  double user_s = 0;
-  double system_s = 0;
-  if (std::fscanf(out, "%d %ld %lf %lf %lf", &run.exit_status, &peak_kb, &run.wall_s, &user_s,
-                  &system_s) != 5) {
-    run.exit_status = -1;
-  }
-  ::pclose(out);
-  return run;
-}
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -82,7 +58,7 @@ void counting_pass(benchmark::State& state) {
   }
   std::vector<double> wc_s;
   for (int run = 0; run < 5; ++run) {
-    const launched wc = launch(folder.path(), file, "/usr/bin/wc -l");
+    const launched_run wc = launch(folder.path(), file, "/usr/bin/wc -l");
     if (wc.exit_status != 0) {
       state.SkipWithError("wc -l failed");
       return;
@@ -131,7 +107,7 @@ void paced_worst_file(benchmark::State& state) {
   std::vector<one_run> done;
   for (auto _ : state) {
     for (int run = 0; run < runs; ++run) {
-      const launched paced =
+      const launched_run paced =
           launch(folder.path(), answers, std::string("'") + TEAMGEN_PACED_RUN + "'");
       std::ifstream draws_file(folder.path() / "draws.txt");
       double draws = 0;

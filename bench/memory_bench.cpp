@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench.h"
+#include "launched.h"
 #include "support.h"
 #include "testing/names_files.h"
 
@@ -16,24 +17,12 @@ namespace teamgen_bench {
 
 namespace {
 
-struct child_run {
-  int exit_status = -1;
-  long peak_kb = 0;
-};
-
 // One navy team over `names_file` (already in `folder`), measured by the
 // launcher.
-child_run measure_one_run(const scratch_folder& folder) {
+launched_run measure_one_run(const scratch_folder& folder) {
   const auto answers = folder.path() / "answers.txt";
   std::ofstream(answers, std::ios::binary) << "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n";
-  const std::string command = std::string("'") + TEAMGEN_LAUNCH + "' '" + folder.path().string() +
-                              "' '" + answers.string() + "' '" + TEAMGEN_EXE + "'";
-  child_run run;
-  std::FILE* launched = ::popen(command.c_str(), "r");
-  if (launched == nullptr) return run;
-  if (std::fscanf(launched, "%d %ld", &run.exit_status, &run.peak_kb) != 2) run.exit_status = -1;
-  ::pclose(launched);
-  return run;
+  return launch(folder.path(), answers, teamgen_command());
 }
 
 struct names_case {
@@ -77,7 +66,7 @@ void peak_memory(benchmark::State& state) {
       {long_line, 50 * megabyte / scale, true},
   };
   for (auto _ : state) {
-    child_run base;
+    launched_run base;
     {
       scratch_folder folder;
       write_names_file(folder.path() / "names.txt", baseline);
@@ -91,7 +80,7 @@ void peak_memory(benchmark::State& state) {
     for (const names_case& c : cases) {
       scratch_folder folder;
       write_names_file(folder.path() / "names.txt", c);
-      const child_run run = measure_one_run(folder);
+      const launched_run run = measure_one_run(folder);
       if (run.exit_status != 0) {
         state.SkipWithError(("the program failed over the names file of " + c.name).c_str());
         return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "launched.h"
 #include "model/category.h"
 #include "support.h"
 
@@ -20,26 +21,8 @@ namespace teamgen_bench {
 
 namespace {
 
-struct process_run {
-  int exit_status = -1;
-  double wall_s = 0;
-  double user_s = 0;
-  double system_s = 0;
-};
-
-process_run run_seeded(const scratch_folder& folder, const std::filesystem::path& answers) {
-  const std::string command = std::string("'") + TEAMGEN_LAUNCH + "' '" + folder.path().string() +
-                              "' '" + answers.string() + "' '" + TEAMGEN_EXE + "' --seed 42";
-  process_run run;
-  std::FILE* launched = ::popen(command.c_str(), "r");
-  if (launched == nullptr) return run;
-  long peak_kb = 0;
-  if (std::fscanf(launched, "%d %ld %lf %lf %lf", &run.exit_status, &peak_kb, &run.wall_s,
-                  &run.user_s, &run.system_s) != 5) {
-    run.exit_status = -1;
-  }
-  ::pclose(launched);
-  return run;
+launched_run run_seeded(const scratch_folder& folder, const std::filesystem::path& answers) {
+  return launch(folder.path(), answers, teamgen_command("--seed 42"));
 }
 
 void seeded_whole_process(benchmark::State& state) {
@@ -50,10 +33,10 @@ void seeded_whole_process(benchmark::State& state) {
   scratch_folder folder;
   write_whole_run_names(folder, per_category);
   const auto answers = write_whole_run_answers(folder, per_category);
-  std::vector<process_run> done;
+  std::vector<launched_run> done;
   for (auto _ : state) {
     for (std::size_t i = 0; i < runs; ++i) {
-      const process_run run = run_seeded(folder, answers);
+      const launched_run run = run_seeded(folder, answers);
       if (run.exit_status != 0) {
         state.SkipWithError("the seeded run failed");
         return;
@@ -62,8 +45,8 @@ void seeded_whole_process(benchmark::State& state) {
     }
   }
   std::sort(done.begin(), done.end(),
-            [](const process_run& a, const process_run& b) { return a.wall_s < b.wall_s; });
-  const process_run& median = done[done.size() / 2];
+            [](const launched_run& a, const launched_run& b) { return a.wall_s < b.wall_s; });
+  const launched_run& median = done[done.size() / 2];
   const double kernel_share = median.system_s / median.wall_s;
   state.counters["wall_s"] = median.wall_s;
   state.counters["kernel_share"] = kernel_share;

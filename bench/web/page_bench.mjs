@@ -144,6 +144,20 @@ async function pickNames(page, path, timeout = 600000) {
   assert.equal(error, '', `the names file was refused: ${error}`);
 }
 
+// Picks the names file once the page has come to rest, and gives the figures
+// of its counting under `label`: its time and the renderer's memory above rest.
+async function countNames(page, path, label) {
+  await page.waitForTimeout(1000);
+  const memory = watchMemory(process.pid);
+  const start = Date.now();
+  await pickNames(page, path);
+  const seconds = (Date.now() - start) / 1000;
+  const above = memory.stop();
+  figure(`${label}: counted in`, seconds, 's', undefined, true);
+  figure(`${label}: renderer memory above rest while counting`, above / MB, 'MB', floors.memoryMB,
+    above / MB <= floors.memoryMB);
+}
+
 async function fillAnswers(page, tag, counts, firstId) {
   await page.fill('#tag', tag);
   for (let i = 0; i < counts.length; ++i) await page.fill(`#count-${i}`, String(counts[i]));
@@ -266,19 +280,11 @@ async function million(folder) {
   const names = join(folder, 'names.txt');
   writeFileSync(names, namesText(100000, 100));
   const { page, errors, context } = await openPage(99);
-  await page.waitForTimeout(1000);
-  let memory = watchMemory(process.pid);
-  const readStart = Date.now();
-  await pickNames(page, names);
-  const readSeconds = (Date.now() - readStart) / 1000;
-  const readAbove = memory.stop();
-  figure('100 MB names file: counted in', readSeconds, 's', undefined, true);
-  figure('100 MB names file: renderer memory above rest while counting', readAbove / MB, 'MB', floors.memoryMB,
-    readAbove / MB <= floors.memoryMB);
+  await countNames(page, names, '100 MB names file');
   const counts = Array(10).fill(100000);
   await fillAnswers(page, 'USA', counts, 1);
   await page.waitForTimeout(1000);
-  memory = watchMemory(process.pid);
+  const memory = watchMemory(process.pid);
   const run = await timedRun(page, 600000);
   const above = memory.stop();
   assert.equal(run.status, '1,000,000 teams made.');
@@ -307,20 +313,12 @@ async function sparse(folder) {
   writeSync(fd, tail, 0, tail.length, size - tail.length);
   closeSync(fd);
   const { page, errors, context } = await openPage(5);
-  await page.waitForTimeout(1000);
-  let memory = watchMemory(process.pid);
-  const readStart = Date.now();
-  await pickNames(page, names);
-  const readSeconds = (Date.now() - readStart) / 1000;
-  const readAbove = memory.stop();
+  await countNames(page, names, '2 GB sparse names file');
   const note = await page.textContent('#count-0-note');
-  figure('2 GB sparse names file: counted in', readSeconds, 's', undefined, true);
   figure('2 GB sparse names file: names counted per code', note, '', undefined, note === '5 names in the file');
-  figure('2 GB sparse names file: renderer memory above rest while counting', readAbove / MB, 'MB', floors.memoryMB,
-    readAbove / MB <= floors.memoryMB);
   const counts = Array(10).fill(5);
   await fillAnswers(page, 'BIG', counts, 1);
-  memory = watchMemory(process.pid);
+  const memory = watchMemory(process.pid);
   const run = await timedRun(page, 600000);
   const above = memory.stop();
   assert.equal(run.status, '50 teams made.');
