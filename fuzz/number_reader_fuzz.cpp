@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/number_reader.h"
+#include "intake/number_reader.h"
 #include "testing/require.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/rules.h"
+#include "intake/rules.h"
 #include "dialogue/words.h"
 #include "launch_teamgen.h"
 #include "testing/text.h"

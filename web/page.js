@@ -331,7 +331,7 @@ function generate(event) {
   hideResult();
   const seed = newSeed();
   const counts = countFields();
-  const teams = counts.reduce((sum, field) => sum + Math.max(lib.checkCount(field, 2147483647).value, 0), 0);
+  const { teams } = lib.planRun(tagInput.value, counts, firstIdInput.value).value;
   const id = ask({ kind: 'generate', tag: tagInput.value, counts, firstId: firstIdInput.value, seed });
   run = { id, parts: [], rows: [], seed, teams };
   generateButton.disabled = true;

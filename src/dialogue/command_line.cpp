@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "dialogue/rules.h"
+#include "intake/rules.h"
 
 #ifndef TEAMGEN_VERSION
 #error "TEAMGEN_VERSION (the project's version) must be defined by the build"

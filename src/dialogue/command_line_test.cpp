@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/rules.h"
+#include "intake/rules.h"
 
 namespace teamgen {
 namespace {

@@ -9,12 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/number_reader.h"
-#include "dialogue/rules.h"
 #include "dialogue/words.h"
+#include "intake/intake.h"
+#include "intake/number_reader.h"
 #include "model/names_file.h"
 #include "output/checked_output.h"
-#include "output/team_file.h"
 #include "platform/failure.h"
 #include "platform/platform.h"
 
@@ -100,97 +99,33 @@ void ask_tag(console& con, request& req) {
     // end; a longer one has the rest dropped.
     bool line_ended = con.line_answer(answer, req.tag.size(), "the country tag");
     if (!line_ended) con.discard_line("the rest of the country tag's line");
-    const verdict<std::array<char, 3>> tag = check_tag(answer);
+    const verdict<std::array<char, 3>> tag = accept_tag(answer, front_end::console);
     if (tag.good()) {
       req.tag = *tag.value;
       return;
     }
-    con.line(console_message(tag.why));
+    con.line(refusal_words(tag.why, front_end::console));
   }
 }
 
-// An open names file whose first bytes were read ahead, to tell what kind of
-// text it holds, and are handed out again before the rest.
-class read_ahead_file final : public byte_source {
- public:
-  read_ahead_file(std::unique_ptr<byte_source> file, std::size_t ahead) : file_(std::move(file)) {
-    char bytes[8];
-    while (start_.size() < ahead) {
-      const std::size_t got = file_->read(bytes, std::min(sizeof bytes, ahead - start_.size()));
-      if (got == 0) break;
-      start_.append(bytes, got);
-    }
-  }
-  // The file's first bytes: as many as were asked for, or the whole file.
-  std::string_view start() const { return start_; }
-
-  std::size_t read(char* buffer, std::size_t size) override {
-    if (given_ < start_.size()) {
-      const std::size_t n = std::min(size, start_.size() - given_);
-      std::memcpy(buffer, start_.data() + given_, n);
-      given_ += n;
-      return n;
-    }
-    return file_->read(buffer, size);
-  }
-
-  std::optional<file_identity> identity() override { return file_->identity(); }
-  std::optional<file_identity> whole_identity() override { return file_->whole_identity(); }
-
-  // Past the bytes read ahead: the file itself reads on from `offset`.
-  void seek(std::uint64_t offset) override {
-    file_->seek(offset);
-    given_ = start_.size();
-  }
-
- private:
-  std::unique_ptr<byte_source> file_;
-  std::string start_;
-  std::size_t given_ = 0;
-};
-
-// The names file named by the answer, or nullptr when there is none; `name`
-// becomes the name it was found under (see names_to_try).
-std::unique_ptr<byte_source> open_answered_file(names_folder& names, std::string& name) {
-  if (name.size() > longest_file_name) return nullptr;
-  for (std::string& tried : names_to_try(name, platform::backslash_separates_folders)) {
-    if (std::unique_ptr<byte_source> file = names.open(tried)) {
-      name = std::move(tried);
-      return file;
-    }
-  }
-  return nullptr;
-}
-
-// Asks until a names file opens that can be read as names, and counts it.
+// Asks until a names file is accepted, and gives its counts.
 available_names ask_names_file(console& con, names_folder& names, const request& req,
                                names_source& source) {
-  const std::string team_file = team_file_name(req.tag);
+  std::string answer;
   for (;;) {
     con.line(names_file_question);
     con.write(names_file_prompt);
     // A longer name than any file can have is kept only as far as needed to
     // refuse it, so a huge typed line costs no memory.
-    con.whole_line_answer(source.file_name, longest_file_name + 1, "the names file's name");
-    opened_names opened = open_names_file(names, source.file_name);
-    if (!opened.file) {
-      con.line(console_message(*opened.refused));
+    con.whole_line_answer(answer, longest_file_name + 1, "the names file's name");
+    verdict<accepted_names_file> accepted =
+        accept_names_file(names, answer, std::span(&req.tag, 1), front_end::console);
+    if (!accepted.good()) {
+      con.line(refusal_words(accepted.why, front_end::console));
       continue;
     }
-    // The run would empty it before reading a name from it.
-    if (const std::optional<refusal> refused = check_names_file_is_not_team_file(
-            opened.file->whole_identity(), names.identity_of(team_file), req.tag)) {
-      con.line(console_message(*refused));
-      continue;
-    }
-    source.known_file.reset();
-    source.places.fill({});
-    const counted_names counted = count_names(*opened.file, source);
-    if (const std::optional<refusal> refused = check_names_file_names(counted.fault)) {
-      con.line(console_message(*refused));
-      continue;
-    }
-    return counted.available;
+    source = std::move(accepted.value->source);
+    return accepted.value->available;
   }
 }
 
@@ -204,13 +139,13 @@ bool ask_counts_once(console& con, const available_names& available, request& re
       if (con.number(req.counts[i], "a team count") == number_status::not_a_number) {
         con.discard_line("the rest of a team count's line");
         con.line_ends(1);
-        con.line(console_message({.kind = refusal_kind::not_a_number}));
+        con.line(refusal_words({.kind = refusal_kind::not_a_number}, front_end::console));
         return false;
       }
-      const std::optional<refusal> refused = check_count(req.counts[i], available[i]);
+      const std::optional<refusal> refused = accept_count(req.counts[i], available[i]);
       if (!refused) break;
       con.line_ends(1);
-      con.line(console_message(*refused));
+      con.line(refusal_words(*refused, front_end::console));
     }
   }
   con.line_ends(2);
@@ -229,14 +164,14 @@ void ask_first_id(console& con, request& req) {
     if (con.number(req.first_id, "the first ID") == number_status::not_a_number) {
       con.discard_line("the rest of the first ID's line");
       con.line_ends(1);
-      con.line(console_message({.kind = refusal_kind::not_a_number}));
+      con.line(refusal_words({.kind = refusal_kind::not_a_number}, front_end::console));
       con.line_ends(1);
       continue;
     }
-    if (const std::optional<refusal> refused = check_first_id(req.first_id, req.counts)) {
+    if (const std::optional<refusal> refused = accept_first_id(req.first_id, req.counts)) {
       con.discard_line("the rest of the first ID's line");
       con.line_ends(1);
-      con.line(console_message(*refused));
+      con.line(refusal_words(*refused, front_end::console));
       con.line_ends(1);
       continue;
     }
@@ -245,16 +180,6 @@ void ask_first_id(console& con, request& req) {
 }
 
 }  // namespace
-
-opened_names open_names_file(names_folder& names, std::string& name) {
-  std::unique_ptr<byte_source> opened = open_answered_file(names, name);
-  if (!opened) return {nullptr, refusal{.kind = refusal_kind::no_names_file}};
-  auto file = std::make_unique<read_ahead_file>(std::move(opened), names_file_start_size);
-  if (const std::optional<refusal> refused = check_names_file_start(file->start())) {
-    return {nullptr, refused};
-  }
-  return {std::move(file), std::nullopt};
-}
 
 answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names) {
   console con(in, out);

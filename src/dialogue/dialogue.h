@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/rules.h"
 #include "model/records.h"
 #include "platform/names_folder.h"
 
@@ -32,17 +31,5 @@ answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names);
 // file's name, ended with a line end and put out. Throws `failure` when it
 // cannot be written.
 void write_closing_message(std::ostream& out, const std::array<char, 3>& tag);
-
-// A names file opened as the dialogue takes one: `file` is open, its first
-// bytes read ahead and handed out again, or null with `refused` saying why.
-struct opened_names {
-  std::unique_ptr<byte_source> file;
-  std::optional<refusal> refused;
-};
-// Opens the names file named `name`, which becomes the name it was found
-// under (names_to_try: as typed, or without the quotes or escapes that a
-// console or terminal adds to a dragged path). Throws `failure` when something exists
-// under the name that cannot be opened or read.
-opened_names open_names_file(names_folder& names, std::string& name);
 
 }  // namespace teamgen

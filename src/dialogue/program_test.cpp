@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dialogue/command_line.h"
-#include "dialogue/rules.h"
 #include "dialogue/words.h"
+#include "intake/rules.h"
 #include "output/team_file.h"
 #include "testing/dialogue_texts.h"
 #include "testing/memory_names_folder.h"

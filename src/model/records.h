@@ -18,6 +18,10 @@ struct request {
   std::int32_t first_id = 0;
 };
 
+// The teams that `counts` ask for: the sum of the counts above 0 (a count of
+// 0 or less asks for none).
+std::int64_t teams_asked(const std::array<std::int32_t, category_total>& counts);
+
 // Where a category's next line stands in the names file: reading from `at`,
 // the first line that carries the category's code is its line number `line`
 // (0 for its first line). A line of -1 marks a place not known.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace teamgen {
 
@@ -16,6 +17,10 @@ class failure : public std::runtime_error {
 // `what` followed by ": " and the system's text for errno_value, or `what`
 // alone when errno_value is 0.
 std::string with_reason(const std::string& what, int errno_value);
+
+// `text` between double quotes, as diagnostics and refusals quote a name or
+// a value given.
+std::string in_quotes(std::string_view text);
 
 // The reasons the program words itself where the system's words would
 // mislead (both are "Permission denied" on Windows): a file that another

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/rules.h"
+#include "intake/rules.h"
 #include "dialogue/words.h"
 
 // The dialogue's words as tests meet them on the console, taken from the
 // library: its prompts (dialogue/words.h) and the rule book's refusals of an
-// answer (dialogue/rules.h), each without the line ends around it. (The words
+// answer (intake/rules.h), each without the line ends around it. (The words
 // themselves are held to the letter by the end-to-end golden run.)
 namespace teamgen::dialogue_texts {
 

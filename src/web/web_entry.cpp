@@ -20,8 +20,9 @@
 #include <vector>
 
 #include "dialogue/command_line.h"
-#include "dialogue/rules.h"
 #include "generation/driver.h"
+#include "intake/intake.h"
+#include "intake/rules.h"
 #include "model/category.h"
 #include "model/names_file.h"
 #include "model/records.h"
@@ -48,7 +49,7 @@ val good(val value) {
 val refused(const teamgen::refusal& why) {
   val result = val::object();
   result.set("ok", false);
-  result.set("message", teamgen::page_message(why));
+  result.set("message", teamgen::refusal_words(why, teamgen::front_end::page));
   return result;
 }
 
@@ -75,50 +76,62 @@ std::string version() {
 
 // The tag field: the tag it gives, raised, or the refusal.
 val check_tag(const std::string& typed) {
-  const teamgen::verdict<std::array<char, 3>> tag = teamgen::check_tag(typed);
+  const teamgen::verdict<std::array<char, 3>> tag =
+      teamgen::accept_tag(typed, teamgen::front_end::page);
   if (!tag.good()) return refused(tag.why);
   return good(val(std::string(tag.value->data(), tag.value->size())));
 }
 
 std::string no_names_file_message() {
-  return teamgen::page_message({.kind = teamgen::refusal_kind::no_names_file});
+  return teamgen::refusal_words({.kind = teamgen::refusal_kind::no_names_file},
+                                teamgen::front_end::page);
 }
 
 // A count field of the category that has `available` names in the file.
 val check_count(const std::string& field, double available) {
-  const teamgen::verdict<std::int32_t> count = teamgen::check_number_field(field);
+  const teamgen::verdict<std::int32_t> count =
+      teamgen::accept_count_field(field, static_cast<std::int64_t>(available));
   if (!count.good()) return refused(count.why);
-  if (const std::optional<teamgen::refusal> why =
-          teamgen::check_count(*count.value, static_cast<std::int64_t>(available))) {
-    return refused(*why);
-  }
   return good(val(*count.value));
 }
 
-// The ten count fields as numbers; nullopt when one is not a number.
-std::optional<std::array<std::int32_t, teamgen::category_total>> counts_of(const val& fields) {
-  std::array<std::int32_t, teamgen::category_total> counts{};
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    const teamgen::verdict<std::int32_t> count =
-        teamgen::check_number_field(fields[i].as<std::string>());
-    if (!count.good()) return std::nullopt;
-    counts[i] = *count.value;
-  }
-  return counts;
+// The page's fields as strings.
+std::vector<std::string> fields_of(const val& fields) {
+  std::vector<std::string> texts;
+  const auto length = fields["length"].as<std::size_t>();
+  for (std::size_t i = 0; i < length; ++i) texts.push_back(fields[i].as<std::string>());
+  return texts;
 }
 
 // The first-ID field, with the ten count fields: the ID's ceiling is checked
 // once every count is a number.
 val check_first_id(const std::string& field, const val& count_fields) {
-  const teamgen::verdict<std::int32_t> first_id = teamgen::check_number_field(field);
+  const teamgen::verdict<std::int32_t> first_id =
+      teamgen::accept_first_id_field(field, fields_of(count_fields));
   if (!first_id.good()) return refused(first_id.why);
-  if (const auto counts = counts_of(count_fields)) {
-    if (const std::optional<teamgen::refusal> why =
-            teamgen::check_first_id(*first_id.value, *counts)) {
-      return refused(*why);
-    }
-  }
-  return good(val(*first_id.value));
+  return good(val(first_id.value.value()));
+}
+
+// The run that the fields plan, once each is good: {ok: true, value: {teams}}
+// with the teams it makes in all, or the refusal of the first field that is
+// not (the tag, a count, the first ID).
+val plan_run(const std::string& tag_field, const val& count_fields,
+             const std::string& first_id_field) {
+  const teamgen::verdict<std::array<char, 3>> tag =
+      teamgen::accept_tag(tag_field, teamgen::front_end::page);
+  if (!tag.good()) return refused(tag.why);
+  const std::optional<teamgen::team_counts> counts =
+      teamgen::counts_of_fields(fields_of(count_fields));
+  if (!counts) return refused({.kind = teamgen::refusal_kind::not_a_number});
+  const teamgen::verdict<std::int32_t> first_id =
+      teamgen::accept_first_id_field(first_id_field, fields_of(count_fields));
+  if (!first_id.good()) return refused(first_id.why);
+  const teamgen::verdict<teamgen::run_plan> plan =
+      teamgen::plan_run(std::span(&*tag.value, 1), *counts, *first_id.value);
+  if (!plan.good()) return refused(plan.why);
+  val value = val::object();
+  value.set("teams", static_cast<double>(plan.value->teams));
+  return good(value);
 }
 
 // The seed field, as a decimal string.
@@ -209,10 +222,11 @@ std::unique_ptr<teamgen::byte_source> picked_file::open(const std::string&) {
 }
 
 constexpr const char* names_file_name = "names";
-// The file the worker counted last, and where the counting found each
-// category's first line; a run starts from a copy of these places.
+// The file the worker counted last, as the front door accepted it: where the
+// counting found each category's first line (a run starts from a copy of
+// these places) and how many names each has.
 std::unique_ptr<picked_file> picked;
-teamgen::names_source picked_source;
+teamgen::accepted_names_file picked_names;
 
 // {ok: false, unreadable: message} for a read the browser refused.
 val unreadable(const std::string& reason) {
@@ -227,34 +241,21 @@ val unreadable(const std::string& reason) {
 // unreadable} when the browser cannot read it. Only a counted file is kept.
 val count_names(val reader) {
   picked.reset();
-  picked_source = teamgen::names_source{};
+  picked_names = teamgen::accepted_names_file{};
   auto file = std::make_unique<picked_file>(std::move(reader));
-  teamgen::counted_names counted;
+  teamgen::verdict<teamgen::accepted_names_file> accepted;
   try {
-    std::array<char, teamgen::names_file_start_size> start{};
-    const std::size_t got = file->read_at(0, start.data(), start.size());
-    if (const std::optional<teamgen::refusal> why =
-            teamgen::check_names_file_start(std::string_view(start.data(), got))) {
-      return refused(*why);
-    }
-    teamgen::names_source source;
-    source.file_name = names_file_name;
-    counted = teamgen::count_names(*file->open(names_file_name), source);
-    picked_source = source;
+    // The page has no team file on disk that the names file could be.
+    accepted = teamgen::accept_names_file(*file, names_file_name, {}, teamgen::front_end::page);
   } catch (const teamgen::failure& stop) {
     if (file->read_failure()) return unreadable(*file->read_failure());
     return unreadable(stop.what());
   }
-  if (const std::optional<teamgen::refusal> why = teamgen::check_names_file_names(counted.fault)) {
-    return refused(*why);
-  }
-  const teamgen::available_names& available = counted.available;
-  if (const std::optional<teamgen::refusal> why = teamgen::check_names_found(available)) {
-    return refused(*why);
-  }
+  if (!accepted.good()) return refused(accepted.why);
+  picked_names = std::move(*accepted.value);
   picked = std::move(file);
   val list = val::array();
-  for (std::int64_t n : available) list.call<void>("push", static_cast<double>(n));
+  for (std::int64_t n : picked_names.available) list.call<void>("push", static_cast<double>(n));
   return good(list);
 }
 
@@ -339,9 +340,12 @@ class progress_console final : public std::streambuf {
 // checked again here, as the page checked it.
 val make_teams(const std::string& tag_field, const val& count_fields,
                const std::string& first_id_field, const std::string& seed_field, val sink) {
-  const teamgen::verdict<std::array<char, 3>> tag = teamgen::check_tag(tag_field);
-  const auto counts = counts_of(count_fields);
-  const teamgen::verdict<std::int32_t> first_id = teamgen::check_number_field(first_id_field);
+  const teamgen::verdict<std::array<char, 3>> tag =
+      teamgen::accept_tag(tag_field, teamgen::front_end::page);
+  const std::vector<std::string> count_texts = fields_of(count_fields);
+  const std::optional<teamgen::team_counts> counts = teamgen::counts_of_fields(count_texts);
+  const teamgen::verdict<std::int32_t> first_id =
+      teamgen::accept_first_id_field(first_id_field, count_texts);
   const teamgen::verdict<std::uint64_t> seed = teamgen::check_seed(seed_field);
   std::optional<teamgen::refusal> refusal;
   if (!tag.good()) refusal = tag.why;
@@ -349,17 +353,22 @@ val make_teams(const std::string& tag_field, const val& count_fields,
   if (!refusal && !first_id.good()) refusal = first_id.why;
   if (!refusal && !seed.good()) refusal = seed.why;
   if (!refusal && !counts) refusal = teamgen::refusal{.kind = teamgen::refusal_kind::not_a_number};
-  if (!refusal) refusal = teamgen::check_first_id(*first_id.value, *counts);
+  if (!refusal) {
+    if (const auto too_many = teamgen::accept_counts(*counts, picked_names.available)) {
+      refusal = too_many->why;
+    }
+  }
+  teamgen::verdict<teamgen::run_plan> plan;
+  if (!refusal) {
+    plan = teamgen::plan_run(std::span(&*tag.value, 1), *counts, *first_id.value);
+    if (!plan.good()) refusal = plan.why;
+  }
   if (refusal) return refused(*refusal);
 
-  teamgen::request req;
-  req.tag = *tag.value;
-  req.counts = *counts;
-  req.first_id = *first_id.value;
-  std::int64_t teams = 0;
-  for (std::int32_t count : req.counts) teams += std::max(count, 0);
+  teamgen::request req = plan.value->runs.front();
+  const std::int64_t teams = plan.value->teams;
   // A copy: each run starts from the places the counting found, as at the console.
-  teamgen::names_source source = picked_source;
+  teamgen::names_source source = picked_names.source;
   teamgen::seeded_draws draws(*seed.value);
   progress_console console_buffer(sink);
   std::ostream console(&console_buffer);
@@ -399,6 +408,7 @@ EMSCRIPTEN_BINDINGS(teamgen_web) {
   emscripten::function("noNamesFileMessage", &no_names_file_message);
   emscripten::function("checkCount", &check_count);
   emscripten::function("checkFirstId", &check_first_id);
+  emscripten::function("planRun", &plan_run);
   emscripten::function("checkSeed", &check_seed);
   emscripten::function("countNames", &count_names);
   emscripten::function("makeTeams", &make_teams);

@@ -1,10 +1,10 @@
-#include "dialogue/rules.h"
+#include "intake/rules.h"
 
 #include <algorithm>
 #include <limits>
 #include <sstream>
 
-#include "dialogue/number_reader.h"
+#include "intake/number_reader.h"
 #include "model/names_file.h"
 #include "model/records.h"
 #include "output/team_file.h"
@@ -168,8 +168,7 @@ std::optional<refusal> check_count(std::int32_t count, std::int64_t available) {
 
 std::optional<refusal> check_first_id(std::int32_t first_id,
                                       const std::array<std::int32_t, category_total>& counts) {
-  std::int64_t teams = 0;
-  for (std::int32_t count : counts) teams += count > 0 ? count : 0;
+  const std::int64_t teams = teams_asked(counts);
   // IDs run from first_id to first_id + teams - 1 and must not wrap around.
   if (teams == 0 || first_id + teams - 1 <= std::numeric_limits<std::int32_t>::max()) {
     return std::nullopt;

@@ -1,4 +1,4 @@
-#include "dialogue/rules.h"
+#include "intake/rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dialogue/number_reader.h"
+#include "intake/number_reader.h"
 
 #include <gtest/gtest.h>
 

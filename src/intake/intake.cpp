@@ -1,0 +1,270 @@
+#include "intake/intake.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "model/names_file.h"
+#include "output/team_file.h"
+#include "platform/failure.h"
+#include "platform/platform.h"
+
+namespace teamgen {
+
+namespace {
+
+std::vector<std::string_view> split(std::string_view list, char separator) {
+  std::vector<std::string_view> pieces;
+  for (;;) {
+    const std::size_t at = list.find(separator);
+    pieces.push_back(list.substr(0, at));
+    if (at == std::string_view::npos) return pieces;
+    list.remove_prefix(at + 1);
+  }
+}
+
+template <typename T>
+verdict<T> refused(const refusal& why) {
+  return {.value = std::nullopt, .why = why};
+}
+
+// An open names file whose first bytes were read ahead, to tell what kind of
+// text it holds, and are handed out again before the rest.
+class read_ahead_file final : public byte_source {
+ public:
+  read_ahead_file(std::unique_ptr<byte_source> file, std::size_t ahead) : file_(std::move(file)) {
+    char bytes[8];
+    while (start_.size() < ahead) {
+      const std::size_t got = file_->read(bytes, std::min(sizeof bytes, ahead - start_.size()));
+      if (got == 0) break;
+      start_.append(bytes, got);
+    }
+  }
+  // The file's first bytes: as many as were asked for, or the whole file.
+  std::string_view start() const { return start_; }
+
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (given_ < start_.size()) {
+      const std::size_t n = std::min(size, start_.size() - given_);
+      std::memcpy(buffer, start_.data() + given_, n);
+      given_ += n;
+      return n;
+    }
+    return file_->read(buffer, size);
+  }
+
+  std::optional<file_identity> identity() override { return file_->identity(); }
+  std::optional<file_identity> whole_identity() override { return file_->whole_identity(); }
+
+  // Past the bytes read ahead: the file itself reads on from `offset`.
+  void seek(std::uint64_t offset) override {
+    file_->seek(offset);
+    given_ = start_.size();
+  }
+
+ private:
+  std::unique_ptr<byte_source> file_;
+  std::string start_;
+  std::size_t given_ = 0;
+};
+
+// The names file named by `answer`, or nullptr when there is none; `name`
+// becomes the name it was found under (see names_to_try).
+std::unique_ptr<byte_source> open_answered_file(names_folder& names, std::string_view answer,
+                                                std::string& name) {
+  if (answer.size() > longest_file_name) return nullptr;
+  for (std::string& tried : names_to_try(answer, platform::backslash_separates_folders)) {
+    if (std::unique_ptr<byte_source> file = names.open(tried)) {
+      name = std::move(tried);
+      return file;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string refusal_words(const refusal& r, front_end who) {
+  switch (who) {
+    case front_end::console:
+      return console_message(r);
+    case front_end::command_line:
+      return command_line_reason(r);
+    case front_end::page:
+      return page_message(r);
+  }
+  return {};
+}
+
+std::string option_refusal(std::string_view option, std::string_view value,
+                           std::string_view reason) {
+  std::string line = "teamgen: ";
+  line += option;
+  line += ": ";
+  line += in_quotes(value);
+  line += ": ";
+  line += reason;
+  return line;
+}
+
+verdict<std::array<char, 3>> accept_tag(std::string_view answer, front_end who) {
+  return who == front_end::command_line ? check_tag_value(answer) : check_tag(answer);
+}
+
+tags_intake accept_tags_list(std::string_view list) {
+  tags_intake intake;
+  for (std::string_view piece : split(list, ',')) {
+    const verdict<std::array<char, 3>> tag = accept_tag(piece, front_end::command_line);
+    std::optional<refusal> why;
+    if (!tag.good()) {
+      why = tag.why;
+    } else {
+      why = check_tag_is_new(*tag.value, intake.tags);
+    }
+    if (why) {
+      intake.tags.clear();
+      intake.why = why;
+      intake.refused_tag = std::string(piece);
+      return intake;
+    }
+    intake.tags.push_back(*tag.value);
+  }
+  return intake;
+}
+
+verdict<accepted_names_file> accept_names_file(names_folder& names, std::string_view answer,
+                                               std::span<const std::array<char, 3>> team_file_tags,
+                                               front_end who) {
+  accepted_names_file accepted;
+  std::unique_ptr<byte_source> opened = open_answered_file(names, answer, accepted.name);
+  if (!opened) return refused<accepted_names_file>({.kind = refusal_kind::no_names_file});
+  read_ahead_file file(std::move(opened), names_file_start_size);
+  if (const std::optional<refusal> why = check_names_file_start(file.start())) {
+    return refused<accepted_names_file>(*why);
+  }
+  accepted.identity = file.whole_identity();
+  for (const std::array<char, 3>& tag : team_file_tags) {
+    if (const std::optional<refusal> why = check_names_file_is_not_team_file(
+            accepted.identity, names.identity_of(team_file_name(tag)), tag)) {
+      return refused<accepted_names_file>(*why);
+    }
+  }
+  accepted.source.file_name = accepted.name;
+  const counted_names counted = count_names(file, accepted.source);
+  if (const std::optional<refusal> why = check_names_file_names(counted.fault)) {
+    return refused<accepted_names_file>(*why);
+  }
+  if (who == front_end::page) {
+    if (const std::optional<refusal> why = check_names_found(counted.available)) {
+      return refused<accepted_names_file>(*why);
+    }
+  }
+  accepted.available = counted.available;
+  return {.value = std::move(accepted), .why = {}};
+}
+
+std::optional<refusal> accept_count(std::int32_t count, std::int64_t available) {
+  return check_count(count, available);
+}
+
+verdict<std::int32_t> accept_count_field(std::string_view field, std::int64_t available) {
+  const verdict<std::int32_t> count = check_number_field(field);
+  if (!count.good()) return count;
+  if (const std::optional<refusal> why = check_count(*count.value, available)) {
+    return refused<std::int32_t>(*why);
+  }
+  return count;
+}
+
+std::optional<team_counts> counts_of_fields(std::span<const std::string> fields) {
+  team_counts counts{};
+  if (fields.size() != counts.size()) return std::nullopt;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const verdict<std::int32_t> count = check_number_field(fields[i]);
+    if (!count.good()) return std::nullopt;
+    counts[i] = *count.value;
+  }
+  return counts;
+}
+
+counts_intake accept_counts_list(std::string_view list) {
+  counts_intake intake;
+  if (list.empty()) return intake;
+  std::array<bool, category_total> given{};
+  for (std::string_view item : split(list, ',')) {
+    const verdict<teams_item> read = check_teams_item(item, given);
+    if (!read.good()) {
+      intake.counts = {};
+      intake.why = read.why;
+      intake.refused_item = std::string(item);
+      return intake;
+    }
+    const std::size_t c = read.value->category;
+    given[c] = true;
+    intake.counts[c] = read.value->count;
+    intake.items[c] = std::string(item);
+  }
+  return intake;
+}
+
+std::optional<count_refusal> accept_counts(const team_counts& counts,
+                                           const available_names& available) {
+  for (std::size_t c = 0; c < counts.size(); ++c) {
+    if (const std::optional<refusal> why = check_count(counts[c], available[c])) {
+      return count_refusal{.category = c, .why = *why};
+    }
+  }
+  return std::nullopt;
+}
+
+verdict<std::int32_t> accept_number_value(std::string_view value) {
+  return check_number_value(value);
+}
+
+verdict<run_plan> plan_run(std::span<const std::array<char, 3>> tags, const team_counts& counts,
+                           std::int32_t first_id) {
+  run_plan plan;
+  plan.teams_per_tag = teams_asked(counts);
+  const auto tag_total = static_cast<std::int64_t>(tags.size());
+  plan.teams = plan.teams_per_tag * tag_total;
+  // The last tag's first ID, if it fits at all; its last team's ID then
+  // equals all the tags' teams counted on from the first ID.
+  const std::int64_t last_first_id =
+      first_id + plan.teams_per_tag * std::max<std::int64_t>(tag_total - 1, 0);
+  const std::optional<refusal> too_high =
+      last_first_id > std::numeric_limits<std::int32_t>::max()
+          ? refusal{.kind = refusal_kind::last_id_too_high}
+          : check_first_id(static_cast<std::int32_t>(last_first_id), counts);
+  if (too_high) return refused<run_plan>(*too_high);
+  for (std::int64_t t = 0; t < tag_total; ++t) {
+    request run;
+    run.tag = tags[static_cast<std::size_t>(t)];
+    run.counts = counts;
+    run.first_id = static_cast<std::int32_t>(first_id + plan.teams_per_tag * t);
+    plan.runs.push_back(run);
+  }
+  return {.value = std::move(plan), .why = {}};
+}
+
+std::optional<refusal> accept_first_id(std::int32_t first_id, const team_counts& counts) {
+  const std::array<char, 3> one_tag{};
+  const verdict<run_plan> plan = plan_run(std::span(&one_tag, 1), counts, first_id);
+  if (plan.good()) return std::nullopt;
+  return plan.why;
+}
+
+verdict<std::int32_t> accept_first_id_field(std::string_view field,
+                                            std::span<const std::string> count_fields) {
+  const verdict<std::int32_t> first_id = check_number_field(field);
+  if (!first_id.good()) return first_id;
+  if (const std::optional<team_counts> counts = counts_of_fields(count_fields)) {
+    if (const std::optional<refusal> why = accept_first_id(*first_id.value, *counts)) {
+      return refused<std::int32_t>(*why);
+    }
+  }
+  return first_id;
+}
+
+}  // namespace teamgen

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "intake/rules.h"
+#include "model/category.h"
+#include "model/records.h"
+#include "platform/names_folder.h"
+
+// The front door: every whole step of taking a run's answers, for each front
+// end (the console dialogue, the answers given as options, the web page).
+// A front end reads an answer its own way, hands it to a step here and shows
+// what comes back: the accepted value, or the refusal, in its own words
+// (refusal_words()). No front end strings the rule book's checks together
+// itself, so the three take the same answers and refuse the same ones.
+namespace teamgen {
+
+// Who asks: each names a refusal in its own form.
+enum class front_end {
+  console,       // a message and a new prompt
+  command_line,  // "teamgen: --OPTION: "VALUE": Reason", and status 2
+  page,          // a message beside the field, to be mended in place
+};
+
+// The words of refusal `r` for `who`: the console's message, the command
+// line's reason (which follows "teamgen: --OPTION: "VALUE": "), or the page's
+// message.
+std::string refusal_words(const refusal& r, front_end who);
+
+// The command line's whole refusal of an option's value:
+// teamgen: --OPTION: "VALUE": REASON
+std::string option_refusal(std::string_view option, std::string_view value,
+                           std::string_view reason);
+
+// ---- The tag ----
+
+// The tag an answer gives. The console and the page take the first three
+// characters typed (check_tag); the command line a value of exactly three.
+verdict<std::array<char, 3>> accept_tag(std::string_view answer, front_end who);
+
+// A list of tags given on the command line, T1,T2,...: each a tag, none twice.
+struct tags_intake {
+  std::vector<std::array<char, 3>> tags;  // in the order given
+  std::optional<refusal> why;             // when a tag is refused, the rule it breaks
+  std::string refused_tag;                // and that tag as given
+};
+tags_intake accept_tags_list(std::string_view list);
+
+// ---- The names file ----
+
+// A names file accepted for a run: open, not UTF-16, not a team file the run
+// writes, its names whole, and counted.
+struct accepted_names_file {
+  std::string name;  // the name it opened under (see names_to_try)
+  // Its name for the rows, and where the counting found each category's
+  // first line; a run starts from a copy.
+  names_source source;
+  available_names available{};
+  std::optional<file_identity> identity;  // whole, as it was opened
+};
+
+// Accepts the names file that `answer` names in `names` (as typed, or
+// without what a console or terminal adds to a dragged path). Refused when
+// no file opens under any of those names, when it begins as UTF-16 text,
+// when it is the team file of one of `team_file_tags` (looked up in
+// `names`: the run would empty it before reading a name), when a name would
+// break its row or the lines end in a carriage return alone, and, on the
+// page alone, when no line carries a category's code (the console and the
+// command line take such a file, whose every count must then be 0). Throws
+// `failure` where something exists under the name that cannot be opened or
+// read.
+verdict<accepted_names_file> accept_names_file(names_folder& names, std::string_view answer,
+                                               std::span<const std::array<char, 3>> team_file_tags,
+                                               front_end who);
+
+// ---- The counts ----
+
+using team_counts = std::array<std::int32_t, category_total>;
+
+// A count of a category with `available` names in the file, as the console
+// read it.
+std::optional<refusal> accept_count(std::int32_t count, std::int64_t available);
+
+// A count typed into the page's field: wholly one number, and not above the
+// `available` names.
+verdict<std::int32_t> accept_count_field(std::string_view field, std::int64_t available);
+
+// The page's ten count fields as counts: nullopt when one is not wholly a
+// number (its field says why).
+std::optional<team_counts> counts_of_fields(std::span<const std::string> fields);
+
+// The command line's list of counts, CODE=N,...: codes in any case, each at
+// most once, N wholly one number; a category not named counts 0. An empty
+// list names no category and counts 0 for all.
+struct counts_intake {
+  team_counts counts{};
+  std::array<std::string, category_total> items;  // the item that gave each count
+  std::optional<refusal> why;                     // when an item is refused, the rule it breaks
+  std::string refused_item;                       // and that item as given
+};
+counts_intake accept_counts_list(std::string_view list);
+
+// The first count of `counts` above the names `available` for its category.
+struct count_refusal {
+  std::size_t category = 0;  // in category order
+  refusal why;
+};
+std::optional<count_refusal> accept_counts(const team_counts& counts,
+                                           const available_names& available);
+
+// ---- The first ID and the run's plan ----
+
+// A first ID given as an option's value: wholly one number.
+verdict<std::int32_t> accept_number_value(std::string_view value);
+
+// The runs of one or more tags, one after another with the same counts,
+// their IDs running on from the first ID through every tag's teams.
+struct run_plan {
+  std::vector<request> runs;       // one a tag, in the order given
+  std::int64_t teams_per_tag = 0;  // teams_asked() of the counts
+  std::int64_t teams = 0;          // in all
+};
+
+// Plans the runs of `tags`: refused (last_id_too_high) when the last team's
+// ID would be above the signed 32-bit range.
+verdict<run_plan> plan_run(std::span<const std::array<char, 3>> tags, const team_counts& counts,
+                           std::int32_t first_id);
+
+// The first ID of a run of one tag asking `counts`, as the console read it.
+std::optional<refusal> accept_first_id(std::int32_t first_id, const team_counts& counts);
+
+// The page's first-ID field, with its ten count fields: wholly one number,
+// and, once every count is a number, the last ID's check.
+verdict<std::int32_t> accept_first_id_field(std::string_view field,
+                                            std::span<const std::string> count_fields);
+
+}  // namespace teamgen

@@ -1,0 +1,167 @@
+#include "intake/intake.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "intake/rules.h"
+#include "testing/memory_names_folder.h"
+
+namespace teamgen {
+namespace {
+
+constexpr std::array<char, 3> ger{'G', 'E', 'R'};
+constexpr std::array<char, 3> eng{'E', 'N', 'G'};
+
+// Each front end accepts a names file through the same steps, in the same
+// order, and is refused by the same rule; only the words differ.
+TEST(FrontDoor, NamesFileStepsAreTheSameForEveryFrontEnd) {
+  struct names_case {
+    std::string bytes;
+    std::optional<refusal_kind> console;  // and the command line
+    std::optional<refusal_kind> page;
+  };
+  const std::vector<names_case> cases = {
+      {"N_T One\nL_T Two\nN_T Three\n", std::nullopt, std::nullopt},
+      {std::string("\xFF\xFEN\0_\0", 6), refusal_kind::utf16_names_file,
+       refusal_kind::utf16_names_file},
+      {"N_T A;B\n", refusal_kind::name_with_semicolon, refusal_kind::name_with_semicolon},
+      {"N_T One\rN_T Two\r", refusal_kind::cr_line_ends, refusal_kind::cr_line_ends},
+      // The console and the command line take a file no count can use; the
+      // page, where the counts follow the file, says what a line looks like.
+      {"just some text\n", std::nullopt, refusal_kind::no_coded_lines},
+  };
+  for (const names_case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    for (front_end who : {front_end::console, front_end::command_line, front_end::page}) {
+      memory_names_folder names;
+      names.files["names.txt"] = c.bytes;
+      const verdict<accepted_names_file> accepted =
+          accept_names_file(names, "names.txt", std::span(&ger, 1), who);
+      const std::optional<refusal_kind> expected = who == front_end::page ? c.page : c.console;
+      ASSERT_EQ(accepted.good(), !expected.has_value());
+      if (expected) {
+        EXPECT_EQ(accepted.why.kind, *expected);
+      }
+    }
+  }
+}
+
+TEST(FrontDoor, AcceptedNamesFileIsCountedWithItsPlaces) {
+  memory_names_folder names;
+  names.files["my names.txt"] = "N_T One\nL_T Two\nn_t Three\nCOM Four\n";
+  // As a Linux terminal pastes a dragged file's path.
+  const verdict<accepted_names_file> accepted =
+      accept_names_file(names, "'my names.txt' ", {}, front_end::console);
+  ASSERT_TRUE(accepted.good());
+  EXPECT_EQ(accepted.value->name, "my names.txt");
+  EXPECT_EQ(accepted.value->source.file_name, "my names.txt");
+  EXPECT_EQ(accepted.value->available, (available_names{2, 0, 1, 1, 0, 0, 0, 0, 0, 0}));
+  // The counting noted where the first category's first line starts.
+  EXPECT_EQ(accepted.value->source.places[0].line, 0);
+
+  const verdict<accepted_names_file> missing =
+      accept_names_file(names, "nope.txt", {}, front_end::console);
+  ASSERT_FALSE(missing.good());
+  EXPECT_EQ(missing.why.kind, refusal_kind::no_names_file);
+  EXPECT_EQ(refusal_words(missing.why, front_end::console), "Invalid filename, try again: ");
+  EXPECT_EQ(refusal_words(missing.why, front_end::command_line), "Invalid filename");
+  EXPECT_EQ(refusal_words(missing.why, front_end::page), "Pick a names file.");
+}
+
+TEST(FrontDoor, NamesFileThatIsATeamFileOfTheRunIsRefused) {
+  memory_names_folder names;
+  names.files["teams_ENG.csv"] = "N_T One\n";
+  // The same file, under the name the run would write for ENG.
+  const verdict<accepted_names_file> accepted = accept_names_file(
+      names, "teams_ENG.csv", std::vector<std::array<char, 3>>{ger, eng}, front_end::command_line);
+  ASSERT_FALSE(accepted.good());
+  EXPECT_EQ(accepted.why.kind, refusal_kind::names_file_is_team_file);
+  EXPECT_EQ(accepted.why.tag, eng);
+  // Without that tag among the run's, the file is a names file like any other.
+  EXPECT_TRUE(
+      accept_names_file(names, "teams_ENG.csv", std::span(&ger, 1), front_end::console).good());
+}
+
+TEST(FrontDoor, TagsAndCountsGivenAsLists) {
+  const tags_intake tags = accept_tags_list("ger,Eng");
+  ASSERT_FALSE(tags.why);
+  EXPECT_EQ(tags.tags, (std::vector<std::array<char, 3>>{ger, eng}));
+
+  const tags_intake twice = accept_tags_list("GER,ENG,ger");
+  ASSERT_TRUE(twice.why);
+  EXPECT_EQ(twice.refused_tag, "ger");
+  EXPECT_EQ(option_refusal("--tag", twice.refused_tag,
+                           refusal_words(*twice.why, front_end::command_line)),
+            "teamgen: --tag: \"ger\": GER is given twice");
+  EXPECT_TRUE(twice.tags.empty());
+
+  const counts_intake counts = accept_counts_list("n_t=2,COM=1");
+  ASSERT_FALSE(counts.why);
+  EXPECT_EQ(counts.counts, (team_counts{2, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(counts.items[3], "COM=1");
+
+  const counts_intake bad = accept_counts_list("N_T=2,XYZ=1");
+  ASSERT_TRUE(bad.why);
+  EXPECT_EQ(bad.why->kind, refusal_kind::not_a_teams_item);
+  EXPECT_EQ(bad.refused_item, "XYZ=1");
+}
+
+TEST(FrontDoor, CountsAgainstTheFile) {
+  const available_names available{3, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(accept_counts(team_counts{3, 0, 1}, available));
+  const std::optional<count_refusal> too_many = accept_counts(team_counts{3, 0, 4}, available);
+  ASSERT_TRUE(too_many);
+  EXPECT_EQ(too_many->category, 2U);
+  EXPECT_EQ(too_many->why.missing_names, 3);
+  // The page's field: one number, then the same rule.
+  EXPECT_EQ(accept_count_field(" 3 ", 3).value, 3);
+  EXPECT_EQ(accept_count_field("4", 3).why.kind, refusal_kind::too_few_names);
+  EXPECT_EQ(accept_count_field("2 2", 3).why.kind, refusal_kind::not_one_number);
+}
+
+TEST(FrontDoor, PlanRunsIdsOnThroughEveryTag) {
+  const team_counts counts{2, 0, 1, 0, -4, 0, 0, 0, 0, 0};
+  const std::vector<std::array<char, 3>> tags{ger, eng};
+  const verdict<run_plan> plan = plan_run(tags, counts, 100);
+  ASSERT_TRUE(plan.good());
+  EXPECT_EQ(plan.value->teams_per_tag, 3);
+  EXPECT_EQ(plan.value->teams, 6);
+  ASSERT_EQ(plan.value->runs.size(), 2U);
+  EXPECT_EQ(plan.value->runs[0].tag, ger);
+  EXPECT_EQ(plan.value->runs[0].first_id, 100);
+  EXPECT_EQ(plan.value->runs[1].tag, eng);
+  EXPECT_EQ(plan.value->runs[1].first_id, 103);
+  EXPECT_EQ(plan.value->runs[1].counts, counts);
+
+  // The last ID of the last tag is the one that must fit.
+  constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+  EXPECT_TRUE(plan_run(tags, counts, top - 5).good());
+  EXPECT_EQ(plan_run(tags, counts, top - 4).why.kind, refusal_kind::last_id_too_high);
+  EXPECT_TRUE(plan_run(std::span(&ger, 1), counts, top - 4).good());
+  // Even where the last tag's first ID alone is past the range.
+  const team_counts many{1'500'000'000};
+  EXPECT_EQ(plan_run(tags, many, 1'000'000'000).why.kind, refusal_kind::last_id_too_high);
+  // No teams, no ID to fit.
+  EXPECT_TRUE(plan_run(tags, team_counts{}, top).good());
+
+  EXPECT_FALSE(accept_first_id(top - 2, counts));
+  EXPECT_EQ(accept_first_id(top - 1, counts), refusal{.kind = refusal_kind::last_id_too_high});
+}
+
+TEST(FrontDoor, FirstIdFieldWaitsForTheCountsToBeNumbers) {
+  std::vector<std::string> fields(category_total, "0");
+  fields[0] = "2";
+  EXPECT_EQ(accept_first_id_field("2147483646", fields).value, 2147483646);
+  EXPECT_EQ(accept_first_id_field("2147483647", fields).why.kind, refusal_kind::last_id_too_high);
+  fields[1] = "x";
+  // A count that is no number yet has its own message; the ID is not judged by it.
+  EXPECT_EQ(accept_first_id_field("2147483647", fields).value, 2147483647);
+  EXPECT_FALSE(counts_of_fields(fields));
+}
+
+}  // namespace
+}  // namespace teamgen
