@@ -101,19 +101,19 @@ TEST(AnswersAsOptions, EachRefusedValueIsAUsageErrorAndNothingIsWritten) {
       {answers("G/R", "names.txt", "N_T=1", "1"), "--tag: \"G/R\": Invalid tag"},
       {answers("GER,,ENG", "names.txt", "N_T=1", "1"), "--tag: \"\": Invalid tag"},
       {answers("GER,ENG,ger", "names.txt", "N_T=1", "1"), "--tag: \"ger\": GER is given twice"},
-      {answers("GER", "nope.txt", "N_T=1", "1"), "--names: \"nope.txt\": Invalid filename"},
-      {answers("GER", "", "N_T=1", "1"), "--names: \"\": Invalid filename"},
+      {answers("GER", "nope.txt", "N_T=1", "1"), "--names: \"nope.txt\": No such file"},
+      {answers("GER", "", "N_T=1", "1"), "--names: \"\": No such file"},
       {answers("GER", "unicode.txt", "N_T=1", "1"),
        "--names: \"unicode.txt\": That file is UTF-16 text: save it as UTF-8 or ANSI"},
       {answers("GER,ENG", "names_{TAG}.txt", "N_T=1", "1"),
-       "--names: \"names_ENG.txt\": Invalid filename"},
+       "--names: \"names_ENG.txt\": No such file"},
       {answers("GER", "teams_GER.csv", "N_T=0", "1"),
        "--names: \"teams_GER.csv\": That file is teams_GER.csv, the file this run writes: pick "
        "another"},
       {answers("ENG,GER", "./teams_GER.csv", "N_T=0", "1"),
        "--names: \"./teams_GER.csv\": That file is teams_GER.csv, the file this run writes: "
        "pick another"},
-      {answers("GER", "N_T", "N_T=1", "1"), "--names: \"N_T\": Invalid filename"},
+      {answers("GER", "N_T", "N_T=1", "1"), "--names: \"N_T\": No such file"},
       {answers("GER", "split.txt", "N_T=1", "1"),
        "--names: \"split.txt\": Line 2 of that file has a name with \";\", which would split its "
        "row: mend it"},
@@ -130,7 +130,19 @@ TEST(AnswersAsOptions, EachRefusedValueIsAUsageErrorAndNothingIsWritten) {
       {answers("GER", "names.txt", "N_T=1 ", "1"), "--teams: \"N_T=1 \": " + not_a_number},
       {answers("GER", "names.txt", "N_T=1x", "1"), "--teams: \"N_T=1x\": " + not_a_number},
       {answers("GER", "names.txt", "N_T=2147483648", "1"),
-       "--teams: \"N_T=2147483648\": " + not_a_number},
+       "--teams: \"N_T=2147483648\": Too large: at most 2147483647"},
+      {answers("GER", "names.txt", "N_T=99999999999", "1"),
+       "--teams: \"N_T=99999999999\": Too large: at most 2147483647"},
+      {answers("GER", "names.txt", "", "1"), "--teams: \"\": Names no category (N_T=0 for none)"},
+      {answers("GER", "names.txt", "N_T=1", "99999999999"),
+       "--first-id: \"99999999999\": Too large: at most 2147483647"},
+      {answers("GER", "names.txt", "N_T=1", "-2147483649"),
+       "--first-id: \"-2147483649\": Too small: at least -2147483648"},
+      {answers(" GE", "names.txt", "N_T=1", "1"), "--tag: \" GE\": A tag holds no blanks"},
+      {answers("GER,G E", "names.txt", "N_T=1", "1"), "--tag: \"G E\": A tag holds no blanks"},
+      {answers("GE\xC2\xA0", "names.txt", "N_T=1", "1"), "--tag: \"GE\xC2\xA0\": Invalid tag"},
+      {answers("G\xC2\xA0", "names.txt", "N_T=1", "1"),
+       "--tag: \"G\xC2\xA0\": A tag holds no blanks"},
       {answers("GER", "names.txt", "N_T=6", "1"),
        "--teams: \"N_T=6\" with \"names.txt\": You need 1 more names."},
       {answers("GER", "names.txt", "COM=2,nd=1", "1"), "--teams: \"nd=1\": " + codes},
@@ -269,7 +281,7 @@ TEST(AnswersAsOptions, AStopPartWaySaysWhichTagsAreDone) {
                                          "L_D=2", "--first-id", "1", "--seed", "3"}});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, console_text("\n.." + closing("GER")));
-  const std::string start = console_text("\nteamgen: cannot create team file \"teams_ENG.csv\": ");
+  const std::string start = console_text("teamgen: cannot create team file \"teams_ENG.csv\": ");
   const std::string end = console_text(" (team files done: GER; stopped at ENG; not begun: FRA)\n");
   EXPECT_TRUE(r.err.starts_with(start) && r.err.ends_with(end)) << r.err;
   EXPECT_EQ(ids_and_names(folder.read("teams_GER.csv")),
@@ -285,7 +297,7 @@ TEST(AnswersAsOptions, ANamesFileThatCannotBeReadStopsWithStatusOne) {
                                                           "--teams", "N_T=1", "--first-id", "1"}});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(r.err.starts_with(console_text("\nteamgen: cannot ")) &&
+  EXPECT_TRUE(r.err.starts_with(console_text("teamgen: cannot ")) &&
               r.err.find("names file \"names.txt\": ") != std::string::npos)
       << r.err;
   EXPECT_EQ(files_in(folder), std::vector<std::string>{"names.txt"});

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "intake/rules.h"
 #include "dialogue/words.h"
+#include "intake/rules.h"
 #include "launch_teamgen.h"
 #include "testing/text.h"
 
@@ -68,7 +68,7 @@ TEST(Options, HelpThatCannotBeWrittenIsAFailure) {
   const run_result r = run_teamgen(folder, {.arguments = {"--help"}, .stdout_path = "/dev/full"});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err,
-            console_text("\nteamgen: cannot write to standard output: No space left on device\n"));
+            console_text("teamgen: cannot write to standard output: No space left on device\n"));
 }
 
 TEST(Options, AWrongCommandLineSaysWhatAndExitsWithStatusTwo) {

@@ -124,6 +124,7 @@ available_names ask_names_file(console& con, names_folder& names, const request&
       con.line(refusal_words(accepted.why, front_end::console));
       continue;
     }
+    for (const std::string& note : note_lines(*accepted.value, front_end::console)) con.line(note);
     source = std::move(accepted.value->source);
     return accepted.value->available;
   }

@@ -96,7 +96,9 @@ TEST(Dialogue, TagAnswers) {
   const tag_case cases[] = {
       {"sweden\n", "SWE", 0},
       {"s_1\n", "S_1", 0},
-      {"a b\n", "A B", 0},
+      // A blank anywhere in the tag: no country has one.
+      {"a b\nGER\n", "GER", 1},
+      {" ger\nGE \nG\xC2\xA0\nGER\n", "GER", 3},
       {"GE\nGER\n", "GER", 1},  // a short answer takes nothing of the next line
       {"\nGER\n", "GER", 1},
       {"GE\r\nGER\r\n", "GER", 1},  // CR LF is a line end
@@ -230,9 +232,20 @@ TEST(Dialogue, CountsAreCheckedAgainstTheNamesInTheFile) {
   d.folder.files["n"] = "n_t Alpha\nN_T;Beta\nx\n\nCOMx\r\n" + line150 + "\n";
   // navy 3 (2 available), then 2; air 2 (1 available), then 1; COM 1; N_D 1.
   d.run("GER\nn\n3\n2\n2\n1\n0\n1\n0\n0\n0\n0\n0\n2\n1\n7\n");
-  const std::string expected = banner + tag_prompt + file_prompt + "\n\n" + count_prompts[0] +
-                               too_few(1) + count_prompts[0] + count_prompts[1] + too_few(1) +
-                               count_prompts[1] + count_prompts[2] + count_prompts[3] +
+  // Lines that read as headings are noted, a piece of a long line as a line
+  // of its own, and counted as before.
+  const std::string notes =
+      "Note: line 5 of that file reads as the COM name \"\": put # before a heading, and a blank "
+      "between a code and its name.\n"
+      "Note: line 6 of that file reads as the A_T name \"" +
+      std::string(96, 'x') +
+      "\": put # before a heading, and a blank between a code and its name.\n"
+      "Note: line 6 of that file reads as the N_D name \"" +
+      std::string(46, 'y') +
+      "\": put # before a heading, and a blank between a code and its name.\n";
+  const std::string expected = banner + tag_prompt + file_prompt + notes + "\n\n" +
+                               count_prompts[0] + too_few(1) + count_prompts[0] + count_prompts[1] +
+                               too_few(1) + count_prompts[1] + count_prompts[2] + count_prompts[3] +
                                count_prompts[4] + count_prompts[5] + count_prompts[6] +
                                count_prompts[7] + count_prompts[8] + count_prompts[9] + too_few(1) +
                                count_prompts[9] + "\n\n" + id_prompt + closing("GER");

@@ -46,7 +46,7 @@ class discarding_buffer final : public std::streambuf {
 
 option_answers check_option_answers(const command_line& command, names_folder& names) {
   const auto error = [](std::string message) {
-    return option_answers{.tags = {}, .error = std::move(message)};
+    return option_answers{.tags = {}, .error = std::move(message), .notes = {}};
   };
   const auto reason = [](const refusal& why) {
     return refusal_words(why, front_end::command_line);
@@ -66,6 +66,7 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   // Each tag's names file, each file accepted once, and none of them the
   // team file of any tag, which would be emptied before it is read.
   std::map<std::string, accepted_names_file> files;
+  std::vector<std::string> notes;
   std::vector<const accepted_names_file*> file_of_tag;
   for (const std::array<char, 3>& tag : tags.tags) {
     const std::string name = names_file_of(command.names, tag);
@@ -74,6 +75,9 @@ option_answers check_option_answers(const command_line& command, names_folder& n
       verdict<accepted_names_file> accepted =
           accept_names_file(names, name, tags.tags, front_end::command_line);
       if (!accepted.good()) return error(option_refusal("--names", name, reason(accepted.why)));
+      for (std::string& note : note_lines(*accepted.value, front_end::command_line)) {
+        notes.push_back(std::move(note));
+      }
       found = files.emplace(name, std::move(*accepted.value)).first;
     }
     file_of_tag.push_back(&found->second);
@@ -91,6 +95,7 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   if (!plan.good()) return error(option_refusal("--first-id", command.first_id, reason(plan.why)));
 
   option_answers checked;
+  checked.notes = std::move(notes);
   for (std::size_t t = 0; t < tags.tags.size(); ++t) {
     tag_answers answers;
     answers.req = plan.value->runs[t];

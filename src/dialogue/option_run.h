@@ -24,6 +24,9 @@ struct option_answers {
   std::vector<tag_answers> tags;  // in the order given; IDs run on from one to the next
   // When a value is refused: "teamgen: --OPTION: REASON", and `tags` is empty.
   std::string error;
+  // The notes on the names files' odd lines, "teamgen: note: FILE:N: ...",
+  // each file's once, for standard error.
+  std::vector<std::string> notes;
 };
 
 // Checks every value of `command` (a run_answers command line) for every tag

@@ -52,6 +52,8 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
     if (command.action == command_action::run_answers) {
       option_answers checked = check_option_answers(command, names);
       if (!checked.error.empty()) return usage_error(checked.error);
+      for (const std::string& note : checked.notes) err << note << '\n';
+      err.flush();
       run_option_answers(checked.tags, command.quiet ? discarding_stream() : out, draws, names);
       return 0;
     }
@@ -61,7 +63,10 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
   } catch (const failure& stop) {
     out.clear();
     out.flush();
-    err << '\n' << "teamgen: " << stop.what() << std::endl;
+    // The dialogue's stop follows a prompt, whose line it ends first; the
+    // options' stop begins a line of its own.
+    if (command.action == command_action::run) err << '\n';
+    err << "teamgen: " << stop.what() << std::endl;
     // Beside the diagnostic: standard output may be what failed.
     hold_window_after_run(err);
     return 1;

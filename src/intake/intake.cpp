@@ -162,7 +162,24 @@ verdict<accepted_names_file> accept_names_file(names_folder& names, std::string_
     }
   }
   accepted.available = counted.available;
+  accepted.notes = counted.notes;
+  accepted.more_notes = counted.more_notes;
   return {.value = std::move(accepted), .why = {}};
+}
+
+std::vector<std::string> note_lines(const accepted_names_file& file, front_end who) {
+  std::vector<std::string> lines;
+  const bool command_line = who == front_end::command_line;
+  for (const names_file_note& note : file.notes) {
+    lines.push_back(command_line ? "teamgen: note: " + command_line_note(file.name, note)
+                                 : console_note(note));
+  }
+  if (file.more_notes > 0) {
+    lines.push_back(command_line
+                        ? "teamgen: note: " + command_line_more_notes(file.name, file.more_notes)
+                        : console_more_notes(file.more_notes));
+  }
+  return lines;
 }
 
 std::optional<refusal> accept_count(std::int32_t count, std::int64_t available) {
@@ -191,7 +208,12 @@ std::optional<team_counts> counts_of_fields(std::span<const std::string> fields)
 
 counts_intake accept_counts_list(std::string_view list) {
   counts_intake intake;
-  if (list.empty()) return intake;
+  // An empty list, as an unset shell variable gives, would make a team file
+  // without teams in place of the old one.
+  if (list.empty()) {
+    intake.why = refusal{.kind = refusal_kind::no_category_named};
+    return intake;
+  }
   std::array<bool, category_total> given{};
   for (std::string_view item : split(list, ',')) {
     const verdict<teams_item> read = check_teams_item(item, given);

@@ -64,7 +64,17 @@ struct accepted_names_file {
   names_source source;
   available_names available{};
   std::optional<file_identity> identity;  // whole, as it was opened
+  // Its lines that read as a heading or give no name, which the user is told
+  // of: the first kept_notes, and how many more.
+  std::vector<names_file_note> notes;
+  std::uint64_t more_notes = 0;
 };
+
+// The notes on an accepted names file, a line each, in `who`'s words: the
+// console's and the page's "Note: ...", the command line's "teamgen: note:
+// FILE:N: ..." (FILE the name it opened under). None for a file without such
+// lines.
+std::vector<std::string> note_lines(const accepted_names_file& file, front_end who);
 
 // Accepts the names file that `answer` names in `names` (as typed, or
 // without what a console or terminal adds to a dragged path). Refused when
@@ -98,7 +108,7 @@ std::optional<team_counts> counts_of_fields(std::span<const std::string> fields)
 
 // The command line's list of counts, CODE=N,...: codes in any case, each at
 // most once, N wholly one number; a category not named counts 0. An empty
-// list names no category and counts 0 for all.
+// list, which names no category, is refused (N_T=0 asks for none).
 struct counts_intake {
   team_counts counts{};
   std::array<std::string, category_total> items;  // the item that gave each count

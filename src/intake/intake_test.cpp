@@ -68,7 +68,7 @@ TEST(FrontDoor, AcceptedNamesFileIsCountedWithItsPlaces) {
   ASSERT_FALSE(missing.good());
   EXPECT_EQ(missing.why.kind, refusal_kind::no_names_file);
   EXPECT_EQ(refusal_words(missing.why, front_end::console), "Invalid filename, try again: ");
-  EXPECT_EQ(refusal_words(missing.why, front_end::command_line), "Invalid filename");
+  EXPECT_EQ(refusal_words(missing.why, front_end::command_line), "No such file");
   EXPECT_EQ(refusal_words(missing.why, front_end::page), "Pick a names file.");
 }
 

@@ -107,6 +107,12 @@ std::uint64_t scale(std::uint64_t magnitude, std::uint64_t base, std::uint64_t e
 }  // namespace
 
 number_status read_number(std::istream& in, std::int32_t& value) {
+  int beyond = 0;
+  return read_number(in, value, beyond);
+}
+
+number_status read_number(std::istream& in, std::int32_t& value, int& beyond) {
+  beyond = 0;
   if (!skip_to_answer(in)) return number_status::end_of_input;
 
   // First the whole run is taken, then it is judged.
@@ -141,7 +147,10 @@ number_status read_number(std::istream& in, std::int32_t& value) {
 
   const std::uint64_t magnitude = scale(mantissa, base, exponent);
   const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-  if (magnitude > limit) return number_status::not_a_number;
+  if (magnitude > limit) {
+    beyond = negative ? -1 : 1;
+    return number_status::not_a_number;
+  }
   const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
   value = static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude);
   return number_status::number;

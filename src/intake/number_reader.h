@@ -45,4 +45,9 @@ enum class number_status {
 // ("42" and then the end gives 42) and the stream's eofbit is set.
 number_status read_number(std::istream& in, std::int32_t& value);
 
+// As read_number, and tells a run that has a number's form exactly but a
+// value out of range: `beyond` becomes 1 above the range, -1 below it, and 0
+// for every other run.
+number_status read_number(std::istream& in, std::int32_t& value, int& beyond);
+
 }  // namespace teamgen

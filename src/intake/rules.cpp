@@ -8,7 +8,9 @@
 #include "model/names_file.h"
 #include "model/records.h"
 #include "output/team_file.h"
+#include "platform/failure.h"
 #include "platform/platform.h"
+#include "platform/unicode.h"
 
 namespace teamgen {
 
@@ -24,6 +26,14 @@ constexpr std::string_view unusable_tag_characters = ";<>:\"/\\|?*";
 bool unusable_in_tag(char c) {
   const auto code = static_cast<unsigned char>(c);
   return code < 32 || code == 0x7F || unusable_tag_characters.find(c) != std::string_view::npos;
+}
+
+// What the number reader made of a run that was no number in range: a
+// number too large or too small, or no number at all.
+refusal_kind out_of_range_kind(int beyond) {
+  if (beyond > 0) return refusal_kind::number_too_large;
+  if (beyond < 0) return refusal_kind::number_too_small;
+  return refusal_kind::not_a_number;
 }
 
 std::string largest_seed() { return std::to_string(std::numeric_limits<std::uint64_t>::max()); }
@@ -44,6 +54,10 @@ verdict<std::array<char, 3>> check_tag(std::string_view typed) {
   std::array<char, 3> tag{};
   if (typed.size() < tag.size()) return refused<std::array<char, 3>>(refusal_kind::unusable_tag);
   const std::string_view answer = typed.substr(0, tag.size());
+  // A tag no country of the game has, and a file name that hides a blank.
+  if (platform::holds_blank(answer)) {
+    return refused<std::array<char, 3>>(refusal_kind::tag_with_blank);
+  }
   bool usable = true;
   for (char c : answer) usable = usable && !unusable_in_tag(c);
   // The tag becomes part of the team file's name, so it must be whole text
@@ -179,8 +193,9 @@ std::optional<refusal> check_first_id(std::int32_t first_id,
 verdict<std::int32_t> check_number_field(std::string_view field) {
   std::istringstream in{std::string(field)};
   std::int32_t value = 0;
-  if (read_number(in, value) != number_status::number) {
-    return refused<std::int32_t>(refusal_kind::not_a_number);
+  int beyond = 0;
+  if (read_number(in, value, beyond) != number_status::number) {
+    return refused<std::int32_t>(out_of_range_kind(beyond));
   }
   for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
     if (c != ' ' && c != '\t') {
@@ -206,10 +221,12 @@ verdict<std::int32_t> check_number_value(std::string_view value) {
   }
   std::istringstream in{std::string(value)};
   std::int32_t number = 0;
-  if (read_number(in, number) != number_status::number ||
-      in.peek() != std::char_traits<char>::eof()) {
+  int beyond = 0;
+  const number_status status = read_number(in, number, beyond);
+  if (in.peek() != std::char_traits<char>::eof()) {
     return refused<std::int32_t>(refusal_kind::not_a_number);
   }
+  if (status != number_status::number) return refused<std::int32_t>(out_of_range_kind(beyond));
   return taken(number);
 }
 
@@ -229,6 +246,7 @@ verdict<std::uint64_t> check_seed(std::string_view text) {
 std::string console_message(const refusal& r) {
   switch (r.kind) {
     case refusal_kind::unusable_tag:
+    case refusal_kind::tag_with_blank:
       return "Invalid tag, try again: ";
     case refusal_kind::no_names_file:
       return "Invalid filename, try again: ";
@@ -248,6 +266,10 @@ std::string console_message(const refusal& r) {
       return "That file's lines end in CR alone: save it with Windows or Unix line ends, and try "
              "again: ";
     case refusal_kind::not_a_number:
+    // The console reads a number answer itself and meets no number that is
+    // given whole; were it to, it would keep its one message for them all.
+    case refusal_kind::number_too_large:
+    case refusal_kind::number_too_small:
       return "That's not a number, is it? Try again: ";
     case refusal_kind::not_one_number:
       return "One number only: this holds " + std::to_string(r.number_read) + " and more after it.";
@@ -272,6 +294,8 @@ std::string console_message(const refusal& r) {
     }
     case refusal_kind::category_given_twice:
       return std::string(categories[r.category].code) + " is given twice";
+    case refusal_kind::no_category_named:
+      return "Names no category (" + std::string(categories[0].code) + "=0 for none)";
   }
   return {};
 }
@@ -292,7 +316,26 @@ std::string command_line_form(std::string_view console_text) {
   return std::string(console_text);
 }
 
-std::string command_line_reason(const refusal& r) { return command_line_form(console_message(r)); }
+// Where the console's one message stands for several reasons, the command
+// line and the page, which name the value refused, say which.
+std::optional<std::string> reason_beyond_console(const refusal& r) {
+  switch (r.kind) {
+    case refusal_kind::tag_with_blank:
+      return "A tag holds no blanks";
+    case refusal_kind::number_too_large:
+      return "Too large: at most " + std::to_string(std::numeric_limits<std::int32_t>::max());
+    case refusal_kind::number_too_small:
+      return "Too small: at least " + std::to_string(std::numeric_limits<std::int32_t>::min());
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string command_line_reason(const refusal& r) {
+  if (r.kind == refusal_kind::no_names_file) return "No such file";
+  if (std::optional<std::string> reason = reason_beyond_console(r)) return *reason;
+  return command_line_form(console_message(r));
+}
 
 std::string page_message(const refusal& r) {
   switch (r.kind) {
@@ -302,6 +345,7 @@ std::string page_message(const refusal& r) {
       return "The seed must be a whole number from 0 to " + largest_seed() +
              ", or left empty for a new one.";
     default:
+      if (std::optional<std::string> reason = reason_beyond_console(r)) return *reason + ".";
       return page_form(console_message(r));
   }
 }
@@ -310,6 +354,35 @@ std::string unreadable_file_message(std::string_view reason) {
   std::string message = "That file cannot be read: pick it again.";
   if (!reason.empty()) (message += " The browser says: ") += reason;
   return message;
+}
+
+std::string console_note(const names_file_note& note) {
+  const std::string code(categories[note.category].code);
+  std::string words = "Note: line " + std::to_string(note.line) + " of that file ";
+  if (note.what == names_file_note::kind::reads_as_name) {
+    return words + "reads as the " + code + " name " + in_quotes(note.name) +
+           ": put # before a heading, and a blank between a code and its name.";
+  }
+  return words + "gives a " + code + " team with no name.";
+}
+
+std::string command_line_note(std::string_view file, const names_file_note& note) {
+  const std::string code(categories[note.category].code);
+  std::string words = std::string(file) + ":" + std::to_string(note.line) + ": ";
+  if (note.what == names_file_note::kind::reads_as_name) {
+    return words + "reads as the " + code + " name " + in_quotes(note.name);
+  }
+  return words + "gives a " + code + " team with no name";
+}
+
+std::string console_more_notes(std::uint64_t more) {
+  if (more == 1) return "Note: 1 more line of that file is like these.";
+  return "Note: " + std::to_string(more) + " more lines of that file are like these.";
+}
+
+std::string command_line_more_notes(std::string_view file, std::uint64_t more) {
+  return std::string(file) + ": " + std::to_string(more) + " more " +
+         (more == 1 ? "line is" : "lines are") + " like these";
 }
 
 std::string names_line_form() {

@@ -23,6 +23,7 @@ namespace teamgen {
 // Which rule an answer breaks.
 enum class refusal_kind {
   unusable_tag,                 // not three characters that can stand in a file name
+  tag_with_blank,               // a tag that holds a blank (see holds_blank)
   no_names_file,                // no file under the name typed (or, on the page, none picked)
   utf16_names_file,             // the names file is UTF-16 text
   names_file_is_team_file,      // the names file is the team file the run writes (`tag`'s)
@@ -30,6 +31,8 @@ enum class refusal_kind {
   name_with_control_character,  // a name on line `line` holds a control character
   cr_line_ends,                 // the names file's lines end in a carriage return alone
   not_a_number,                 // a count or first ID that the number reader refuses
+  number_too_large,             // a number given whole, above the signed 32-bit range
+  number_too_small,             // a number given whole, below it
   not_one_number,               // a form field that holds a number and more after it
   too_few_names,                // a count above the names its category has in the file
   last_id_too_high,             // the last team's ID would be above the 32-bit range
@@ -38,6 +41,7 @@ enum class refusal_kind {
   // Only a command line can give these: several answers in one value.
   tag_given_twice,       // `tag` stands twice in one list of tags
   not_a_teams_item,      // an item of a list of counts that is not CODE=N
+  no_category_named,     // an empty list of counts
   category_given_twice,  // `category` is counted twice in one list of counts
 };
 
@@ -175,6 +179,15 @@ std::string page_message(const refusal& r);
 // The page's words when the browser cannot read the picked file (the console
 // stops with a diagnostic instead), with the browser's `reason` when it gives one.
 std::string unreadable_file_message(std::string_view reason = {});
+
+// The words of a note on a names-file line (see names_file_note): the
+// console's and the page's "Note: line N of that file ...", and the command
+// line's "FILE:N: ...", which follows "teamgen: note: ".
+std::string console_note(const names_file_note& note);
+std::string command_line_note(std::string_view file, const names_file_note& note);
+// The line after the kept notes when `more` lines are like them.
+std::string console_more_notes(std::uint64_t more);
+std::string command_line_more_notes(std::string_view file, std::uint64_t more);
 
 // What a names-file line looks like, for the page's help and its refusal of a
 // file without names.

@@ -52,6 +52,14 @@ TEST(RuleBook, Tags) {
       EXPECT_EQ(tag.why, refusal{.kind = refusal_kind::unusable_tag});
     }
   }
+  // A blank in the tag, of ASCII or of Unicode: the team file's name would
+  // hide it, and no country has one.
+  for (std::string_view blank :
+       {" ge", "g e", "ge ", "\tge", "\xC2\xA0g", "\xE3\x80\x80", "\xE2\x80\x8B", "\xEF\xBB\xBF"}) {
+    SCOPED_TRACE(std::string(blank));
+    EXPECT_EQ(check_tag(blank).why, refusal{.kind = refusal_kind::tag_with_blank});
+    EXPECT_EQ(check_tag_value(blank).why, refusal{.kind = refusal_kind::tag_with_blank});
+  }
 }
 
 // As an option's value, a tag is the whole value.
@@ -120,7 +128,10 @@ TEST(RuleBook, NumberFieldsHoldOneNumber) {
       {"", std::nullopt, {.kind = not_a_number}},
       {"abc", std::nullopt, {.kind = not_a_number}},
       {"2E-3", std::nullopt, {.kind = not_a_number}},
-      {"2147483648", std::nullopt, {.kind = not_a_number}},
+      {"2147483648", std::nullopt, {.kind = number_too_large}},
+      {" 99999999999 ", std::nullopt, {.kind = number_too_large}},
+      {"-2147483649", std::nullopt, {.kind = number_too_small}},
+      {"16#FFFFFFFF#", std::nullopt, {.kind = number_too_large}},
       // The console would take the leading number and leave the rest for
       // the next question; a field answers one question only.
       {"12abc", std::nullopt, {.kind = not_one_number, .number_read = 12}},
@@ -206,7 +217,9 @@ TEST(RuleBook, NumberValuesAreWhollyOneNumber) {
   struct value_case {
     std::string_view value;
     std::optional<std::int32_t> number;
+    refusal_kind why = refusal_kind::not_a_number;
   };
+  using enum refusal_kind;
   const value_case cases[] = {
       {"7", 7},
       {"+7", 7},
@@ -220,14 +233,19 @@ TEST(RuleBook, NumberValuesAreWhollyOneNumber) {
       {"", std::nullopt},
       {"5 2", std::nullopt},
       {"12abc", std::nullopt},
-      {"2147483648", std::nullopt},
+      // A number beyond the range says which way; with more after it, it is no number.
+      {"2147483648", std::nullopt, number_too_large},
+      {"99999999999", std::nullopt, number_too_large},
+      {"-99999999999", std::nullopt, number_too_small},
+      {"99999999999x", std::nullopt, not_a_number},
+      {"2147483647", 2147483647},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.value));
     const verdict<std::int32_t> read = check_number_value(c.value);
     EXPECT_EQ(read.value, c.number);
     if (!read.good()) {
-      EXPECT_EQ(read.why, refusal{.kind = refusal_kind::not_a_number});
+      EXPECT_EQ(read.why, refusal{.kind = c.why});
     }
   }
 }
@@ -287,7 +305,7 @@ TEST(RuleBook, Messages) {
   };
   const words cases[] = {
       {{.kind = unusable_tag}, "Invalid tag, try again.", "Invalid tag"},
-      {{.kind = no_names_file}, "Pick a names file.", "Invalid filename"},
+      {{.kind = no_names_file}, "Pick a names file.", "No such file"},
       {{.kind = utf16_names_file},
        "That file is UTF-16 text: save it as UTF-8 or ANSI, and try again.",
        "That file is UTF-16 text: save it as UTF-8 or ANSI"},
@@ -335,6 +353,27 @@ TEST(RuleBook, Messages) {
   EXPECT_EQ(page_message({.kind = unusable_seed}),
             "The seed must be a whole number from 0 to 18446744073709551615, or left empty for a "
             "new one.");
+  // Where the console's one message stands for several reasons, the command
+  // line and the page name the reason.
+  struct reason_case {
+    refusal_kind kind;
+    std::string_view console;
+    std::string_view command_line;
+  };
+  const reason_case reasons[] = {
+      {tag_with_blank, "Invalid tag, try again: ", "A tag holds no blanks"},
+      {number_too_large,
+       "That's not a number, is it? Try again: ", "Too large: at most 2147483647"},
+      {number_too_small,
+       "That's not a number, is it? Try again: ", "Too small: at least -2147483648"},
+  };
+  for (const reason_case& c : reasons) {
+    SCOPED_TRACE(c.command_line);
+    EXPECT_EQ(console_message({.kind = c.kind}), c.console);
+    EXPECT_EQ(command_line_reason({.kind = c.kind}), c.command_line);
+    EXPECT_EQ(page_message({.kind = c.kind}), std::string(c.command_line) + ".");
+  }
+  EXPECT_EQ(command_line_reason({.kind = no_category_named}), "Names no category (N_T=0 for none)");
   // The rules of the page's form alone, which the console never meets.
   EXPECT_EQ(page_message({.kind = not_one_number, .number_read = -2}),
             "One number only: this holds -2 and more after it.");

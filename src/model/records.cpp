@@ -158,6 +158,7 @@ class counter {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       if (key != keys_[i]) continue;
       if (counted_.available[i]++ == 0) source_.places[i] = {0, place};
+      note_if_odd(line, i);
       if (counted_.fault.what == names_file_fault::kind::none) {
         const std::string_view name = name_of_line(line);
         if (may_have_fault(name)) {
@@ -175,6 +176,32 @@ class counter {
       }
       return;
     }
+  }
+
+  // Notes a line of category `c` that reads as a heading or has no name.
+  void note_if_odd(std::string_view line, std::size_t c) {
+    const std::string_view name = name_of_line(line);
+    names_file_note::kind what;
+    if (line.size() > 3 && is_ascii_letter_or_digit(line[3])) {
+      what = names_file_note::kind::reads_as_name;
+    } else if (name.find_first_not_of(" \t") == std::string_view::npos) {
+      what = names_file_note::kind::no_name;
+    } else {
+      return;
+    }
+    if (counted_.notes.size() == kept_notes) {
+      ++counted_.more_notes;
+      return;
+    }
+    counted_.notes.push_back(
+        {.what = what,
+         .line = line_feeds_ + 1,
+         .category = c,
+         .name = what == names_file_note::kind::reads_as_name ? std::string(name) : std::string()});
+  }
+
+  static bool is_ascii_letter_or_digit(char ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
   }
 
  public:

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/category.h"
 #include "model/names_file.h"
@@ -74,8 +75,30 @@ struct names_file_fault {
   bool operator==(const names_file_fault&) const = default;
 };
 
+// A line of one of the ten codes that its author may not have meant as a
+// team's: a heading whose first letters happen to be a code ("Industry
+// teams:"), or a code without a name. The counting reads it as any other.
+struct names_file_note {
+  enum class kind {
+    reads_as_name,  // the code is followed by a letter or digit of ASCII
+    no_name,        // else the name is empty, or blanks and tabs alone
+  };
+  kind what = kind::no_name;
+  std::uint64_t line = 0;    // counted from 1 by line feeds
+  std::size_t category = 0;  // in category order
+  std::string name;          // with reads_as_name: the name as it stands in the row
+  bool operator==(const names_file_note&) const = default;
+};
+
+// How many of a file's notes are kept; the rest are only counted.
+inline constexpr std::size_t kept_notes = 3;
+
 struct counted_names {
   available_names available{};
+  // The first kept_notes notes, in file order, and how many more lines
+  // there are like them.
+  std::vector<names_file_note> notes;
+  std::uint64_t more_notes = 0;
   // The file's fault: a file that holds carriage returns and not one line
   // feed has its line ends; else the first line in file order, of the ten
   // codes, whose name has a fault. Lines of other codes never become names

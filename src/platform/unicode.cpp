@@ -76,6 +76,24 @@ std::size_t utf8_whole_length(std::string_view bytes) {
   return bytes.size();
 }
 
+bool holds_blank(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const decoded c = decode_at(text, i);
+    if (c.length == 0) {
+      ++i;
+      continue;
+    }
+    i += c.length;
+    const char32_t code = c.code;
+    if (code == ' ' || code == '\t' || code == 0xA0 || code == 0x1680 ||
+        (code >= 0x2000 && code <= 0x200B) || code == 0x202F || code == 0x205F || code == 0x3000 ||
+        code == 0xFEFF) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void append_utf8(std::string& out, char32_t code) {
   if (code > 0x10FFFF || is_surrogate(code)) code = replacement;
   if (code < 0x80) {

@@ -21,6 +21,12 @@ std::size_t utf8_character_length(std::string_view text);
 // begin but do not finish (at most three bytes at their end) is left off.
 std::size_t utf8_whole_length(std::string_view bytes);
 
+// True when `text` holds a blank: a space or a tab, or, as UTF-8, one of
+// the other spaces of Unicode that an editor or a web page may slip into
+// pasted text (U+00A0, U+1680, U+2000 to U+200B, U+202F, U+205F, U+3000 and
+// U+FEFF). Bytes that are not UTF-8 are no blank.
+bool holds_blank(std::string_view text);
+
 // Appends `code` in UTF-8; a surrogate or a code above U+10FFFF becomes U+FFFD.
 void append_utf8(std::string& out, char32_t code);
 

@@ -122,5 +122,31 @@ TEST(Utf16Decoder, JoinsASplitPairAndReplacesALoneSurrogate) {
   }
 }
 
+TEST(HoldsBlank, FindsEveryBlankAndNothingElse) {
+  struct blank_case {
+    std::string_view text;
+    bool blank;
+  };
+  const blank_case cases[] = {
+      {"GER", false},          {" GE", true},       {"G\tE", true},
+      {"GE ", true},           {"\xC2\xA0G", true},  // U+00A0, a no-break space
+      {"\xE1\x9A\x80", true},                        // U+1680
+      {"\xE2\x80\x80", true},                        // U+2000
+      {"\xE2\x80\x8B", true},                        // U+200B, the zero-width space
+      {"\xE2\x80\x8C", false},                       // U+200C, a joiner, is no blank
+      {"\xE2\x80\xAF", true},                        // U+202F
+      {"\xE2\x81\x9F", true},                        // U+205F
+      {"\xE3\x80\x80", true},                        // U+3000, the ideographic space
+      {"\xEF\xBB\xBF", true},                        // U+FEFF
+      {"\xC3\x84g", false},                          // Äg
+      {"\xA0\xA0\xA0", false},                       // ANSI no-break spaces: not UTF-8, no blank
+      {"\x1F", false},
+  };
+  for (const blank_case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(holds_blank(c.text), c.blank);
+  }
+}
+
 }  // namespace
 }  // namespace teamgen::platform
