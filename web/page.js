@@ -247,8 +247,19 @@ function withdraw() {
 
 // ---- The names file ----
 
+// The library's notes on lines of the file that read as headings or give no
+// name, a paragraph each.
+function showNamesNotes(notes) {
+  document.getElementById('names-lines').replaceChildren(...(notes ?? []).map((text) => {
+    const line = document.createElement('p');
+    line.textContent = text;
+    return line;
+  }));
+}
+
 function clearNames() {
   names = { state: 'none', file: null, id: 0, available: null };
+  showNamesNotes([]);
   countsBox.hidden = true;
   for (const note of document.querySelectorAll('#count-fields .note')) note.textContent = '';
   generateWhenRead = false;
@@ -293,6 +304,7 @@ function counted(result) {
   }
   names.state = 'counted';
   names.available = result.value;
+  showNamesNotes(result.notes);
   names.available.forEach((n, i) => {
     document.getElementById(`count-${i}-note`).textContent = `${plural(n, 'name')} in the file`;
   });

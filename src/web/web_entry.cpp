@@ -236,7 +236,8 @@ val unreadable(const std::string& reason) {
   return result;
 }
 
-// Counts the names file that `reader` reads: {ok: true, value: [ten counts]};
+// Counts the names file that `reader` reads: {ok: true, value: [ten counts],
+// notes: [the notes on its odd lines]};
 // {ok: false, message} for a file the rule book refuses; {ok: false,
 // unreadable} when the browser cannot read it. Only a counted file is kept.
 val count_names(val reader) {
@@ -256,7 +257,13 @@ val count_names(val reader) {
   picked = std::move(file);
   val list = val::array();
   for (std::int64_t n : picked_names.available) list.call<void>("push", static_cast<double>(n));
-  return good(list);
+  val result = good(list);
+  val notes = val::array();
+  for (const std::string& note : teamgen::note_lines(picked_names, teamgen::front_end::page)) {
+    notes.call<void>("push", note);
+  }
+  result.set("notes", notes);
+  return result;
 }
 
 // ---- The worker: the team file in chunks ----
