@@ -263,12 +263,17 @@ describe('the refusals', () => {
       { typed: 'Äx', refused: false },
       { typed: 'ger', refused: false },
       { typed: 's_1', refused: false },
+      // A blank, typed or pasted, says why, as the command line does.
+      { typed: ' ge', refused: true, why: 'A tag holds no blanks.' },
+      { typed: 'G E', refused: true, why: 'A tag holds no blanks.' },
+      { typed: 'G\u00a0E', refused: true, why: 'A tag holds no blanks.' },
+      { typed: 'G\u3000', refused: true, why: 'A tag holds no blanks.' },
     ];
     for (const c of cases) {
       await page.fill('#tag', c.typed);
       await page.press('#tag', 'Tab');
       const error = await errorOf(page, 'tag');
-      assert.equal(error.message, c.refused ? 'Invalid tag, try again.' : '', c.typed);
+      assert.equal(error.message, c.refused ? (c.why ?? 'Invalid tag, try again.') : '', c.typed);
       assert.equal(error.invalid, c.refused ? 'true' : null, c.typed);
       assert.ok(error.describedBy.split(' ').includes('tag-error'), c.typed);
     }
@@ -384,6 +389,10 @@ describe('the refusals', () => {
       { typed: '2.1E9', field: 'first-id', console: 'GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n2.1E9\n', takes: [2],
         message: 'One number only: this holds 2 and more after it.' },
       { typed: '12abc', field: 'count-3', message: 'One number only: this holds 12 and more after it.' },
+      // A number beyond the range says which way, as the command line does.
+      { typed: '99999999999', field: 'first-id', message: 'Too large: at most 2147483647.' },
+      { typed: '-2147483649', field: 'first-id', message: 'Too small: at least -2147483648.' },
+      { typed: '2147483648', field: 'count-1', message: 'Too large: at most 2147483647.' },
     ];
     const { page, close } = await openPage(pageUrl);
     await pickNames(page, sampleNames);
@@ -402,6 +411,27 @@ describe('the refusals', () => {
       await page.fill(`#${c.field}`, '0');
       await page.press(`#${c.field}`, 'Tab');
     }
+    await close();
+  });
+
+  test('a heading or a code without a name is noted beside the file field, as at the console', async () => {
+    const headings = file('headings.txt', '# Germany\n\nIndustry teams:\nIND Krupstahl\nN_T\nN_T Harwick\n');
+    const run = spawnSync(consoleProgram, ['--seed', '1'], {
+      cwd: scratch, input: 'GER\nheadings.txt\n0 0 0 0 0 0 0 0 0 0\n1\n', encoding: 'utf8',
+    });
+    assert.equal(run.status, 0);
+    const notes = run.stdout.split('\n').filter((line) => line.startsWith('Note: '));
+    assert.deepEqual(notes, [
+      'Note: line 3 of that file reads as the IND name "stry teams:": put # before a heading, and a blank between a code and its name.',
+      'Note: line 5 of that file gives a N_T team with no name.',
+    ]);
+    const { page, close } = await openPage(pageUrl);
+    await pickNames(page, headings);
+    assert.deepEqual(await page.locator('#names-lines p').allTextContents(), notes);
+    assert.equal(await page.textContent('#count-0-note'), '2 names in the file');
+    // A file without such lines has none, and a new pick takes the old ones away.
+    await pickNames(page, sampleNames);
+    assert.equal(await page.locator('#names-lines p').count(), 0);
     await close();
   });
 
