@@ -85,13 +85,15 @@ TEST(OptionTable, TheHelpListsEveryOptionAndEveryExitStatus) {
     const std::string listed = text.substr(options, examples - options);
     for (const option_declaration& option : option_table()) {
       SCOPED_TRACE(option.name);
+      // Appended part by part (GCC 12 at -O3 warns of a false overlap in
+      // `label += ", " + std::string(...)`).
       std::string label = "\n  ";
-      if (!option.short_name.empty()) label += std::string(option.short_name) + ", ";
-      label += option.name;
+      if (!option.short_name.empty()) label.append(option.short_name).append(", ");
+      label.append(option.name);
       if (slash_question && !option.windows_name.empty()) {
-        label += ", " + std::string(option.windows_name);
+        label.append(", ").append(option.windows_name);
       }
-      if (!option.value.empty()) label += " " + std::string(option.value);
+      if (!option.value.empty()) label.append(" ").append(option.value);
       EXPECT_NE(listed.find(label), std::string::npos) << listed;
     }
     const std::string statuses = one_line(text.substr(examples));
