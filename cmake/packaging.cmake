@@ -27,7 +27,7 @@ if(TEAMGEN_WEB)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 elseif(WIN32)
   install(TARGETS teamgen RUNTIME DESTINATION .)
-  configure_file(packaging/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+  # README.txt is made with the option table (TEAMGEN_WINDOWS_README, CMakeLists.txt).
   # Notepad before Windows 10 1809 shows a file with LF line ends as one line.
   configure_file(examples/names.txt names.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/names.txt
@@ -36,7 +36,7 @@ elseif(WIN32)
   set(CPACK_PACKAGE_FILE_NAME "teamgen-${PROJECT_VERSION}-windows-x64")
 else()
   install(TARGETS teamgen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES packaging/teamgen.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${TEAMGEN_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES README.md examples/names.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_GENERATOR DEB TGZ)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")

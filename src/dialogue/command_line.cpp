@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 
 #include "intake/rules.h"
 
@@ -13,7 +14,48 @@ namespace teamgen {
 
 namespace {
 
-constexpr std::string_view seed_option = "--seed";
+// declared_options, declared_exit_statuses, help_usage_lines and
+// help_exit_status_lines, made by the build from src/dialogue/options.json.
+#include "option_table.inc"
+
+constexpr bool declares_every_option_once() {
+  for (int id = 0; id <= static_cast<int>(option_id::version); ++id) {
+    int declarations = 0;
+    for (const option_declaration& option : declared_options) {
+      if (option.id == static_cast<option_id>(id)) ++declarations;
+    }
+    if (declarations != 1) return false;
+  }
+  return std::size(declared_options) == static_cast<std::size_t>(option_id::version) + 1;
+}
+static_assert(declares_every_option_once(), "options.json declares every option_id once");
+
+constexpr const option_declaration& declared(option_id id) {
+  for (const option_declaration& option : declared_options) {
+    if (option.id == id) return option;
+  }
+  throw "an option_id that options.json does not declare";
+}
+
+// The option an argument names, and the value that follows its "=" (--seed=N).
+struct named_option {
+  const option_declaration* option = nullptr;
+  std::optional<std::string_view> inline_value;
+};
+
+named_option option_named(std::string_view argument, bool slash_question) {
+  for (const option_declaration& option : declared_options) {
+    if (argument == option.name || (!option.short_name.empty() && argument == option.short_name) ||
+        (slash_question && !option.windows_name.empty() && argument == option.windows_name)) {
+      return {&option, std::nullopt};
+    }
+    if (option.takes == option_takes::one && argument.size() > option.name.size() &&
+        argument.starts_with(option.name) && argument[option.name.size()] == '=') {
+      return {&option, argument.substr(option.name.size() + 1)};
+    }
+  }
+  return {};
+}
 
 command_line with_action(command_action action) {
   command_line command;
@@ -29,6 +71,10 @@ command_line usage_error(std::string message) {
 
 }  // namespace
 
+std::span<const option_declaration> option_table() { return declared_options; }
+
+std::span<const exit_status_declaration> exit_status_table() { return declared_exit_statuses; }
+
 command_line parse_command_line(std::span<const std::string_view> arguments, bool slash_question) {
   bool help = false;
   bool version = false;
@@ -36,65 +82,80 @@ command_line parse_command_line(std::span<const std::string_view> arguments, boo
   command_line answers;
   // The answer options, in the order their absence is reported.
   const struct {
-    std::string_view option;
+    option_id id;
     std::string* value;
-  } answer_options[] = {{"--tag", &answers.tag},
-                        {"--names", &answers.names},
-                        {"--teams", &answers.teams},
-                        {"--first-id", &answers.first_id}};
-  std::array<bool, 4> given{};
+  } answer_options[] = {{option_id::tag, &answers.tag},
+                        {option_id::names, &answers.names},
+                        {option_id::teams, &answers.teams},
+                        {option_id::first_id, &answers.first_id}};
+  std::array<bool, std::size(answer_options)> given{};
+  // "--tag, --names, --teams and --first-id"
+  std::string together;
+  for (std::size_t k = 0; k < given.size(); ++k) {
+    together += (k == 0 ? "" : k + 1 == given.size() ? " and " : ", ");
+    together += declared(answer_options[k].id).name;
+  }
   bool check = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
-    bool answer_option = false;
-    for (std::size_t k = 0; k < given.size(); ++k) {
-      const std::string_view option = answer_options[k].option;
-      const bool with_equals = argument.size() > option.size() && argument.starts_with(option) &&
-                               argument[option.size()] == '=';
-      if (argument != option && !with_equals) continue;
-      answer_option = true;
-      if (given[k])
-        return usage_error("teamgen: " + std::string(option) + ": given more than once");
-      if (with_equals) {
-        *answer_options[k].value = argument.substr(option.size() + 1);
-      } else if (i + 1 < arguments.size()) {
-        // Whatever follows is the value, also one that begins with "-" (--first-id -5).
-        *answer_options[k].value = arguments[++i];
-      } else {
-        return usage_error("teamgen: " + std::string(option) + ": needs a value");
+    const named_option named = option_named(argument, slash_question);
+    if (named.option == nullptr) {
+      if (argument.size() > 1 && argument[0] == '-') {
+        return usage_error("teamgen: unknown option '" + std::string(argument) + "'");
       }
-      given[k] = true;
-    }
-    if (answer_option) continue;
-    if (argument == "--help" || argument == "-h" || (slash_question && argument == "/?")) {
-      help = true;
-    } else if (argument == "--version") {
-      version = true;
-    } else if (argument == "--quiet") {
-      answers.quiet = true;
-    } else if (argument == "--check") {
-      check = true;
-      answers.check_files.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                 arguments.end());
-      if (answers.check_files.empty() && !help && !version) {
-        return usage_error("teamgen: --check: needs at least one team file");
-      }
-      break;
-    } else if (argument == seed_option || argument.starts_with("--seed=")) {
-      if (seed) return usage_error("teamgen: --seed given more than once");
-      std::string_view text;  // empty, and refused, when --seed ends the line
-      if (argument != seed_option) {
-        text = argument.substr(seed_option.size() + 1);
-      } else if (i + 1 < arguments.size()) {
-        text = arguments[++i];
-      }
-      const verdict<std::uint64_t> checked = check_seed(text);
-      if (!checked.good()) return usage_error(console_message(checked.why));
-      seed = checked.value;
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      return usage_error("teamgen: unknown option '" + std::string(argument) + "'");
-    } else {
       return usage_error("teamgen: unexpected argument '" + std::string(argument) + "'");
+    }
+    const option_declaration& option = *named.option;
+    const bool value_follows = !named.inline_value && i + 1 < arguments.size();
+    switch (option.id) {
+      case option_id::tag:
+      case option_id::names:
+      case option_id::teams:
+      case option_id::first_id: {
+        std::size_t k = 0;
+        while (answer_options[k].id != option.id) ++k;
+        if (given[k])
+          return usage_error("teamgen: " + std::string(option.name) + ": given more than once");
+        if (named.inline_value) {
+          *answer_options[k].value = *named.inline_value;
+        } else if (value_follows) {
+          // Whatever follows is the value, also one that begins with "-" (--first-id -5).
+          *answer_options[k].value = arguments[++i];
+        } else {
+          return usage_error("teamgen: " + std::string(option.name) + ": needs a value");
+        }
+        given[k] = true;
+        break;
+      }
+      case option_id::help:
+        help = true;
+        break;
+      case option_id::version:
+        version = true;
+        break;
+      case option_id::quiet:
+        answers.quiet = true;
+        break;
+      case option_id::check:
+        check = true;
+        answers.check_files.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                   arguments.end());
+        if (answers.check_files.empty() && !help && !version) {
+          return usage_error("teamgen: --check: needs at least one team file");
+        }
+        i = arguments.size();
+        break;
+      case option_id::seed: {
+        if (seed) return usage_error("teamgen: --seed given more than once");
+        // Empty, and refused, when --seed ends the line.
+        const std::string_view text = named.inline_value ? *named.inline_value
+                                      : value_follows    ? arguments[++i]
+                                                         : "";
+        const verdict<std::uint64_t> checked = check_seed(text);
+        if (!checked.good()) return usage_error(console_message(checked.why));
+        seed = checked.value;
+        break;
+      }
     }
   }
   if (help) return with_action(command_action::show_help);
@@ -110,8 +171,8 @@ command_line parse_command_line(std::span<const std::string_view> arguments, boo
   if (any_answer) {
     for (std::size_t k = 0; k < given.size(); ++k) {
       if (!given[k]) {
-        return usage_error("teamgen: " + std::string(answer_options[k].option) +
-                           ": missing; --tag, --names, --teams and --first-id go together");
+        return usage_error("teamgen: " + std::string(declared(answer_options[k].id).name) +
+                           ": missing; " + together + " go together");
       }
     }
     answers.action = command_action::run_answers;
@@ -119,7 +180,7 @@ command_line parse_command_line(std::span<const std::string_view> arguments, boo
     return answers;
   }
   if (answers.quiet) {
-    return usage_error("teamgen: --quiet: only with --tag, --names, --teams and --first-id");
+    return usage_error("teamgen: --quiet: only with " + together);
   }
   command_line run = with_action(command_action::run);
   run.seed = seed;
@@ -127,59 +188,33 @@ command_line parse_command_line(std::span<const std::string_view> arguments, boo
 }
 
 std::string usage_text(bool slash_question) {
-  std::string text =
-      "Usage: teamgen [--seed N]\n"
-      "       teamgen --tag T[,T...] --names FILE --teams CODE=N[,...] --first-id N\n"
-      "               [--seed N] [--quiet]\n"
-      "       teamgen --check FILE...\n"
+  std::string text(help_usage_lines);
+  text +=
       "\n"
       "Generates research teams for a country of the game and writes them to\n"
       "teams_XXX.csv in the current folder, XXX being the country tag; an old\n"
       "file of that name is replaced. The program asks for the tag, a names file,\n"
       "how many teams of each category you want and the first team ID; the\n"
       "answers may also come from a file (teamgen < answers.txt), or as options.\n"
+      "The four answers as options go together and each is checked as the\n"
+      "dialogue checks it; every tag's answers are checked before any file is\n"
+      "written.\n"
       "\n"
-      "Options:\n"
-      "  --seed N, --seed=N  take every random draw from one generator seeded\n"
-      "                      with N, a whole number from 0 to 18446744073709551615,\n"
-      "                      instead of from the clock, and without pauses: the\n"
-      "                      same N, answers, names file and version write the\n"
-      "                      same team file on Windows and on Linux\n"
-      "  --tag T             the country tag, three characters; several as\n"
-      "                      GER,ENG,FRA make one team file each, in that order,\n"
-      "                      their IDs running on from one file to the next\n"
-      "  --names FILE        the names file; {TAG} in it stands for each tag\n"
-      "                      (names_{TAG}.txt), else every tag reads FILE\n"
-      "  --teams LIST        how many teams of each category, as CODE=N separated\n"
-      "                      by commas (N_T=5,L_T=3); codes in any case, each once,\n"
-      "                      those not named get 0: N_T navy, A_T air, L_T land,\n"
-      "                      COM computer/cryptography/radar, IND industry,\n"
-      "                      ROC rocketry, NUK nuclear, L_D land doctrine,\n"
-      "                      A_D air doctrine, N_D navy doctrine\n"
-      "  --first-id N        the first team's ID\n"
-      "  --quiet             write nothing to standard output\n"
-      "                      The four answers go together and each is checked as\n"
-      "                      the dialogue checks it; every tag's answers are\n"
-      "                      checked before any file is written.\n"
-      "  --check FILE...     check team files edited by hand: one line for each\n"
-      "                      fault of a line the program could not have written,\n"
-      "                      as FILE:LINE: what, then the number of faults, rows\n"
-      "                      and files; IDs must differ across all the files; every\n"
-      "                      argument after --check is a file\n";
-  text += slash_question ? "  -h, --help, /?      show this text\n"
-                         : "  -h, --help          show this text\n";
+      "Options:\n";
+  for (const option_declaration& option : declared_options) {
+    text += slash_question ? option.windows_help_entry : option.help_entry;
+  }
+  text += "\nExamples:\n";
+  // A Windows console or batch file takes no "\" at a line's end.
   text +=
-      "  --version           show the program's version\n"
-      "\n"
-      "Examples:\n"
-      "  teamgen --tag GER,ENG --names names_{TAG}.txt --teams N_T=5,l_t=3 \\\n"
-      "          --first-id 1000\n"
+      slash_question
+          ? "  teamgen --tag GER,ENG --names names_{TAG}.txt --teams N_T=5,l_t=3 --first-id 1000\n"
+          : "  teamgen --tag GER,ENG --names names_{TAG}.txt --teams N_T=5,l_t=3 \\\n"
+            "          --first-id 1000\n";
+  text +=
       "  teamgen --check teams_GER.csv teams_ENG.csv\n"
-      "\n"
-      "Exit status: 0 when the team file is written, 1 when the run stops on a\n"
-      "failure (said on standard error), 2 when the command line is wrong, an\n"
-      "option's value included. With --check: 0 when every file is clean, 1 when\n"
-      "a fault was found, 2 when a file cannot be read or the command line is wrong.\n";
+      "\n";
+  text += help_exit_status_lines;
   return text;
 }
 

@@ -43,6 +43,39 @@ struct command_line {
   std::vector<std::string> check_files;
 };
 
+// Every option the command line takes, each declared once in
+// src/dialogue/options.json, from which the build makes option_table(), the
+// help text, the manual page and the Windows README.txt.
+enum class option_id { seed, tag, names, teams, first_id, quiet, check, help, version };
+
+// What an option takes: nothing; one value, the next argument or the text
+// after "=" (--seed N, --seed=N); or every argument after it (--check FILE...).
+enum class option_takes { none, one, rest };
+
+struct option_declaration {
+  option_id id;
+  std::string_view name;          // "--seed"
+  std::string_view short_name;    // "-h", or empty
+  std::string_view windows_name;  // "/?", a further name where slash_question holds, or empty
+  std::string_view value;         // the value's placeholder in the help ("N"), or empty
+  option_takes takes;
+  std::string_view help_entry;          // its lines in the help text
+  std::string_view windows_help_entry;  // the same where slash_question holds
+};
+
+// One exit status of one use: "run" (the dialogue, the answers as options,
+// --help, --version) or "check" (--check). `help` is what follows "N when"
+// in the help text.
+struct exit_status_declaration {
+  std::string_view of;
+  int status;
+  std::string_view help;
+};
+
+// Every option, in the order the help lists them, and every exit status.
+std::span<const option_declaration> option_table();
+std::span<const exit_status_declaration> exit_status_table();
+
 // The program's exit status after a usage error.
 inline constexpr int usage_error_status = 2;
 

@@ -267,7 +267,7 @@ describe('the refusals', () => {
       { typed: ' ge', refused: true, why: 'A tag holds no blanks.' },
       { typed: 'G E', refused: true, why: 'A tag holds no blanks.' },
       { typed: 'G\u00a0E', refused: true, why: 'A tag holds no blanks.' },
-      { typed: 'G\u3000', refused: true, why: 'A tag holds no blanks.' },
+      { typed: '\u3000', refused: true, why: 'A tag holds no blanks.' },
     ];
     for (const c of cases) {
       await page.fill('#tag', c.typed);
@@ -420,7 +420,8 @@ describe('the refusals', () => {
       cwd: scratch, input: 'GER\nheadings.txt\n0 0 0 0 0 0 0 0 0 0\n1\n', encoding: 'utf8',
     });
     assert.equal(run.status, 0);
-    const notes = run.stdout.split('\n').filter((line) => line.startsWith('Note: '));
+    // Each note is a line of its own; the first follows the file's prompt.
+    const notes = run.stdout.match(/Note: [^\n]*/g);
     assert.deepEqual(notes, [
       'Note: line 3 of that file reads as the IND name "stry teams:": put # before a heading, and a blank between a code and its name.',
       'Note: line 5 of that file gives a N_T team with no name.',
@@ -474,7 +475,7 @@ describe('the refusals', () => {
       { field: 'count-4', typed: 'abc', message: "That's not a number, is it? Try again." },
       { field: 'count-5', typed: '12abc', message: 'One number only: this holds 12 and more after it.' },
       { field: 'count-6', typed: '', message: "That's not a number, is it? Try again." },
-      { field: 'count-7', typed: '2147483648', message: "That's not a number, is it? Try again." },
+      { field: 'count-7', typed: '2147483648', message: 'Too large: at most 2147483647.' },
     ];
     for (const c of cases) {
       await page.fill(`#${c.field}`, c.typed);  // no Tab: the check runs as the user types

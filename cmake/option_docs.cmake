@@ -1,0 +1,356 @@
+# Makes every text about the command line from its one declaration,
+# src/dialogue/options.json, at build time (cmake -P, so that the Windows
+# build, which cannot run its own .exe, makes them all the same):
+# - OUT_TABLE: the C++ table that command_line.cpp includes: the options
+#   (names, value, what they take, their --help entries), the exit statuses,
+#   and --help's Usage lines and exit-status paragraph;
+# - OUT_MANUAL: the manual page, packaging/teamgen.1.in with its SYNOPSIS,
+#   OPTIONS and EXIT STATUS filled in;
+# - OUT_README: the Windows zip's README.txt, packaging/README-windows.txt.in
+#   with its list of options and of exit statuses filled in, in CR LF.
+# Expects SOURCE_DIR, OUT_TABLE, OUT_MANUAL, OUT_README, PROJECT_VERSION and
+# TEAMGEN_DISCUSSION_URL.
+cmake_minimum_required(VERSION 3.25)
+
+file(READ "${SOURCE_DIR}/src/dialogue/options.json" declaration)
+
+# Members that an entry may leave out read as `fallback`.
+function(member out fallback)
+  string(JSON value ERROR_VARIABLE missing GET "${declaration}" ${ARGN})
+  if(missing)
+    set(value "${fallback}")
+  endif()
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+function(count out)
+  string(JSON n LENGTH "${declaration}" ${ARGN})
+  set(${out} ${n} PARENT_SCOPE)
+endfunction()
+
+# The lines of a JSON array of strings, each ended by a line end.
+function(lines out)
+  set(text "")
+  count(n ${ARGN})
+  if(n GREATER 0)
+    math(EXPR last "${n} - 1")
+    foreach(i RANGE ${last})
+      member(line "" ${ARGN} ${i})
+      string(APPEND text "${line}\n")
+    endforeach()
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# `text` broken at blanks into lines of at most `width` characters (a longer
+# word stands alone), the lines after the first begun by `indent`, each line
+# ended by a line end. Done on the string as a whole, never as a CMake list,
+# which a ";" or "[" of the text would break.
+function(wrap out text width indent)
+  set(result "")
+  set(rest "${text}")
+  while(NOT rest STREQUAL "")
+    string(LENGTH "${rest}" length)
+    if(length LESS_EQUAL width)
+      set(line "${rest}")
+      set(rest "")
+    else()
+      math(EXPR probe "${width} + 1")
+      string(SUBSTRING "${rest}" 0 ${probe} head)
+      string(FIND "${head}" " " cut REVERSE)
+      if(cut LESS_EQUAL 0)
+        string(FIND "${rest}" " " cut)
+      endif()
+      if(cut LESS 0)
+        set(line "${rest}")
+        set(rest "")
+      else()
+        string(SUBSTRING "${rest}" 0 ${cut} line)
+        math(EXPR cut "${cut} + 1")
+        string(SUBSTRING "${rest}" ${cut} -1 rest)
+      endif()
+    endif()
+    if(result STREQUAL "")
+      string(APPEND result "${line}\n")
+    else()
+      string(APPEND result "${indent}${line}\n")
+    endif()
+  endwhile()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+function(spaces out n)
+  string(REPEAT " " ${n} text)
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# An option's label as --help lists it: its names, then its value, and the
+# value after = where it takes one ("--seed N, --seed=N").
+function(option_label out index windows)
+  member(name "" options ${index} name)
+  member(short "" options ${index} short)
+  member(windows_name "" options ${index} windows)
+  member(value "" options ${index} value)
+  member(takes "" options ${index} takes)
+  set(label "${name}")
+  if(NOT short STREQUAL "")
+    set(label "${short}, ${label}")
+  endif()
+  if(windows AND NOT windows_name STREQUAL "")
+    set(label "${label}, ${windows_name}")
+  endif()
+  if(NOT value STREQUAL "")
+    string(APPEND label " ${value}")
+  endif()
+  if(takes STREQUAL "one")
+    string(APPEND label ", ${name}=${value}")
+  endif()
+  set(${out} "${label}" PARENT_SCOPE)
+endfunction()
+
+# One option's entry in a list of options: indented by `margin`, its label,
+# then its help wrapped in a column 20 characters to the right (below the
+# label when the label is wider), the lines at most 78 characters.
+function(option_entry out index windows margin)
+  option_label(label ${index} ${windows})
+  member(help "" options ${index} help)
+  math(EXPR column "${margin} + 20")
+  math(EXPR width "78 - ${column}")
+  spaces(indent ${column})
+  spaces(left ${margin})
+  wrap(wrapped "${help}" ${width} "${indent}")
+  string(LENGTH "${label}" label_length)
+  if(label_length LESS_EQUAL 18)
+    math(EXPR gap "20 - ${label_length}")
+    spaces(pad ${gap})
+    set(entry "${left}${label}${pad}${wrapped}")
+  else()
+    set(entry "${left}${label}\n${indent}${wrapped}")
+  endif()
+  set(${out} "${entry}" PARENT_SCOPE)
+endfunction()
+
+# The index of the option of id `id`.
+function(option_index out id)
+  count(n options)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    member(each "" options ${i} id)
+    if(each STREQUAL id)
+      set(${out} ${i} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "options.json: a use names the option \"${id}\", which it does not declare")
+endfunction()
+
+# An option as a use shows it: in --help's Usage ("--tag T[,T...]") and in
+# the manual's SYNOPSIS (".Fl -tag Ar T[,T...]").
+function(use_option help_out manual_out index)
+  member(name "" options ${index} name)
+  member(short "" options ${index} short)
+  member(value "" options ${index} value)
+  member(synopsis "${value}" options ${index} synopsis)
+  set(help "${name}")
+  string(SUBSTRING "${name}" 1 -1 flag)
+  set(manual "Fl ${flag}")
+  if(NOT short STREQUAL "")
+    string(SUBSTRING "${short}" 1 -1 short_flag)
+    set(manual "Fl ${short_flag} | Fl ${flag}")
+  endif()
+  if(NOT synopsis STREQUAL "")
+    string(APPEND help " ${synopsis}")
+    if(synopsis MATCHES "^(.*)\\.\\.\\.$")
+      string(APPEND manual " Ar ${CMAKE_MATCH_1} ...")
+    else()
+      string(APPEND manual " Ar ${synopsis}")
+    endif()
+  endif()
+  set(${help_out} "${help}" PARENT_SCOPE)
+  set(${manual_out} "${manual}" PARENT_SCOPE)
+endfunction()
+
+# A C++ string literal of `text`.
+function(cxx_literal out text)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+# ---- the options ----
+count(option_count options)
+math(EXPR last_option "${option_count} - 1")
+set(table_options "")
+set(readme_options "")
+foreach(i RANGE ${last_option})
+  member(id "" options ${i} id)
+  member(name "" options ${i} name)
+  member(short "" options ${i} short)
+  member(windows_name "" options ${i} windows)
+  member(value "" options ${i} value)
+  member(takes "" options ${i} takes)
+  if(NOT takes MATCHES "^(none|one|rest)$")
+    message(FATAL_ERROR "options.json: ${name} takes \"${takes}\", not none, one or rest")
+  endif()
+  if(takes STREQUAL "none" AND NOT value STREQUAL "")
+    message(FATAL_ERROR "options.json: ${name} takes no value but has the value ${value}")
+  endif()
+  option_entry(entry ${i} OFF 2)
+  option_entry(windows_entry ${i} ON 2)
+  option_entry(readme_entry ${i} ON 4)
+  string(APPEND readme_options "${readme_entry}")
+  foreach(text name short windows_name value entry windows_entry)
+    cxx_literal(${text}_literal "${${text}}")
+  endforeach()
+  string(APPEND table_options
+    "    {option_id::${id}, ${name_literal}, ${short_literal}, ${windows_name_literal}, "
+    "${value_literal}, option_takes::${takes},\n     ${entry_literal},\n"
+    "     ${windows_entry_literal}},\n")
+
+  # The manual's entry: every name, and the value after = where it takes one.
+  string(SUBSTRING "${name}" 1 -1 flag)
+  set(item "Fl ${flag}")
+  if(NOT short STREQUAL "")
+    string(SUBSTRING "${short}" 1 -1 short_flag)
+    set(item "Fl ${short_flag} , Fl ${flag}")
+  endif()
+  if(takes STREQUAL "one")
+    string(APPEND item " Ar ${value} , Fl ${flag} Ns = Ns Ar ${value}")
+  elseif(takes STREQUAL "rest")
+    string(REGEX REPLACE "\\.\\.\\.$" "" bare "${value}")
+    string(APPEND item " Ar ${bare} ...")
+  endif()
+  lines(paragraph options ${i} manual)
+  string(APPEND manual_options ".It ${item}\n${paragraph}")
+endforeach()
+set(TEAMGEN_MAN_OPTIONS ".Bl -tag -width Ds\n${manual_options}.El")
+
+# ---- the uses ----
+count(use_count uses)
+math(EXPR last_use "${use_count} - 1")
+set(help_usage "")
+set(manual_synopsis "")
+foreach(u RANGE ${last_use})
+  set(help_line "teamgen")
+  set(manual_lines ".Nm\n")
+  foreach(kind options optional)
+    count(n uses ${u} ${kind})
+    if(n EQUAL 0)
+      continue()
+    endif()
+    math(EXPR last "${n} - 1")
+    foreach(k RANGE ${last})
+      member(option_id "" uses ${u} ${kind} ${k})
+      option_index(index "${option_id}")
+      use_option(shown manual_shown ${index})
+      if(kind STREQUAL "optional")
+        string(APPEND help_line " [${shown}]")
+        string(APPEND manual_lines ".Op ${manual_shown}\n")
+      else()
+        string(APPEND help_line " ${shown}")
+        string(APPEND manual_lines ".${manual_shown}\n")
+      endif()
+    endforeach()
+  endforeach()
+  string(APPEND manual_synopsis "${manual_lines}")
+  member(in_help "true" uses ${u} help_usage)
+  if(in_help)
+    if(help_usage STREQUAL "")
+      set(lead "Usage: ")
+    else()
+      set(lead "       ")
+    endif()
+    wrap(wrapped "${help_line}" 71 "               ")
+    string(APPEND help_usage "${lead}${wrapped}")
+  endif()
+endforeach()
+string(REGEX REPLACE "\n$" "" TEAMGEN_MAN_SYNOPSIS "${manual_synopsis}")
+
+# ---- the exit statuses ----
+count(group_count status_groups)
+math(EXPR last_group "${group_count} - 1")
+count(status_count exit_statuses)
+math(EXPR last_status "${status_count} - 1")
+set(help_statuses "")
+set(manual_statuses "")
+set(readme_statuses "")
+set(table_statuses "")
+foreach(g RANGE ${last_group})
+  member(group "" status_groups ${g} id)
+  member(group_help "" status_groups ${g} help)
+  member(group_readme "" status_groups ${g} readme)
+  lines(group_manual status_groups ${g} manual)
+  set(phrases "")
+  if(NOT manual_statuses STREQUAL "")
+    string(APPEND manual_statuses ".Pp\n")
+  endif()
+  string(APPEND manual_statuses "${group_manual}.Bl -tag -width Ds\n")
+  if(NOT readme_statuses STREQUAL "")
+    string(APPEND readme_statuses "\n")
+  endif()
+  string(APPEND readme_statuses "${group_readme}\n\n")
+  foreach(s RANGE ${last_status})
+    member(of "" exit_statuses ${s} of)
+    if(NOT of STREQUAL group)
+      continue()
+    endif()
+    member(status "" exit_statuses ${s} status)
+    member(help "" exit_statuses ${s} help)
+    lines(paragraph exit_statuses ${s} manual)
+    if(NOT phrases STREQUAL "")
+      string(APPEND phrases ", ")
+    endif()
+    string(APPEND phrases "${status} when ${help}")
+    # The manual and README.txt begin each status with its words in --help.
+    string(SUBSTRING "${help}" 0 1 first)
+    string(TOUPPER "${first}" first)
+    string(SUBSTRING "${help}" 1 -1 others)
+    string(APPEND manual_statuses ".It ${status}\n${first}${others}.\n${paragraph}")
+    wrap(wrapped "${help}" 70 "        ")
+    string(APPEND readme_statuses "    ${status}   ${wrapped}")
+    cxx_literal(of_literal "${of}")
+    cxx_literal(help_literal "${help}")
+    string(APPEND table_statuses "    {${of_literal}, ${status}, ${help_literal}},\n")
+  endforeach()
+  string(APPEND manual_statuses ".El\n")
+  if(NOT help_statuses STREQUAL "")
+    string(APPEND help_statuses " ")
+  endif()
+  string(APPEND help_statuses "${group_help} ${phrases}.")
+endforeach()
+string(REGEX REPLACE "\n$" "" TEAMGEN_MAN_EXIT_STATUS "${manual_statuses}")
+wrap(help_exit_status "${help_statuses}" 78 "")
+
+# ---- the files ----
+cxx_literal(usage_literal "${help_usage}")
+cxx_literal(exit_status_literal "${help_exit_status}")
+file(WRITE "${OUT_TABLE}" "// Made by cmake/option_docs.cmake from src/dialogue/options.json: edit that.
+
+inline constexpr option_declaration declared_options[] = {
+${table_options}};
+
+inline constexpr exit_status_declaration declared_exit_statuses[] = {
+${table_statuses}};
+
+// --help's first lines: the uses.
+inline constexpr std::string_view help_usage_lines =
+    ${usage_literal};
+
+// --help's last lines: the exit statuses.
+inline constexpr std::string_view help_exit_status_lines =
+    ${exit_status_literal};
+")
+
+set(TEAMGEN_README_OPTIONS "${readme_options}")
+set(TEAMGEN_README_EXIT_STATUS "${readme_statuses}")
+string(REGEX REPLACE "\n$" "" TEAMGEN_README_OPTIONS "${TEAMGEN_README_OPTIONS}")
+string(REGEX REPLACE "\n$" "" TEAMGEN_README_EXIT_STATUS "${TEAMGEN_README_EXIT_STATUS}")
+configure_file("${SOURCE_DIR}/packaging/teamgen.1.in" "${OUT_MANUAL}" @ONLY)
+# Every line in CR LF, the filled-in ones too: Notepad before Windows 10 1809
+# shows a file with LF line ends as one line.
+file(READ "${SOURCE_DIR}/packaging/README-windows.txt.in" readme)
+string(CONFIGURE "${readme}" readme @ONLY)
+string(REPLACE "\r\n" "\n" readme "${readme}")
+string(REPLACE "\n" "\r\n" readme "${readme}")
+file(WRITE "${OUT_README}" "${readme}")
