@@ -5,13 +5,18 @@
 // (web/worker.js) with an instance of its own, so that the page stays
 // responsive at any size of file and run. This file only wires the form to
 // them, and keeps what is shown in step with the answers: any change of an
-// answer withdraws the teams made from the old ones.
+// answer withdraws the teams made from the old ones. The answers are kept in
+// this browser (localStorage, never sent) for the next visit, and may be put
+// in the page's address in the command line's names and forms.
 'use strict';
 
 const form = document.getElementById('answers');
 const tagInput = document.getElementById('tag');
 const namesInput = document.getElementById('names');
 const countsBox = document.getElementById('counts');
+const countsNote = document.getElementById('counts-note');
+const countsError = document.getElementById('counts-error');
+const namesFileNote = document.getElementById('names-file');
 const firstIdInput = document.getElementById('first-id');
 const seedInput = document.getElementById('seed');
 const generateButton = document.getElementById('generate');
@@ -24,6 +29,8 @@ const workWords = document.getElementById('work-words');
 const workSpoken = document.getElementById('work-spoken');
 const resultBox = document.getElementById('result');
 const downloadLink = document.getElementById('download');
+const answersLink = document.getElementById('answers-link');
+const forgetButton = document.getElementById('forget');
 
 // Rows the preview shows at most; the worker sends no more than these.
 const previewRows = 200;
@@ -42,8 +49,20 @@ let names = { state: 'none', file: null, id: 0, available: null };
 let run = null;
 // Generate was pressed while the names file was still being read.
 let generateWhenRead = false;
+// Generate's read of a slice of the picked file before a run: the number of
+// the read that is awaited, which any change of an answer moves on.
+let probe = 0;
+let probing = false;
+// What the status line says, where it is about the answers: 'mend' (some
+// answer needs mending), 'unreadable' (the names file could not be read), or ''.
+let statusKind = '';
 // The download on show, or null.
 let shownUrl = null;
+
+function setStatus(text, kind = '') {
+  statusLine.textContent = text;
+  statusKind = kind;
+}
 
 // ---- The worker ----
 
@@ -61,8 +80,9 @@ function startWorker() {
   worker.onmessage = ({ data }) => heard(data);
   worker.onerror = (event) => {
     busyWith = 0;
+    run = null;
     endWork();
-    statusLine.textContent = `The page's worker stopped: ${event.message || 'no reason given'}.`;
+    setStatus(`The page's worker stopped: ${event.message || 'no reason given'}.`);
   };
   busyWith = 0;
 }
@@ -119,8 +139,9 @@ function heard(data) {
       if (run && data.id === run.id) made(data.result);
       break;
     case 'failed':
+      run = null;
       endWork();
-      statusLine.textContent = `The page's worker could not start: ${data.message}`;
+      setStatus(`The page's worker could not start: ${data.message}`);
       break;
     default:
       break;
@@ -153,26 +174,41 @@ function showWork(done, total, unit) {
   }
 }
 
+// Generate stays in the keyboard's reach when it cannot run (no file yet, a
+// run under way), marked so, and says why when it is pressed.
+function showGenerate() {
+  const idle = !lib || names.state === 'none' || run !== null;
+  generateButton.setAttribute('aria-disabled', String(idle));
+}
+
 function endWork() {
   work.hidden = true;
   workWords.textContent = '';
   workSpoken.textContent = '';
-  generateButton.disabled = !lib || names.state === 'none';
+  showGenerate();
+}
+
+// Whether the keyboard is on Generate or Stop, where a finished run may take it.
+function focusOnButtons() {
+  return document.activeElement === generateButton || document.activeElement === stopButton;
 }
 
 function stop() {
   generateWhenRead = false;
+  ++probe;
+  probing = false;
   if (run) {
     stopWorker();
-    statusLine.textContent = 'Stopped: no teams were made.';
+    setStatus('Stopped: no teams were made.');
   } else if (names.state === 'reading') {
     // A stop while the file is read leaves no file.
     clearNames();
     stopWorker();
     namesInput.value = '';
     mark(namesInput, lib.noNamesFileMessage());
-    statusLine.textContent = 'Stopped reading the names file.';
+    setStatus('Stopped reading the names file.');
   }
+  generateButton.focus();
 }
 
 // ---- The fields ----
@@ -182,7 +218,38 @@ function mark(input, message) {
   document.getElementById(input.id + '-error').textContent = message;
   if (message) input.setAttribute('aria-invalid', 'true');
   else input.removeAttribute('aria-invalid');
+  followAnswers();
   return !message;
+}
+
+// The fields in the form's order with the message shown for each (the
+// counts' own message standing for the first count), where one is shown.
+function fieldsToMend() {
+  const shown = (id) => {
+    const error = document.getElementById(`${id}-error`);
+    return error.textContent !== '' && error.getClientRects().length > 0;
+  };
+  const fields = [tagInput, namesInput, ...countInputs].filter((input) => shown(input.id));
+  if (shown('counts') && !fields.some((input) => countInputs.includes(input))) fields.push(countInputs[0]);
+  return fields.concat([firstIdInput, seedInput].filter((input) => shown(input.id)));
+}
+
+// The status line follows the answers: once no field shows a message, no
+// status asks for mending.
+function followAnswers() {
+  if (statusKind === 'mend' && fieldsToMend().length === 0) setStatus('');
+}
+
+// The counts' own message: the rule book's when no count asks for a team.
+function markCounts(message) {
+  countsError.textContent = message;
+  followAnswers();
+  return !message;
+}
+
+function checkTeamsAsked() {
+  const verdict = lib.checkTeamsAsked(countFields());
+  return markCounts(verdict.ok ? '' : verdict.message);
 }
 
 // Shows the library's verdict on a field: its message when refused.
@@ -233,16 +300,126 @@ function hideResult() {
   document.querySelector('#preview tbody').replaceChildren();
 }
 
-function withdraw() {
-  const hadRun = run !== null;
+// A generation waiting for the names file, or for Generate's read of it, is
+// a run like any other: a change of an answer stops it.
+function withdraw(waited = generateWhenRead || probing) {
+  const hadRun = run !== null || waited;
   const hadResult = !resultBox.hidden;
-  if (hadRun) stopWorker();
+  generateWhenRead = false;
+  ++probe;
+  probing = false;
+  if (run !== null) stopWorker();
   if (hadResult) hideResult();
   if (hadRun) {
-    statusLine.textContent = 'An answer changed, so the run was stopped: press Generate to make teams for the answers as they are now.';
+    setStatus('An answer changed, so the run was stopped: press Generate to make teams for the answers as they are now.');
   } else if (hadResult) {
-    statusLine.textContent = 'An answer changed, so the teams made before were withdrawn: press Generate to make teams for the answers as they are now.';
+    setStatus('An answer changed, so the teams made before were withdrawn: press Generate to make teams for the answers as they are now.');
   }
+}
+
+// ---- Remembered answers, and the answers in the address ----
+
+const keptKey = 'teamgen answers';
+
+// The answers as typed (an empty seed stays empty, so that the next visit
+// draws new teams), with the name of the last names file picked.
+function keep() {
+  const kept = {
+    tag: tagInput.value,
+    counts: countFields(),
+    firstId: firstIdInput.value,
+    seed: seedInput.value,
+    namesFile: names.file?.name ?? kept0.namesFile ?? '',
+  };
+  try {
+    localStorage.setItem(keptKey, JSON.stringify(kept));
+  } catch {
+    // A browser that keeps nothing for this page: the answers last this visit.
+  }
+  showLink();
+}
+
+// What was kept on the last visit, as read when the page started.
+let kept0 = {};
+function readKept() {
+  try {
+    const kept = JSON.parse(localStorage.getItem(keptKey) ?? '{}');
+    return kept && typeof kept === 'object' ? kept : {};
+  } catch {
+    return {};
+  }
+}
+
+function forget() {
+  try {
+    localStorage.removeItem(keptKey);
+  } catch {
+    // nothing was kept
+  }
+  kept0 = {};
+  withdraw();
+  tagInput.value = '';
+  for (const input of countInputs) input.value = '0';
+  firstIdInput.value = '';
+  seedInput.value = '';
+  for (const input of [tagInput, firstIdInput, seedInput, ...countInputs]) mark(input, '');
+  markCounts('');
+  if (names.state === 'none') namesFileNote.textContent = '';
+  showLink();
+  setStatus('The answers kept in this browser are forgotten.');
+}
+
+// The link to the answers as they stand, in the command line's names and
+// forms (?tag=GER&teams=N_T%3D5%2CL_T%3D3&first-id=100&seed=7); an answer
+// that is not good yet is left out.
+function showLink() {
+  const given = new URLSearchParams();
+  const tag = lib.checkTag(tagInput.value);
+  if (tag.ok) given.set('tag', tag.value);
+  const teams = lib.teamsValue(countFields());
+  if (teams !== null) given.set('teams', teams);
+  const firstId = lib.checkFirstId(firstIdInput.value, countFields());
+  if (firstId.ok) given.set('first-id', String(firstId.value));
+  if (seedInput.value !== '' && lib.checkSeed(seedInput.value).ok) given.set('seed', seedInput.value);
+  answersLink.href = `?${given}`;
+}
+
+// Fills the fields from the answers kept on the last visit, then from the
+// page's address, whose values are checked in the command line's forms and
+// refused beside their fields.
+function fillAnswers() {
+  kept0 = readKept();
+  if (typeof kept0.tag === 'string') tagInput.value = kept0.tag;
+  if (Array.isArray(kept0.counts)) {
+    kept0.counts.slice(0, countInputs.length).forEach((value, i) => {
+      if (typeof value === 'string') countInputs[i].value = value;
+    });
+  }
+  if (typeof kept0.firstId === 'string') firstIdInput.value = kept0.firstId;
+  if (typeof kept0.seed === 'string') seedInput.value = kept0.seed;
+  if (kept0.namesFile) namesFileNote.textContent = `last used: ${kept0.namesFile}: pick it again`;
+
+  const given = new URLSearchParams(location.search);
+  if (given.has('tag')) {
+    tagInput.value = given.get('tag');
+    markVerdict(tagInput, lib.checkTagValue(tagInput.value));
+  }
+  if (given.has('teams')) {
+    const teams = lib.readTeams(given.get('teams'));
+    if (teams.ok) teams.value.forEach((n, i) => { countInputs[i].value = String(n); });
+    markCounts(teams.ok ? '' : teams.message);
+  }
+  if (given.has('first-id')) {
+    firstIdInput.value = given.get('first-id');
+    markVerdict(firstIdInput, lib.checkNumberValue(firstIdInput.value));
+  }
+  if (given.has('seed')) {
+    seedInput.value = given.get('seed');
+    checkSeed();
+  } else if (seedInput.value !== '') {
+    checkSeed();
+  }
+  showLink();
 }
 
 // ---- The names file ----
@@ -257,29 +434,43 @@ function showNamesNotes(notes) {
   }));
 }
 
+function showCounts(shown) {
+  countsBox.hidden = !shown;
+  countsNote.hidden = shown;
+}
+
 function clearNames() {
   names = { state: 'none', file: null, id: 0, available: null };
   showNamesNotes([]);
-  countsBox.hidden = true;
+  showCounts(false);
   for (const note of document.querySelectorAll('#count-fields .note')) note.textContent = '';
   generateWhenRead = false;
   endWork();
 }
 
+// Every pick is a change, the same file or not: the field is emptied at once
+// (the page keeps the file it was given), so that the chooser reports the
+// next pick even of the same file, which the browser otherwise passes over.
 function pickNames(file) {
+  const waited = generateWhenRead || probing;
   // The old file is given up first, so that no stop counts it again.
   clearNames();
-  withdraw();
+  withdraw(waited);
+  namesInput.value = '';
+  if (statusKind === 'unreadable') setStatus('');
   mark(namesInput, '');
   if (!file) {
+    namesFileNote.textContent = '';
     mark(namesInput, lib.noNamesFileMessage());
     return;
   }
   names = { state: 'reading', file, id: 0, available: null, quiet: false };
   names.id = ask({ kind: 'count', file });
+  namesFileNote.textContent = `Picked: ${file.name}`;
+  keep();
   spokenAt = -Infinity;
   showWork(0, file.size, 'bytes');
-  generateButton.disabled = false;
+  showGenerate();
 }
 
 // A refused file is not kept: the field is emptied, so that picking the
@@ -287,19 +478,28 @@ function pickNames(file) {
 function refuseNames(message) {
   names.state = 'refused';
   names.available = null;
-  countsBox.hidden = true;
+  showCounts(false);
   namesInput.value = '';
   mark(namesInput, message);
+}
+
+// A picked file that the browser refuses to read (saved again, moved or
+// removed since it was picked) is given up, and asked for again.
+function unreadableNames(message) {
+  refuseNames(message);
+  setStatus('The names file could not be read: see the message beside it.', 'unreadable');
 }
 
 function counted(result) {
   const quiet = names.quiet;
   names.quiet = false;
   if (!quiet) endWork();
+  const waited = generateWhenRead;
+  generateWhenRead = false;
   if (!result.ok) {
     refuseNames(result.message ?? result.unreadable);
-    if (generateWhenRead) statusLine.textContent = 'Some answers need mending: see the messages beside them.';
-    generateWhenRead = false;
+    if (waited) setStatus('Some answers need mending: see the messages beside them.', 'mend');
+    if (waited && focusOnButtons()) namesInput.focus();
     return;
   }
   names.state = 'counted';
@@ -308,13 +508,11 @@ function counted(result) {
   names.available.forEach((n, i) => {
     document.getElementById(`count-${i}-note`).textContent = `${plural(n, 'name')} in the file`;
   });
-  countsBox.hidden = false;
+  showCounts(true);
   checkCounts();
+  if (countsError.textContent) checkTeamsAsked();
   if (firstIdInput.value) checkFirstId();
-  if (generateWhenRead) {
-    generateWhenRead = false;
-    generate();
-  }
+  if (waited) generate();
 }
 
 // ---- The run ----
@@ -326,19 +524,41 @@ function newSeed() {
 
 function generate(event) {
   event?.preventDefault();
-  if (run) return;
+  if (!lib || run || probing) return;
   const good = [checkTag(), checkNames(), names.available ? checkCounts() : true, checkFirstId(), checkSeed()];
+  if (names.available && !good.includes(false)) good.push(checkTeamsAsked());
   if (good.includes(false)) {
     generateWhenRead = false;
-    statusLine.textContent = 'Some answers need mending: see the messages beside them.';
-    form.querySelector('[aria-invalid="true"]').focus();
+    setStatus(names.state === 'none' ? 'Pick a names file first.'
+      : 'Some answers need mending: see the messages beside them.', 'mend');
+    fieldsToMend()[0]?.focus();
     return;
   }
   if (names.state === 'reading') {
     generateWhenRead = true;
-    statusLine.textContent = 'Waiting for the names file to be read; the teams are made as soon as it is.';
+    setStatus('Waiting for the names file to be read; the teams are made as soon as it is.');
+    if (document.activeElement === generateButton) stopButton.focus();
     return;
   }
+  // A picked file is the file as it was when picked: a read of its first
+  // byte tells whether the browser still reads it, before anything is made.
+  const awaited = ++probe;
+  const file = names.file;
+  probing = true;
+  file.slice(0, 1).arrayBuffer().then(() => {
+    if (awaited !== probe) return;
+    probing = false;
+    startRun();
+  }, (error) => {
+    if (awaited !== probe) return;
+    probing = false;
+    const onButtons = focusOnButtons();
+    unreadableNames(lib.unreadableFileMessage(error?.message ?? ''));
+    if (onButtons) namesInput.focus();
+  });
+}
+
+function startRun() {
   // The teams of an earlier run make way for the new run's.
   hideResult();
   const seed = newSeed();
@@ -346,24 +566,28 @@ function generate(event) {
   const { teams } = lib.planRun(tagInput.value, counts, firstIdInput.value).value;
   const id = ask({ kind: 'generate', tag: tagInput.value, counts, firstId: firstIdInput.value, seed });
   run = { id, parts: [], rows: [], seed, teams };
-  generateButton.disabled = true;
-  statusLine.textContent = `Making ${plural(teams, 'team')}…`;
+  showGenerate();
+  setStatus(`Making ${plural(teams, 'team')}…`);
   spokenAt = -Infinity;
   showWork(0, teams, 'teams');
+  if (document.activeElement === generateButton) stopButton.focus();
 }
 
 const columns = ['ID', 'Name', 'Skill', 'Start year', 'End year', 'Specialities'];
 
 function made(result) {
   const { parts, rows, seed } = run;
+  // Focus goes to the outcome only from Generate or Stop, never out of a field.
+  const onButtons = focusOnButtons();
   run = null;
   endWork();
   if (!result.ok) {
     if (result.unreadable) {
-      refuseNames(result.unreadable);
-      statusLine.textContent = 'The names file could not be read: see the message beside it.';
+      unreadableNames(result.unreadable);
+      if (onButtons) namesInput.focus();
     } else {
-      statusLine.textContent = `The teams could not be made: ${result.message ?? result.error}`;
+      setStatus(`The teams could not be made: ${result.message ?? result.error}`);
+      if (onButtons) generateButton.focus();
     }
     return;
   }
@@ -389,11 +613,69 @@ function made(result) {
   const rest = result.teams - rows.length;
   document.getElementById('more').textContent = rest > 0
     ? `The first ${plural(rows.length, 'team')} are shown; the download holds ${plural(rest, 'more team')}.` : '';
-  statusLine.textContent = `${plural(result.teams, 'team')} made.`;
+  showSummary(result.summary);
+  setStatus(`${plural(result.teams, 'team')} made.`);
   resultBox.hidden = false;
-  // The teams at the top of the window, even on a small screen.
-  document.getElementById('result-heading').focus({ preventScroll: true });
-  resultBox.scrollIntoView({ block: 'start' });
+  if (onButtons) {
+    // The teams at the top of the window, even on a small screen.
+    document.getElementById('result-heading').focus({ preventScroll: true });
+    resultBox.scrollIntoView({ block: 'start' });
+  }
+}
+
+// ---- The summary of the teams made: the library's numbers, shown ----
+
+const svgNs = 'http://www.w3.org/2000/svg';
+function svg(name, attributes, text) {
+  const element = document.createElementNS(svgNs, name);
+  for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, String(value));
+  if (text !== undefined) element.textContent = text;
+  return element;
+}
+
+const summaryColumns = ['Kind', 'Teams', 'Lowest skill', 'Highest skill', 'Mean skill', 'Years'];
+
+function showSummary(summary) {
+  const body = document.querySelector('#summary-table tbody');
+  body.replaceChildren(...summary.categories.map((made) => {
+    const tr = document.createElement('tr');
+    const words = made.words.charAt(0).toUpperCase() + made.words.slice(1);
+    [`${words} (${made.code})`, made.teams.toLocaleString('en'), made.lowestSkill, made.highestSkill,
+      made.meanSkill, `${made.firstYear}–${made.lastYear}`].forEach((text, k) => {
+      const td = document.createElement('td');
+      td.dataset.label = summaryColumns[k];
+      td.textContent = String(text);
+      tr.appendChild(td);
+    });
+    return tr;
+  }));
+
+  // A bar for each skill, as tall as its share of the most teams of any
+  // skill, with its number of teams above it and its skill below.
+  const figure = document.getElementById('skill-chart');
+  figure.querySelector('svg')?.remove();
+  const skills = summary.skills;
+  const most = Math.max(1, ...skills.map((s) => s.teams));
+  const barWidth = 28;
+  const gap = 10;
+  const top = 16;
+  const height = 100;
+  const width = skills.length * (barWidth + gap) + gap;
+  const chart = svg('svg', { viewBox: `0 0 ${width} ${top + height + 18}`, width, height: top + height + 18,
+    role: 'img' });
+  const words = skills.map((s) => `skill ${s.skill}, ${plural(s.teams, 'team')}`).join('; ');
+  chart.setAttribute('aria-label', `Teams by skill: ${words}.`);
+  skills.forEach((s, k) => {
+    const x = gap + k * (barWidth + gap);
+    const barHeight = Math.max(1, Math.round((s.teams / most) * height));
+    chart.append(
+      svg('rect', { class: 'bar', x, y: top + height - barHeight, width: barWidth, height: barHeight }),
+      svg('text', { x: x + barWidth / 2, y: top + height - barHeight - 3, 'text-anchor': 'middle' },
+        s.teams.toLocaleString('en')),
+      svg('text', { x: x + barWidth / 2, y: top + height + 14, 'text-anchor': 'middle' }, String(s.skill)));
+  });
+  chart.append(svg('line', { class: 'axis', x1: 0, y1: top + height + 0.5, x2: width, y2: top + height + 0.5 }));
+  figure.appendChild(chart);
 }
 
 // ---- Setting up ----
@@ -405,7 +687,7 @@ function buildCountFields() {
     field.className = 'field count';
     field.innerHTML = `<label for="count-${i}"></label>
       <input id="count-${i}" inputmode="numeric" autocomplete="off" value="0"
-             aria-describedby="count-${i}-note count-${i}-error">
+             aria-describedby="count-${i}-note count-${i}-error counts-error">
       <p class="note" id="count-${i}-note"></p>
       <p class="error" id="count-${i}-error" aria-live="polite"></p>`;
     // A long label may break after a slash, as in computer/cryptography/radar;
@@ -422,7 +704,9 @@ function buildCountFields() {
     input.addEventListener('input', () => {
       withdraw();
       checkCount(i);
+      if (countsError.textContent) checkTeamsAsked();
       if (firstIdInput.value) checkFirstId();
+      keep();
     });
     return input;
   });
@@ -433,7 +717,6 @@ function pickDroppedFile(event) {
   document.body.classList.remove('dropping');
   const files = event.dataTransfer.files;
   if (files.length === 0) return;
-  namesInput.files = files;
   pickNames(files[0]);
 }
 
@@ -450,13 +733,23 @@ function setUp(loaded) {
   sampleLink.download = 'names.txt';
   document.getElementById('sample-start').textContent = sample.split('\n').slice(0, 9).join('\n');
 
-  tagInput.addEventListener('input', withdraw);
+  tagInput.addEventListener('input', () => {
+    withdraw();
+    // A message shown is taken down as soon as the answer is mended.
+    if (tagInput.hasAttribute('aria-invalid')) checkTag();
+    keep();
+  });
   tagInput.addEventListener('change', checkTag);
-  firstIdInput.addEventListener('input', withdraw);
+  firstIdInput.addEventListener('input', () => {
+    withdraw();
+    if (firstIdInput.hasAttribute('aria-invalid')) checkFirstId();
+    keep();
+  });
   firstIdInput.addEventListener('change', checkFirstId);
   seedInput.addEventListener('input', () => {
     withdraw();
     checkSeed();
+    keep();
   });
   namesInput.addEventListener('change', () => pickNames(namesInput.files[0]));
   document.addEventListener('dragover', (event) => {
@@ -467,19 +760,35 @@ function setUp(loaded) {
   document.addEventListener('drop', pickDroppedFile);
   form.addEventListener('submit', generate);
   stopButton.addEventListener('click', stop);
+  forgetButton.addEventListener('click', forget);
 
-  // The seed given in the page's address (index.html?seed=42) fills the field.
-  const givenSeed = new URLSearchParams(location.search).get('seed');
-  if (givenSeed !== null) {
-    seedInput.value = givenSeed;
-    checkSeed();
-  }
-  statusLine.textContent = '';
+  setStatus('');
+  fillAnswers();
   // A file the browser kept in the field (going back to the page) is read again.
   if (namesInput.files.length > 0) pickNames(namesInput.files[0]);
   endWork();
 }
 
+// The page's policy, which a site that serves the page must allow as well:
+// the one in its <meta>, which README.md gives whole.
+function neededPolicy() {
+  return document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content ?? '';
+}
+
+// A policy of the site that refuses what the page needs (most often the
+// compile of its WebAssembly), as the browser reports it.
+let refusedByPolicy = '';
+document.addEventListener('securitypolicyviolation', (event) => {
+  refusedByPolicy ||= event.effectiveDirective || event.violatedDirective;
+});
+
 teamgenLibrary()().then(setUp).catch((error) => {
-  statusLine.textContent = `The page could not start: ${error}`;
+  const compile = /CompileError|unsafe-eval/i.test(String(error));
+  if (compile || refusedByPolicy) {
+    setStatus('The page could not start: the site that serves it forbids what it needs to run '
+      + `(its content security policy refused ${compile ? 'the compile of its WebAssembly' : refusedByPolicy}). `
+      + `The site must allow this policy for the page: ${neededPolicy()}`);
+  } else {
+    setStatus(`The page could not start: ${error}`);
+  }
 });

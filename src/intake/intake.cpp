@@ -241,6 +241,33 @@ std::optional<count_refusal> accept_counts(const team_counts& counts,
   return std::nullopt;
 }
 
+std::optional<refusal> accept_teams_asked(const team_counts& counts) {
+  return check_teams_asked(counts);
+}
+
+std::string counts_list_text(const team_counts& counts) {
+  std::string list;
+  for (std::size_t c = 0; c < counts.size(); ++c) {
+    if (counts[c] <= 0) continue;
+    if (!list.empty()) list += ',';
+    list += categories[c].code;
+    list += '=';
+    list += std::to_string(counts[c]);
+  }
+  if (list.empty()) (list += categories[0].code) += "=0";
+  return list;
+}
+
+std::string link_refusal(std::string_view name, std::string_view value, std::string_view reason) {
+  std::string line = "In the link, ";
+  line += name;
+  line += ' ';
+  line += in_quotes(value);
+  line += ": ";
+  line += reason;
+  return line;
+}
+
 verdict<std::int32_t> accept_number_value(std::string_view value) {
   return check_number_value(value);
 }

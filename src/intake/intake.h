@@ -125,6 +125,19 @@ struct count_refusal {
 std::optional<count_refusal> accept_counts(const team_counts& counts,
                                            const available_names& available);
 
+// The page's rule on counts that ask for nothing: refused (no_teams_asked)
+// when no count is above 0, since the page then has no teams to offer. The
+// console and the command line make a team file without teams.
+std::optional<refusal> accept_teams_asked(const team_counts& counts);
+
+// The counts as the command line's list, CODE=N for each count above 0 in
+// category order ("N_T=5,L_T=3"), or N_T=0 when none is, so that
+// accept_counts_list() reads them back.
+std::string counts_list_text(const team_counts& counts);
+
+// A value of the page's address refused: In the link, NAME "VALUE": REASON.
+std::string link_refusal(std::string_view name, std::string_view value, std::string_view reason);
+
 // ---- The first ID and the run's plan ----
 
 // A first ID given as an option's value: wholly one number.

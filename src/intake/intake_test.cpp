@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <string>
@@ -108,6 +109,27 @@ TEST(FrontDoor, TagsAndCountsGivenAsLists) {
   ASSERT_TRUE(bad.why);
   EXPECT_EQ(bad.why->kind, refusal_kind::not_a_teams_item);
   EXPECT_EQ(bad.refused_item, "XYZ=1");
+}
+
+// The page's link holds the counts as the command line's list, and reads
+// them back by the same rule.
+TEST(FrontDoor, CountsAsAListAndBack) {
+  for (const team_counts& counts : {team_counts{5, 0, 3}, team_counts{0, 0, 0, 0, 0, 0, 0, 0, 0, 9},
+                                    team_counts{}, team_counts{-2, 1}}) {
+    const std::string list = counts_list_text(counts);
+    SCOPED_TRACE(list);
+    const counts_intake read = accept_counts_list(list);
+    ASSERT_FALSE(read.why);
+    team_counts above_zero = counts;
+    for (std::int32_t& n : above_zero) n = std::max(n, 0);
+    EXPECT_EQ(read.counts, above_zero);
+  }
+  EXPECT_EQ(counts_list_text(team_counts{5, 0, 3}), "N_T=5,L_T=3");
+  EXPECT_EQ(counts_list_text(team_counts{}), "N_T=0");
+  EXPECT_EQ(accept_counts_list("").why, refusal{.kind = refusal_kind::no_category_named});
+  // The page alone refuses counts that ask for nothing.
+  EXPECT_EQ(accept_teams_asked(team_counts{0, -1}), refusal{.kind = refusal_kind::no_teams_asked});
+  EXPECT_FALSE(accept_teams_asked(team_counts{0, 1}));
 }
 
 TEST(FrontDoor, CountsAgainstTheFile) {

@@ -214,6 +214,13 @@ std::optional<refusal> check_names_found(
   return refusal{.kind = refusal_kind::no_coded_lines};
 }
 
+std::optional<refusal> check_teams_asked(const std::array<std::int32_t, category_total>& counts) {
+  for (std::int32_t count : counts) {
+    if (count > 0) return std::nullopt;
+  }
+  return refusal{.kind = refusal_kind::no_teams_asked};
+}
+
 verdict<std::int32_t> check_number_value(std::string_view value) {
   // The number reader passes over blanks and line ends before a number.
   if (value.empty() || std::string_view(" \t\r\n").find(value.front()) != std::string_view::npos) {
@@ -282,6 +289,8 @@ std::string console_message(const refusal& r) {
       return "teamgen: --seed needs a whole number from 0 to " + largest_seed();
     case refusal_kind::no_coded_lines:
       return "No line of this file begins with a category code. " + names_line_form();
+    case refusal_kind::no_teams_asked:
+      return "No teams asked for: no count is above 0.";
     case refusal_kind::tag_given_twice:
       return std::string(r.tag.data(), r.tag.size()) + " is given twice";
     case refusal_kind::not_a_teams_item: {

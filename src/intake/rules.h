@@ -38,6 +38,7 @@ enum class refusal_kind {
   last_id_too_high,             // the last team's ID would be above the 32-bit range
   unusable_seed,                // a seed that is not a whole number from 0 to 2^64-1
   no_coded_lines,               // a names file of which no line carries one of the ten codes
+  no_teams_asked,               // on the page: no count above 0, so the run would make nothing
   // Only a command line can give these: several answers in one value.
   tag_given_twice,       // `tag` stands twice in one list of tags
   not_a_teams_item,      // an item of a list of counts that is not CODE=N
@@ -141,6 +142,11 @@ verdict<std::int32_t> check_number_field(std::string_view field);
 // look like. The console takes such a file, whose every count must then be 0.
 std::optional<refusal> check_names_found(const std::array<std::int64_t, category_total>& available);
 
+// Refuses counts of which none is above 0: on the page, which would offer a
+// team file of its header alone. The console and the command line take them,
+// and write that file.
+std::optional<refusal> check_teams_asked(const std::array<std::int32_t, category_total>& counts);
+
 // A count or first ID given as an option's value on the command line: read by
 // the console's number reader, and the whole value must be that one number,
 // with nothing before or after it.
@@ -154,8 +160,9 @@ verdict<std::uint64_t> check_seed(std::string_view text);
 
 // The console's message for `r`, without the line ends around it: "Invalid
 // tag, try again: ", "You need 3 more names."; for unusable_seed, the command
-// line's usage error. not_one_number and no_coded_lines are rules of the page's
-// form, which the console never meets; their words are the page's.
+// line's usage error. not_one_number, no_coded_lines and no_teams_asked are
+// rules of the page's form, which the console never meets; their words are
+// the page's.
 std::string console_message(const refusal& r);
 
 // A console message as the page shows it beside its field, where the answer

@@ -156,6 +156,16 @@ TEST(RuleBook, ANamesFileWithoutNames) {
   EXPECT_EQ(check_names_found(available), std::nullopt);
 }
 
+TEST(RuleBook, TeamsAskedForByACountAboveZero) {
+  using counts = std::array<std::int32_t, category_total>;
+  const refusal none_asked{.kind = refusal_kind::no_teams_asked};
+  EXPECT_EQ(check_teams_asked(counts{}), none_asked);
+  // Counts below 0 ask for no teams either.
+  EXPECT_EQ(check_teams_asked(counts{-3, 0, 0, 0, 0, 0, 0, 0, 0, -2147483647 - 1}), none_asked);
+  EXPECT_EQ(check_teams_asked(counts{0, 0, 0, 0, 0, 0, 0, 0, 0, 1}), std::nullopt);
+  EXPECT_EQ(check_teams_asked(counts{-5, 2, 0, 0, 0, 0, 0, 0, 0, 0}), std::nullopt);
+}
+
 TEST(RuleBook, NamesToTryForATypedPath) {
   using names = std::vector<std::string>;
   struct path_case {
@@ -381,6 +391,7 @@ TEST(RuleBook, Messages) {
             "No line of this file begins with a category code. Each line is a category code (N_T, "
             "A_T, L_T, COM, IND, ROC, NUK, L_D, A_D, N_D), one separator character and the team's "
             "name, such as \"N_T Harwick Naval Yards\".");
+  EXPECT_EQ(page_message({.kind = no_teams_asked}), "No teams asked for: no count is above 0.");
   EXPECT_EQ(unreadable_file_message(), "That file cannot be read: pick it again.");
   EXPECT_EQ(unreadable_file_message("The file is gone."),
             "That file cannot be read: pick it again. The browser says: The file is gone.");

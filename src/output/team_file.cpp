@@ -83,9 +83,11 @@ void team_file_writer::header() {
 bool team_file_writer::row(const team_record& team, names_source& source, names_folder& names) {
   if (!gathering_) {
     put_out(put(team, checked_, source, names));
+    if (summary_) summary_->add(source.current_code, team);
     return true;
   }
   put(team, gathered_, source, names);
+  if (summary_) summary_->add(source.current_code, team);
   if (block_.held().size() < block_size) return false;
   put_out_rows();
   return true;

@@ -9,6 +9,7 @@
 #include "model/records.h"
 #include "model/team_record.h"
 #include "output/checked_output.h"
+#include "output/run_summary.h"
 #include "platform/names_folder.h"
 
 // The team file, which the game reads: a ";"-separated table that the game
@@ -63,6 +64,9 @@ class team_file_writer {
   // Puts out the rows gathered and not yet put out.
   void put_out_rows();
   std::streamoff whole_lines() const { return whole_lines_; }
+  // Every row made from now on is also counted in `summary`, as it is made
+  // (gathered or put out), of the category of the source's current_code.
+  void summarize_into(run_summary& summary) { summary_ = &summary; }
 
  private:
   // The rows gathered, kept whole in one string.
@@ -91,6 +95,7 @@ class team_file_writer {
   checked_output checked_;
   std::streamoff whole_lines_ = 0;
   bool gathering_ = false;
+  run_summary* summary_ = nullptr;
   row_block block_;
   std::ostream block_stream_{&block_};
   checked_output gathered_{block_stream_, "the rows gathered"};  // never fails

@@ -27,6 +27,7 @@
 #include "model/names_file.h"
 #include "model/records.h"
 #include "model/seeded_draws.h"
+#include "output/run_summary.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
 #include "platform/names_folder.h"
@@ -139,6 +140,64 @@ val check_seed(const std::string& text) {
   const teamgen::verdict<std::uint64_t> seed = teamgen::check_seed(text);
   if (!seed.good()) return refused(seed.why);
   return good(val(std::to_string(*seed.value)));
+}
+
+// The counts as typed: refused when no count is above 0, since the page then
+// has no teams to offer. Passes while a field is no number, which its own
+// check refuses.
+val check_teams_asked(const val& count_fields) {
+  if (const auto counts = teamgen::counts_of_fields(fields_of(count_fields))) {
+    if (const std::optional<teamgen::refusal> why = teamgen::accept_teams_asked(*counts)) {
+      return refused(*why);
+    }
+  }
+  return good(val(true));
+}
+
+std::string unreadable_file_message(const std::string& reason) {
+  return teamgen::unreadable_file_message(reason);
+}
+
+// ---- The page's thread: the answers in its address ----
+
+// The address holds the answers in the command line's forms: a tag of three
+// characters, a first ID that is one number and nothing else.
+val check_tag_value(const std::string& value) {
+  const teamgen::verdict<std::array<char, 3>> tag =
+      teamgen::accept_tag(value, teamgen::front_end::command_line);
+  if (!tag.good()) return refused(tag.why);
+  return good(val(std::string(tag.value->data(), tag.value->size())));
+}
+
+val check_number_value(const std::string& value) {
+  const teamgen::verdict<std::int32_t> number = teamgen::accept_number_value(value);
+  if (!number.good()) return refused(number.why);
+  return good(val(*number.value));
+}
+
+// The address's teams, as --teams takes them ("N_T=5,L_T=3"): the ten
+// counts, or the item refused with the command line's reason.
+val read_teams(const std::string& value) {
+  const teamgen::counts_intake read = teamgen::accept_counts_list(value);
+  if (read.why) {
+    val result = val::object();
+    result.set("ok", false);
+    result.set("message", teamgen::link_refusal(
+                              "teams", read.refused_item,
+                              teamgen::refusal_words(*read.why, teamgen::front_end::command_line)));
+    return result;
+  }
+  val counts = val::array();
+  for (std::int32_t n : read.counts) counts.call<void>("push", n);
+  return good(counts);
+}
+
+// The count fields in the address's form: "N_T=5,L_T=3" for the counts above
+// 0, in category order; null while a field is no number.
+val teams_value(const val& count_fields) {
+  const auto counts = teamgen::counts_of_fields(fields_of(count_fields));
+  if (!counts) return val::null();
+  return val(teamgen::counts_list_text(*counts));
 }
 
 // ---- The worker: the names file in slices ----
@@ -268,6 +327,38 @@ val count_names(val reader) {
 
 // ---- The worker: the team file in chunks ----
 
+// The run's summary as the page shows it: {categories: [{code, words, teams,
+// lowestSkill, highestSkill, meanSkill (text, one decimal), firstYear,
+// lastYear}] for each category made, skills: [{skill, teams}], lowest first}.
+val summary_of(const teamgen::run_summary& summary) {
+  val made = val::array();
+  for (std::size_t c = 0; c < teamgen::category_total; ++c) {
+    const teamgen::category_made& one = summary.categories_made()[c];
+    if (one.teams == 0) continue;
+    val entry = val::object();
+    entry.set("code", std::string(teamgen::categories[c].code));
+    entry.set("words", std::string(teamgen::categories[c].dialogue_words));
+    entry.set("teams", static_cast<double>(one.teams));
+    entry.set("lowestSkill", one.lowest_skill);
+    entry.set("highestSkill", one.highest_skill);
+    entry.set("meanSkill", teamgen::mean_skill_text(one));
+    entry.set("firstYear", one.first_year);
+    entry.set("lastYear", one.last_year);
+    made.call<void>("push", entry);
+  }
+  val skills = val::array();
+  for (const auto& [skill, teams] : summary.teams_by_skill()) {
+    val entry = val::object();
+    entry.set("skill", skill);
+    entry.set("teams", static_cast<double>(teams));
+    skills.call<void>("push", entry);
+  }
+  val result = val::object();
+  result.set("categories", made);
+  result.set("skills", skills);
+  return result;
+}
+
 // Bytes of the team file handed to the page at a time.
 constexpr std::size_t chunk_size = 1024 * 1024;
 
@@ -341,7 +432,7 @@ class progress_console final : public std::streambuf {
 // Makes the team file of the fields as typed from the counted file, with
 // the draws of `seed_field` (decimal, below 2^64), handing it to
 // `sink.chunk()` and the teams made to `sink.progress()`: {ok: true, name,
-// teams}, or {ok: false, message} for an answer the rule book refuses,
+// teams, summary} (see summary_of()), or {ok: false, message} for an answer the rule book refuses,
 // {ok: false, unreadable} for a read of the file the browser refused, or
 // {ok: false, error} with a sentence for any other stop. Every answer is
 // checked again here, as the page checked it.
@@ -382,6 +473,8 @@ val make_teams(const std::string& tag_field, const val& count_fields,
   chunked_team_file team_file_buffer(sink);
   std::ostream team_file(&team_file_buffer);
   teamgen::team_file_writer writer(team_file, req.tag);
+  teamgen::run_summary summary;
+  writer.summarize_into(summary);
   try {
     teamgen::make_teams(req, source, console, writer, draws, *picked);
     team_file_buffer.finish();
@@ -401,6 +494,7 @@ val make_teams(const std::string& tag_field, const val& count_fields,
   result.set("ok", true);
   result.set("name", teamgen::team_file_name(req.tag));
   result.set("teams", static_cast<double>(teams));
+  result.set("summary", summary_of(summary));
   return result;
 }
 
@@ -417,6 +511,12 @@ EMSCRIPTEN_BINDINGS(teamgen_web) {
   emscripten::function("checkFirstId", &check_first_id);
   emscripten::function("planRun", &plan_run);
   emscripten::function("checkSeed", &check_seed);
+  emscripten::function("checkTeamsAsked", &check_teams_asked);
+  emscripten::function("unreadableFileMessage", &unreadable_file_message);
+  emscripten::function("checkTagValue", &check_tag_value);
+  emscripten::function("checkNumberValue", &check_number_value);
+  emscripten::function("readTeams", &read_teams);
+  emscripten::function("teamsValue", &teams_value);
   emscripten::function("countNames", &count_names);
   emscripten::function("makeTeams", &make_teams);
 }

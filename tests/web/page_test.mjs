@@ -13,6 +13,7 @@ import { tmpdir } from 'node:os';
 import { delimiter, extname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import { inflateSync } from 'node:zlib';
 
 import { chromium } from 'playwright-core';
 
@@ -148,6 +149,37 @@ function previewOf(teamFile) {
   });
 }
 
+// The content security policy that README.md says a site must allow for the page.
+function documentedPolicy() {
+  const readme = readFileSync(join(examplesDir, '..', 'README.md'), 'utf8');
+  const policy = /<!-- The page's policy[^\n]*-->\n```\n([^\n]+)\n```/.exec(readme);
+  assert.ok(policy, 'README.md gives no policy for the page');
+  return policy[1];
+}
+
+// A static server of the page's folder that sends `policy` as the
+// Content-Security-Policy header of every file; `served` lists the paths asked.
+async function staticServer(policy) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+  const served = [];
+  const server = createServer((request, response) => {
+    const name = new URL(request.url, 'http://localhost').pathname.replace(/^\//, '') || 'index.html';
+    served.push(name);
+    if (!/^[a-z0-9-]+\.(html|js|css)$/.test(name)) {
+      response.writeHead(404).end();
+      return;
+    }
+    try {
+      const body = readFileSync(join(webDir, name));
+      response.writeHead(200, { 'content-type': types[extname(name)], 'content-security-policy': policy }).end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, served, origin: `http://127.0.0.1:${server.address().port}/` };
+}
+
 const everyCategory = { tag: 'ger', names: sampleNames, counts: [2, 1, 3, 0, 5, 1, 2, 4, 0, 1], firstId: 100 };
 
 describe('the team file', () => {
@@ -188,25 +220,8 @@ describe('the team file', () => {
     await close();
   });
 
-  test('is the same from a static server as from disk', async () => {
-    const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
-    const served = [];  // every path asked of the server
-    const server = createServer((request, response) => {
-      const name = new URL(request.url, 'http://localhost').pathname.replace(/^\//, '') || 'index.html';
-      served.push(name);
-      if (!/^[a-z0-9-]+\.(html|js|css)$/.test(name)) {
-        response.writeHead(404).end();
-        return;
-      }
-      try {
-        const body = readFileSync(join(webDir, name));
-        response.writeHead(200, { 'content-type': types[extname(name)] }).end(body);
-      } catch {
-        response.writeHead(404).end();
-      }
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    const origin = `http://127.0.0.1:${server.address().port}/`;
+  test('is the same from a static server that sends the policy README.md gives as from disk', async () => {
+    const { server, served, origin } = await staticServer(documentedPolicy());
     try {
       const { page, requests, errors, close } = await openPage(`${origin}index.html?seed=7`);
       await fill(page, everyCategory);
@@ -571,7 +586,7 @@ describe('the refusals', () => {
     }, text);
     await page.waitForSelector('#counts:not([hidden])');
     assert.equal(await page.textContent('#count-0-note'), '5 names in the file');
-    assert.equal(await page.evaluate(() => document.getElementById('names').files[0].name), 'names.txt');
+    assert.equal(await page.textContent('#names-file'), 'Picked: names.txt');
     await close();
   });
 
@@ -595,7 +610,10 @@ describe('the refusals', () => {
     await page.keyboard.type('500');
     await page.keyboard.press('Enter');
     await page.waitForSelector('#result:not([hidden])');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'result-heading');
+    // Enter in a field leaves the keyboard there; the live status says what was made.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'first-id');
+    assert.equal(await page.textContent('#status'), '1 team made.');
+    assert.equal(await page.getAttribute('#status', 'aria-live'), 'polite');
     assert.deepEqual((await page.$$eval('#preview tbody tr', (trs) => trs.length)), 1);
     await close();
   });
@@ -885,5 +903,510 @@ describe('what users expect', () => {
     assert.equal(await page.isVisible('noscript p'), true);
     assert.match(await page.textContent('noscript p'), /^This page needs JavaScript/);
     await context.close();
+  });
+});
+
+// ---- The page as its users use it: files picked again, focus, remembered
+// answers, the summary, looks and hosting ----
+
+// The pixels of a PNG screenshot (8 bits a channel, RGB or RGBA, as Chromium
+// writes them): pixel(x, y) gives [r, g, b].
+function decodePng(png) {
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  while (offset < png.length) {
+    const length = png.readUInt32BE(offset);
+    const type = png.toString('latin1', offset + 4, offset + 8);
+    const body = png.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8, 'a PNG of 8 bits a channel');
+      channels = { 2: 3, 6: 4 }[body[9]];
+      assert.ok(channels, `a PNG of colour type ${body[9]}`);
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? pixels[y * stride + i - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? pixels[(y - 1) * stride + i - channels] : 0;
+      // Paeth's: the nearest of a, b, c to a + b - c, in that order of preference.
+      const paeth = () => {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      };
+      const predictor = [() => 0, () => a, () => b, () => (a + b) >> 1, paeth][filter]();
+      pixels[y * stride + i] = (line[i] + predictor) & 0xff;
+    }
+  }
+  return { width, height, pixel: (x, y) => [...pixels.subarray(y * stride + x * channels, y * stride + x * channels + 3)] };
+}
+
+// The contrast ratio of two colours [r, g, b], as WCAG defines it.
+function contrast(one, two) {
+  const luminance = (rgb) => {
+    const [r, g, b] = rgb.map((v) => {
+      const c = v / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [light, dark] = [luminance(one), luminance(two)].sort((x, y) => y - x);
+  return (light + 0.05) / (dark + 0.05);
+}
+
+// The team file's rows as the run's summary counts them: for each category
+// of `counts` (in category order) its teams, lowest, highest and mean skill
+// (one decimal, half up) and years; and the teams of each skill.
+function summaryOf(teamFile, counts) {
+  const rows = teamFile.toString('latin1').split('\r\n').slice(1, -1).map((line) => {
+    const f = line.split(';');
+    const n = f.length;
+    return { skill: Number(f[n - 37]), start: Number(f[n - 36]), end: Number(f[n - 35]) };
+  });
+  const words = ['Navy (N_T)', 'Air (A_T)', 'Land (L_T)', 'Computer/cryptography/radar (COM)', 'Industry (IND)',
+    'Rocketry (ROC)', 'Nuclear (NUK)', 'Land doctrine (L_D)', 'Air doctrine (A_D)', 'Navy doctrine (N_D)'];
+  const table = [];
+  let at = 0;
+  counts.forEach((count, c) => {
+    if (count <= 0) return;
+    const mine = rows.slice(at, at + count);
+    at += count;
+    const skills = mine.map((row) => row.skill);
+    const total = skills.reduce((sum, skill) => sum + skill, 0);
+    const tenths = Math.floor((20 * total + count) / (2 * count));
+    table.push([words[c], count.toLocaleString('en'), String(Math.min(...skills)), String(Math.max(...skills)),
+      `${Math.floor(tenths / 10)}.${tenths % 10}`,
+      `${Math.min(...mine.map((row) => row.start))}–${Math.max(...mine.map((row) => row.end))}`]);
+  });
+  assert.equal(at, rows.length, 'rows beyond the counts');
+  const bySkill = new Map();
+  for (const row of rows) bySkill.set(row.skill, (bySkill.get(row.skill) ?? 0) + 1);
+  const skills = [...bySkill].sort(([a], [b]) => a - b)
+    .map(([skill, n]) => `skill ${skill}, ${n.toLocaleString('en')} team${n === 1 ? '' : 's'}`);
+  return { table, chart: `Teams by skill: ${skills.join('; ')}.` };
+}
+
+async function summaryShown(page) {
+  return {
+    table: await page.$$eval('#summary-table tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent))),
+    chart: await page.getAttribute('#skill-chart svg', 'aria-label'),
+    bars: await page.$$eval('#skill-chart svg rect', (rects) => rects.length),
+  };
+}
+
+describe('what users do', () => {
+  let scratch;
+  before(() => {
+    scratch = mkdtempSync(join(tmpdir(), 'teamgen-web-use-'));
+  });
+  after(() => rmSync(scratch, { recursive: true, force: true }));
+
+  test('a file picked again through the chooser, changed on disk, withdraws the teams and is read afresh', async () => {
+    const names = join(scratch, 'mod2.txt');
+    writeFileSync(names, 'N_T Harwick Naval Yards\nN_T Ostmere Docks\nN_T Calder Slipways\n');
+    const answers = { tag: 'GER', names, counts: [2, 0, 0, 0, 0, 0, 0, 0, 0, 0], firstId: 1 };
+    const { page, close } = await openPage(`${pageUrl}?seed=3`);
+    const choose = async () => {
+      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#names')]);
+      await chooser.setFiles(names);
+      await page.waitForSelector('#counts:not([hidden]), #names-error:not(:empty)');
+    };
+    await page.fill('#tag', answers.tag);
+    await choose();
+    // The field lets go of the file once it is taken, so that the chooser reports the same file picked again.
+    assert.equal(await page.inputValue('#names'), '');
+    assert.equal(await page.textContent('#names-file'), 'Picked: mod2.txt');
+    await page.fill('#count-0', '2');
+    await page.fill('#first-id', '1');
+    const first = await generate(page);
+    assert.equal(await page.textContent('#status'), '2 teams made.');
+    assert.deepEqual(first.rows.map((row) => row[1]), ['Harwick Naval Yards', 'Ostmere Docks']);
+    writeFileSync(names, 'N_T Harwick Naval Works\nN_T Ostmere Docks\nN_T Calder Slipways\n');
+    await choose();
+    assert.equal(await page.isHidden('#result'), true);
+    assert.equal(await page.getAttribute('#download', 'href'), null);
+    assert.equal(await page.textContent('#status'),
+      'An answer changed, so the teams made before were withdrawn: press Generate to make teams for the answers as they are now.');
+    const second = await generate(page);
+    assert.deepEqual(second.rows.map((row) => row[1]), ['Harwick Naval Works', 'Ostmere Docks']);
+    assert.ok(second.bytes.equals(consoleTeamFile(answers, 3)));
+    await close();
+  });
+
+  test('an edit while Generate waits for the file stops that generation, and the keyboard stays in the field', async () => {
+    const names = namesFile(join(scratch, 'big.txt'), 10, 300 * 1024 * 1024);
+    // The counts from the address, since they show only once the file is read.
+    const { page, close } = await openPage(`${pageUrl}?teams=N_T%3D2`);
+    await page.fill('#tag', 'GER');
+    await page.fill('#first-id', '1');
+    await page.setInputFiles('#names', names);
+    await page.focus('#generate');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.textContent('#status'), 'Waiting for the names file to be read; the teams are made as soon as it is.');
+    // Generate by keyboard puts the keyboard on Stop.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'stop');
+    await page.focus('#seed');
+    await page.keyboard.type('123456', { delay: 50 });
+    assert.equal(await page.textContent('#status'),
+      'An answer changed, so the run was stopped: press Generate to make teams for the answers as they are now.');
+    await page.waitForSelector('#counts:not([hidden])', { timeout: 60000 });
+    await page.waitForTimeout(500);
+    assert.equal(await page.isHidden('#result'), true);
+    assert.equal(await page.inputValue('#seed'), '123456');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'seed');
+    await close();
+  });
+
+  test('focus: Generate before a file says why; Generate puts it on Stop, Stop back on Generate, a finished run on the teams', async () => {
+    const names = namesFile(join(scratch, 'focus.txt'), 100000);
+    const { page, close } = await openPage(`${pageUrl}?seed=4`);
+    assert.equal(await page.getAttribute('#generate', 'aria-disabled'), 'true');
+    assert.equal(await page.getAttribute('#generate', 'disabled'), null);
+    assert.equal(await page.isVisible('#counts-note'), true);
+    assert.match(await page.textContent('#counts-note'), /the counts appear here once a names file is picked/);
+    await page.fill('#tag', 'GER');
+    await page.fill('#first-id', '1');
+    // Enter in a field reaches Generate, which says why it cannot run.
+    await page.press('#first-id', 'Enter');
+    assert.equal(await page.textContent('#status'), 'Pick a names file first.');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'names');
+    await pickNames(page, names);
+    assert.equal(await page.getAttribute('#generate', 'aria-disabled'), 'false');
+    assert.equal(await page.textContent('#status'), '', 'the status follows the answers');
+    for (let i = 0; i < 10; ++i) await page.fill(`#count-${i}`, '100000');
+    await page.focus('#generate');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => / teams made$/.test(document.getElementById('work-words').textContent));
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'stop');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.textContent('#status'), 'Stopped: no teams were made.');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'generate');
+    for (let i = 1; i < 10; ++i) await page.fill(`#count-${i}`, '0');
+    await page.fill('#count-0', '20');
+    await page.focus('#generate');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#result:not([hidden])');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'result-heading');
+    assert.equal(await page.textContent('#status'), '20 teams made.');
+    // A refused answer takes the keyboard from Generate to the field to mend.
+    await page.fill('#first-id', 'x');
+    await page.focus('#generate');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'first-id');
+    await close();
+  });
+
+  test('the status follows the answers: mended fields end the call to mend them, a good pick the read failure', async () => {
+    const names = join(scratch, 'status.txt');
+    copyFileSync(sampleNames, names);
+    const { page, close } = await openPage(pageUrl);
+    await pickNames(page, names);
+    await page.fill('#tag', 'a/b');
+    await page.fill('#first-id', 'abc');
+    await page.press('#first-id', 'Tab');
+    await page.click('#generate');
+    const mend = 'Some answers need mending: see the messages beside them.';
+    assert.equal(await page.textContent('#status'), mend);
+    await page.fill('#tag', 'GER');
+    assert.equal(await page.textContent('#tag-error'), '');
+    assert.equal(await page.textContent('#status'), mend, 'the first ID still needs mending');
+    await page.fill('#first-id', '7');
+    assert.equal(await page.textContent('#status'), '');
+    // A read that fails, then a good pick.
+    await page.fill('#count-0', '1');
+    writeFileSync(names, `${readFileSync(sampleNames, 'latin1')}N_T One more\n`);
+    await page.click('#generate');
+    await page.waitForSelector('#names-error:not(:empty)');
+    assert.equal(await page.textContent('#status'), 'The names file could not be read: see the message beside it.');
+    await pickNames(page, names);
+    assert.equal(await page.textContent('#status'), '');
+    assert.equal(await page.textContent('#names-error'), '');
+    await close();
+  });
+
+  test('counts that ask for no teams are refused beside the counts, and nothing is offered', async () => {
+    const { page, close } = await openPage(pageUrl);
+    await fill(page, { ...everyCategory, counts: [0, 0, -2, 0, 0, 0, 0, 0, 0, 0] });
+    await page.click('#generate');
+    assert.equal(await page.textContent('#counts-error'), 'No teams asked for: no count is above 0.');
+    assert.equal(await page.isHidden('#result'), true);
+    assert.equal(await page.getAttribute('#download', 'href'), null);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'count-0');
+    assert.ok((await page.getAttribute('#count-0', 'aria-describedby')).split(' ').includes('counts-error'));
+    await page.fill('#count-5', '1');
+    assert.equal(await page.textContent('#counts-error'), '');
+    assert.equal(await page.textContent('#status'), '');
+    const made = await generate(page);
+    assert.equal(made.rows.length, 1);
+    await close();
+  });
+
+  test('the answers are kept for the next visit, given by a link in the command line\'s forms, and forgotten', async () => {
+    const { page, requests, close } = await openPage(pageUrl);
+    await fill(page, { tag: 'ger', names: sampleNames, counts: [5, 0, 3, 0, 0, 0, 0, 0, 0, 0], firstId: 100 });
+    await page.fill('#seed', '');
+    await page.reload();
+    await page.waitForSelector('#version:not(:empty)');
+    assert.deepEqual(await page.evaluate(() => ({
+      tag: document.getElementById('tag').value,
+      counts: [...document.querySelectorAll('#count-fields input')].map((input) => input.value),
+      firstId: document.getElementById('first-id').value,
+      seed: document.getElementById('seed').value,
+    })), { tag: 'ger', counts: ['5', '0', '3', '0', '0', '0', '0', '0', '0', '0'], firstId: '100', seed: '' });
+    assert.equal(await page.textContent('#names-file'), 'last used: names.txt: pick it again');
+    const link = await page.getAttribute('#answers-link', 'href');
+    assert.equal(link, '?tag=GER&teams=N_T%3D5%2CL_T%3D3&first-id=100');
+    // The seed as typed, and the link from it.
+    await page.fill('#seed', '7');
+    assert.equal(await page.getAttribute('#answers-link', 'href'), '?tag=GER&teams=N_T%3D5%2CL_T%3D3&first-id=100&seed=7');
+    await page.click('#forget');
+    await page.reload();
+    await page.waitForSelector('#version:not(:empty)');
+    assert.deepEqual([await page.inputValue('#tag'), await page.inputValue('#first-id'), await page.inputValue('#seed'),
+      await page.textContent('#names-file')], ['', '', '', '']);
+    assertOnlyLocal(requests, 'file://');
+    await close();
+
+    // The link's answers fill the fields and make the command line's teams.
+    const linked = await openPage(`${pageUrl}?tag=GER&teams=N_T%3D5%2CL_T%3D3&first-id=100&seed=7`);
+    await pickNames(linked.page, sampleNames);
+    assert.deepEqual(await linked.page.$$eval('#count-fields input', (inputs) => inputs.map((input) => input.value)),
+      ['5', '0', '3', '0', '0', '0', '0', '0', '0', '0']);
+    const made = await generate(linked.page);
+    // The same answers as options make the same file.
+    copyFileSync(sampleNames, join(scratch, 'names.txt'));
+    const options = (...given) => spawnSync(consoleProgram, ['--tag', 'GER', '--names', 'names.txt', '--quiet', ...given],
+      { cwd: scratch, input: '' });
+    const run = options('--teams', 'N_T=5,L_T=3', '--first-id', '100', '--seed', '7');
+    assert.equal(run.status, 0, run.stderr.toString());
+    assert.ok(made.bytes.equals(readFileSync(join(scratch, 'teams_GER.csv'))));
+    await linked.close();
+
+    // Bad values, each refused beside its field with the command line's reason.
+    const cases = [
+      { given: 'tag=GERMANY', field: 'tag', message: 'Invalid tag, try again.' },
+      { given: 'first-id=7x', field: 'first-id', message: "That's not a number, is it? Try again." },
+      { given: 'seed=-1', field: 'seed',
+        message: 'The seed must be a whole number from 0 to 18446744073709551615, or left empty for a new one.' },
+      { given: 'teams=N_T%3D5%2CXYZ%3D1', field: 'counts', option: ['--teams', 'N_T=5,XYZ=1'], item: 'XYZ=1' },
+      { given: 'teams=N_T%3D5%2Cn_t%3D1', field: 'counts', option: ['--teams', 'N_T=5,n_t=1'], item: 'n_t=1' },
+      { given: 'teams=N_T%3D16%234%23', field: 'counts', option: ['--teams', 'N_T=16#4#'], message: '' },
+      { given: 'teams=N_T%3D%2B', field: 'counts', option: ['--teams', 'N_T=+'], item: 'N_T=+' },
+      { given: 'teams=N_T%3D99999999999', field: 'counts', option: ['--teams', 'N_T=99999999999'],
+        item: 'N_T=99999999999' },
+      { given: 'teams=', field: 'counts', option: ['--teams', ''], item: '' },
+      { given: 'first-id=99999999999', field: 'first-id', message: 'Too large: at most 2147483647.' },
+      { given: 'tag=G%20E', field: 'tag', message: 'A tag holds no blanks.' },
+    ];
+    for (const c of cases) {
+      let expected = c.message;
+      if (c.option) {
+        const asked = options('--first-id', '1', ...c.option);
+        const reason = /--teams: "[^"]*": (.*)\n/.exec(asked.stderr.toString());
+        const refused = c.item !== undefined;
+        expected = refused ? `In the link, teams "${c.item}": ${reason?.[1]}` : '';
+        assert.equal(asked.status, refused ? 2 : 0, `${c.given}: ${asked.stderr}`);
+      }
+      const opened = await openPage(`${pageUrl}?${c.given}`);
+      assert.equal(await opened.page.textContent(`#${c.field}-error`), expected, c.given);
+      await opened.close();
+    }
+  });
+
+  test('the summary beside the preview gives the download\'s numbers, for several kinds and seeds', async () => {
+    const names = namesFile(join(scratch, 'summary.txt'), 400);
+    const runs = [
+      { counts: [2, 1, 3, 0, 5, 1, 2, 4, 0, 1], seed: 1 },
+      { counts: [400, 0, 0, 0, 0, 0, 0, 0, 0, 250], seed: 2 },
+      { counts: [0, 37, 0, 120, 0, 0, 9, 0, 400, 0], seed: 18446744073709551615n },
+    ];
+    const { page, close } = await openPage(pageUrl);
+    await pickNames(page, names);
+    await page.fill('#tag', 'GER');
+    await page.fill('#first-id', '1');
+    for (const r of runs) {
+      for (let i = 0; i < 10; ++i) await page.fill(`#count-${i}`, String(r.counts[i]));
+      await page.fill('#seed', String(r.seed));
+      const made = await generate(page);
+      const expected = summaryOf(made.bytes, r.counts);
+      const shown = await summaryShown(page);
+      assert.deepEqual(shown.table, expected.table, `seed ${r.seed}`);
+      assert.equal(shown.chart, expected.chart, `seed ${r.seed}`);
+      assert.equal(shown.bars, expected.chart.split(';').length, `seed ${r.seed}`);
+      assert.ok(made.bytes.equals(consoleTeamFile({ tag: 'GER', names, counts: r.counts, firstId: 1 }, r.seed)));
+    }
+    await close();
+  });
+});
+
+describe('looks and touch', () => {
+  // The colour behind an element: the first background that is not transparent, up its parents.
+  const colours = (page, selectors) => page.evaluate((list) => {
+    const rgb = (text) => text.match(/[0-9.]+/g).slice(0, 3).map(Number);
+    const behind = (element) => {
+      for (let e = element; e; e = e.parentElement) {
+        const style = getComputedStyle(e);
+        if (!/rgba\(0, 0, 0, 0\)|transparent/.test(style.backgroundColor)) return rgb(style.backgroundColor);
+      }
+      return [255, 255, 255];
+    };
+    return list.map((selector) => {
+      const element = document.querySelector(selector);
+      return { selector, text: rgb(getComputedStyle(element).color), back: behind(element) };
+    });
+  }, selectors);
+
+  test('the dark theme: dark behind, every text at 4.5:1 or more, as the screenshot shows it', async () => {
+    const { page, close } = await openPage(`${pageUrl}?seed=42`);
+    await page.emulateMedia({ colorScheme: 'dark' });
+    await fill(page, everyCategory);
+    await generate(page);
+    await page.fill('#tag', 'a/b');
+    await page.press('#tag', 'Tab');
+    await page.fill('#tag', 'GER');
+    await page.fill('#first-id', 'abc');
+    await page.press('#first-id', 'Tab');
+    const found = await colours(page, ['h1', '.intro', '.note', '#first-id-error', '#first-id', 'label', '#generate',
+      '#answers-link', '#forget', '.version', '.help summary']);
+    for (const c of found) {
+      assert.ok(contrast(c.text, c.back) >= 4.5, `${c.selector}: ${c.text} on ${c.back}, ${contrast(c.text, c.back).toFixed(2)}:1`);
+    }
+    const shot = decodePng(await page.screenshot({ path: join(webDir, 'screenshot-dark.png') }));
+    const box = await page.evaluate(() => {
+      const r = document.querySelector('main').getBoundingClientRect();
+      return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width) };
+    });
+    const sheet = shot.pixel(box.x + 4, 4);
+    const [main] = await colours(page, ['main']);
+    assert.deepEqual(sheet, main.back, 'the screenshot\'s sheet is the style\'s');
+    assert.ok(contrast(sheet, [0, 0, 0]) < 2, `the sheet ${sheet} is not dark`);
+    // The light theme, for comparison: the same spot is light.
+    await page.emulateMedia({ colorScheme: 'light' });
+    const light = decodePng(await page.screenshot()).pixel(box.x + 4, 4);
+    assert.ok(contrast(light, [255, 255, 255]) < 1.1, `the light sheet is ${light}`);
+    await close();
+  });
+
+  test('forced colours: Generate and Stop keep a visible edge', async () => {
+    const names = namesFile(join(tmpdir(), `teamgen-forced-${process.pid}.txt`), 100000);
+    try {
+      const { page, close } = await openPage(`${pageUrl}?seed=1`);
+      await page.emulateMedia({ forcedColors: 'active' });
+      await fill(page, { tag: 'GER', names, counts: Array(10).fill(100000), firstId: 1 });
+      await page.click('#generate');
+      await page.waitForFunction(() => / teams made$/.test(document.getElementById('work-words').textContent));
+      await page.mouse.move(0, 0);
+      const shot = decodePng(await page.screenshot({ path: join(webDir, 'screenshot-forced-colours.png') }));
+      for (const id of ['generate', 'stop']) {
+        const r = await page.evaluate((which) => {
+          const b = document.getElementById(which).getBoundingClientRect();
+          return { x: Math.round(b.x), y: Math.round(b.y), w: Math.round(b.width), h: Math.round(b.height) };
+        }, id);
+        const middle = r.y + Math.floor(r.h / 2);
+        const edge = shot.pixel(r.x + 1, middle);
+        const outside = shot.pixel(r.x - 4, middle);
+        const inside = shot.pixel(r.x + 6, middle);
+        assert.ok(contrast(edge, outside) >= 3, `${id}: its edge ${edge} against ${outside} outside`);
+        assert.ok(contrast(edge, inside) >= 3, `${id}: its edge ${edge} against ${inside} inside`);
+      }
+      await page.click('#stop');
+      await close();
+    } finally {
+      rmSync(names, { force: true });
+    }
+  });
+
+  test('touch targets at 375×667 are 44 px each way, and no box scrolls shorter than a row at 200 % zoom', async () => {
+    const context = await browser.newContext({ viewport: { width: 375, height: 667 }, isMobile: true, hasTouch: true,
+      deviceScaleFactor: 2, acceptDownloads: true });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+    });
+    await page.goto(`${pageUrl}?seed=42`);
+    await page.waitForSelector('#version:not(:empty)');
+    await page.click('.help summary');
+    await fill(page, everyCategory);
+    await page.click('#generate');
+    await page.waitForSelector('#result:not([hidden])');
+    const small = await page.evaluate(() => [...document.querySelectorAll('a[href], button, input, summary, [tabindex="0"]')]
+      .filter((e) => e.getClientRects().length > 0)
+      .map((e) => ({ what: e.id || e.textContent.trim().slice(0, 30), ...e.getBoundingClientRect().toJSON() }))
+      .filter((r) => r.width < 44 || r.height < 44));
+    assert.deepEqual(small, []);
+    await page.screenshot({ path: join(webDir, 'screenshot-375.png'), fullPage: true });
+    await context.close();
+    assert.deepEqual(errors, []);
+
+    // 200 % zoom on 1280×720 is a window of 640×360 CSS pixels.
+    const zoomed = await openPage(`${pageUrl}?seed=42`, { width: 640, height: 360 });
+    await fill(zoomed.page, { ...everyCategory, counts: [5, 5, 5, 5, 5, 5, 5, 5, 5, 5] });
+    await generate(zoomed.page);
+    const boxes = await zoomed.page.evaluate(() => [...document.querySelectorAll('*')]
+      .filter((e) => /auto|scroll/.test(getComputedStyle(e).overflowY) && e.scrollHeight > e.clientHeight)
+      .map((e) => ({ what: e.className || e.tagName, height: e.clientHeight,
+        row: Math.max(0, ...[...e.querySelectorAll('tr')].map((tr) => tr.getBoundingClientRect().height)) }))
+      .filter((box) => box.height < box.row));
+    assert.deepEqual(boxes, []);
+    // Pointers that are not coarse: 24 px each way at least.
+    const tiny = await zoomed.page.evaluate(() => [...document.querySelectorAll('a[href], button, input, summary')]
+      .filter((e) => e.getClientRects().length > 0)
+      .map((e) => ({ what: e.id || e.textContent.trim().slice(0, 30), ...e.getBoundingClientRect().toJSON() }))
+      .filter((r) => r.width < 24 || r.height < 24));
+    assert.deepEqual(tiny, []);
+    await zoomed.close();
+  });
+
+  test('the fields\' hints: capitals for the tag, the tag and first ID required', async () => {
+    const { page, close } = await openPage(pageUrl);
+    assert.equal(await page.getAttribute('#tag', 'autocapitalize'), 'characters');
+    assert.equal(await page.getAttribute('#tag', 'required'), '');
+    assert.equal(await page.getAttribute('#first-id', 'required'), '');
+    await close();
+  });
+});
+
+describe('hosting', () => {
+  test('under a site\'s policy that refuses the WebAssembly compile, the page says so and gives the policy it needs', async () => {
+    const strict = "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; connect-src data:; worker-src blob:";
+    const { server, origin } = await staticServer(strict);
+    try {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(String(error)));
+      page.on('console', (message) => {
+        if (message.type() === 'error') errors.push(message.text());
+      });
+      await page.goto(`${origin}index.html`);
+      await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The page could not start'));
+      assert.equal(await page.textContent('#status'), 'The page could not start: the site that serves it forbids what '
+        + 'it needs to run (its content security policy refused the compile of its WebAssembly). The site must allow this policy for the '
+        + `page: ${documentedPolicy()}`);
+      // No error but the browser's own report of the refusal, if it makes one.
+      assert.ok(errors.every((e) => /Content Security Policy|CompileError|wasm|Aborted/.test(e)), errors.join('; '));
+      assert.equal(await page.isVisible('#status'), true);
+      await context.close();
+    } finally {
+      server.close();
+    }
   });
 });
