@@ -17,11 +17,11 @@
 //
 // Input: the file names given to --check, one a line, then sections, each a
 // line "%%NAME" or "%%NAME*K" and bytes up to the next such line, repeated K
-// times (up to 20,000, and 4 MiB in all), which are added to the end of the
-// file NAME: so a header and one row repeated make files far longer than the
-// check's blocks from short inputs. With no names before the first section,
-// every file is given in turn. Names are cut to letters, digits, '_', '.' and
-// '-'; "folder" is a folder.
+// times (up to 10,000, and 1 MiB in all: four of the check's blocks), which
+// are added to the end of the file NAME: so a header and one row repeated
+// make files far longer than the check's blocks from short inputs. With no
+// names before the first section, every file is given in turn. Names are cut
+// to letters, digits, '_', '.' and '-'; "folder" is a folder.
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -45,8 +45,8 @@ using teamgen::require;
 namespace fs = std::filesystem;
 
 constexpr std::size_t most_names = 32;
-constexpr std::size_t most_repeats = 20'000;
-constexpr std::size_t most_bytes = 4 * 1024 * 1024;
+constexpr std::size_t most_repeats = 10'000;
+constexpr std::size_t most_bytes = 1024 * 1024;
 constexpr std::string_view folder_entry = "folder";
 
 // A name that stays inside the folder: letters, digits, '_', '.' and '-'.
