@@ -1,4 +1,5 @@
-// The shape of every constant table of generation, checked once here.
+// The shape of every constant table of generation, checked once here, and
+// every draw of each against the published tables (testing/published_tables.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +12,12 @@
 #include "generation/first_speciality.h"
 #include "generation/selection.h"
 #include "generation/team_attributes.h"
+#include "generation/weighted_table.h"
 #include "model/category.h"
 #include "model/speciality.h"
+#include "testing/draws.h"
 #include "testing/generation_support.h"
+#include "testing/published_tables.h"
 
 namespace teamgen {
 namespace {
@@ -184,6 +188,117 @@ TEST(TableShape, CompatibilityTableIsSymmetricWith218PairsAsPublished) {
   // large_unit_focus goes with nothing (and, by symmetry, nothing with it).
   const auto& large_unit_focus_row = relation_table[static_cast<std::size_t>(large_unit_focus)];
   EXPECT_EQ(std::count(large_unit_focus_row.begin(), large_unit_focus_row.end(), 1), 0);
+}
+
+// ---- Every draw of every table against the published tables ----
+
+// The draws 1..1000 at which `value_at` differs from the published table,
+// each as "draw: got, published", so that a failure names them.
+template <typename ValueAt>
+std::vector<std::string> draws_unlike(published_table published, ValueAt value_at) {
+  std::vector<std::string> unlike;
+  for (std::int32_t draw = 1; draw <= 1000; ++draw) {
+    const std::int32_t got = value_at(draw);
+    const std::int32_t expected = published_value(published, draw);
+    if (got != expected || expected == 0) {
+      unlike.push_back(std::to_string(draw) + ": " + std::to_string(got) + ", published " +
+                       std::to_string(expected));
+    }
+  }
+  return unlike;
+}
+
+struct published_case {
+  std::string name;
+  weighted_table table;
+  published_table published;
+};
+
+std::vector<published_case> every_table_with_its_published_one() {
+  std::vector<published_case> cases = {
+      {"skill", skill_table(), published_skill_table()},
+      {"start year", start_year_table(), published_start_year_table()},
+      {"end year", end_year_table(), published_end_year_table()},
+  };
+  for (std::int32_t skill = 2; skill <= 9; ++skill) {
+    cases.push_back({"count skill " + std::to_string(skill), speciality_count_table(skill),
+                     published_speciality_count_table(skill)});
+  }
+  for (std::size_t c = 0; c < category_total; ++c) {
+    cases.push_back({"first " + std::string(categories[c].code), first_speciality_table(c),
+                     published_first_speciality_table(categories[c].code)});
+  }
+  for (speciality first = first_speciality_number; first <= last_speciality_number; ++first) {
+    if (published_selection_table(first).empty()) continue;
+    cases.push_back({"selection " + std::string(number_to_spec(first)), selection_table(first),
+                     published_selection_table(first)});
+  }
+  return cases;
+}
+
+TEST(PublishedTables, EveryDrawOfEveryTablePicksThePublishedValue) {
+  const std::vector<published_case> cases = every_table_with_its_published_one();
+  // Skill, start, end, eight counts, ten categories and 26 first specialities.
+  ASSERT_EQ(cases.size(), 3u + 8u + 10u + 26u);
+  for (const published_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(draws_unlike(c.published, [&](std::int32_t draw) { return pick(c.table, draw); }),
+              std::vector<std::string>{});
+  }
+  // No other speciality has a table, in either.
+  for (speciality s = -1; s <= last_speciality_number + 1; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(selection_table(s).empty(), published_selection_table(s).empty());
+  }
+}
+
+// The same draws through the functions that take them: make_new for the
+// attributes (its four draws: skill, count, start, end), get_spec for a team's
+// second speciality, whose first attempt always takes the row drawn.
+TEST(PublishedTables, MakeNewAndGetSpecTakeEveryDrawAsPublished) {
+  const auto made = [](std::vector<std::int32_t> script) {
+    team_record team{};
+    scripted_draws draws(std::move(script));
+    make_new(team, 1, draws);
+    return team;
+  };
+  EXPECT_EQ(draws_unlike(published_skill_table(),
+                         [&](std::int32_t d) {
+                           return made({d, 1, 1, 1000}).skill;
+                         }),
+            std::vector<std::string>{});
+  for (const published_row& skill : published_skill_table()) {
+    SCOPED_TRACE("skill " + std::to_string(skill.value));
+    EXPECT_EQ(draws_unlike(published_speciality_count_table(skill.value),
+                           [&](std::int32_t d) {
+                             return made({skill.lo, d, 1, 1000}).speciality_count;
+                           }),
+              std::vector<std::string>{});
+  }
+  EXPECT_EQ(draws_unlike(published_start_year_table(),
+                         [&](std::int32_t d) {
+                           return made({1, 1, d, 1000}).start_year;
+                         }),
+            std::vector<std::string>{});
+  // A start in 1930 takes every end year at its first draw.
+  EXPECT_EQ(draws_unlike(published_end_year_table(),
+                         [&](std::int32_t d) {
+                           return made({1, 1, 1, d}).end_year;
+                         }),
+            std::vector<std::string>{});
+
+  for (speciality first = first_speciality_number; first <= last_speciality_number; ++first) {
+    if (published_selection_table(first).empty()) continue;
+    SCOPED_TRACE("selection " + std::string(number_to_spec(first)));
+    EXPECT_EQ(draws_unlike(published_selection_table(first),
+                           [&](std::int32_t d) {
+                             team_record team = team_holding({first});
+                             scripted_draws draws({d});
+                             get_spec(team, draws);
+                             return team.specialities[1];
+                           }),
+              std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,21 +117,29 @@ struct generated_rows {
   std::string after;
 };
 
-generated_rows rows_around_a_navy_team() {
-  for (std::uint64_t seed = 0;; ++seed) {
+// The seeds looked through: a few suffice, and a file whose rows no longer
+// split as expected fails the test instead of being looked through forever.
+constexpr std::uint64_t seeds_looked_through = 50;
+
+std::optional<generated_rows> rows_around_a_navy_team() {
+  for (std::uint64_t seed = 0; seed < seeds_looked_through; ++seed) {
     const std::vector<std::string> lines = split(generated_file(seed, 20, 100), "\r\n");
     for (std::size_t i = 2; i + 2 < lines.size(); ++i) {
       const std::vector<std::string> fields = split(lines[i], ";");
       if (fields.size() == 40 && fields[6] == "naval_engineering" &&
           fields[7] == "naval_artillery" && fields[8].empty()) {
-        return {lines[i - 1] + "\r\n", fields, lines[i + 1] + "\r\n"};
+        return generated_rows{lines[i - 1] + "\r\n", fields, lines[i + 1] + "\r\n"};
       }
     }
   }
+  return std::nullopt;
 }
 
 TEST(TeamCheck, EachChangedFieldIsFoundOnItsLine) {
-  const generated_rows generated = rows_around_a_navy_team();
+  const std::optional<generated_rows> found = rows_around_a_navy_team();
+  ASSERT_TRUE(found) << "no navy team led by naval_engineering with naval_artillery alone in "
+                     << seeds_looked_through << " generated files";
+  const generated_rows& generated = *found;
   const std::string earlier_id = split(generated.before, ";")[0];
   struct change_case {
     std::string name;

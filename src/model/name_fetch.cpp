@@ -69,7 +69,7 @@ std::unique_ptr<byte_source> settled_file(const names_source& source, names_fold
 
 // What a block read for a line that runs on past the last block keeps of
 // that block: the line reader's own block and a piece.
-constexpr std::uint64_t block_kept = 4 * 1024 + names_line_piece + 1;
+constexpr std::uint64_t block_kept = names_line_block_size + names_line_piece + 1;
 
 // The most a read of the block held hands the line reader at a time.
 constexpr std::uint64_t read_grain = 512;

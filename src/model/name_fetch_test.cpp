@@ -178,8 +178,10 @@ TEST(FetchName, AFileThatKeepsChangingStopsTheRunAfterTwoSeconds) {
   } catch (const failure& stop) {
     EXPECT_STREQ(stop.what(), "names file \"names.txt\" kept changing during the run");
   }
-  EXPECT_GE(folder.clock, 10ms + settling_patience);
-  EXPECT_LT(folder.clock, 10ms + settling_patience + 2 * settling_gap);
+  // Two seconds of patience from the first look at 10 ms, looked at every
+  // 50 ms: it stops at the first look two seconds on.
+  EXPECT_GE(folder.clock, 10ms + 2s);
+  EXPECT_LT(folder.clock, 10ms + 2s + 2 * 50ms);
 }
 
 TEST(FetchName, ASettledFileThatCannotServeTheRowStopsTheRun) {
@@ -245,7 +247,7 @@ TEST(FetchName, RowsAreServedFromABlockWhileLooksFindTheFileAsItWas) {
   folder.clock += 1ms;
   source.used = 7001;
   EXPECT_EQ(fetch_name(source, folder), "Dock 7001 Naval Research Laboratories");
-  EXPECT_EQ(folder.clock, 71ms + settling_gap);  // waited once for it to settle
+  EXPECT_EQ(folder.clock, 71ms + 50ms);  // waited once, 50 ms, for it to settle
   EXPECT_EQ(source.known_file, folder.open("names.txt")->identity());
 }
 
@@ -276,10 +278,10 @@ TEST(FetchName, AFileHeldByAnotherProgramIsWaitedForUpToTwoSeconds) {
     source.used = 1;
     source.known_file = folder.files.open("names.txt")->identity();
     folder.held_until = held;
-    if (held < settling_patience) {
+    if (held < 2s) {
       EXPECT_EQ(fetch_name(source, folder), "Yard 1 Naval Research Laboratories");
       EXPECT_GE(folder.files.clock, held);
-      EXPECT_LT(folder.files.clock, held + settling_gap);
+      EXPECT_LT(folder.files.clock, held + 50ms);
     } else {
       try {
         static_cast<void>(fetch_name(source, folder));
@@ -288,8 +290,8 @@ TEST(FetchName, AFileHeldByAnotherProgramIsWaitedForUpToTwoSeconds) {
         EXPECT_STREQ(stop.what(),
                      "cannot open names file \"names.txt\": it is open in another program");
       }
-      EXPECT_GE(folder.files.clock, settling_patience);
-      EXPECT_LT(folder.files.clock, settling_patience + settling_gap);
+      EXPECT_GE(folder.files.clock, 2s);
+      EXPECT_LT(folder.files.clock, 2s + 50ms);
     }
   }
 }

@@ -14,6 +14,11 @@ namespace teamgen {
 // Longest piece of a names-file line that is read as one line.
 inline constexpr std::size_t names_line_piece = 100;
 
+// The line reader's own block: small, since a row reads a line or two from
+// its place. (The counting and the rows read the file in larger blocks of
+// their own, which they hand to the line reader.)
+inline constexpr std::size_t names_line_block_size = 4 * 1024;
+
 // A place in a names file where the line reader can go on reading exactly as
 // it would have, had it read the file from its start up to there.
 struct names_file_place {
@@ -56,8 +61,7 @@ class names_line_reader {
   bool fill();
 
   byte_source& source_;
-  // Small, since a row reads a line or two from its place.
-  std::array<char, 4 * 1024> block_;
+  std::array<char, names_line_block_size> block_;
   std::uint64_t block_offset_ = 0;  // of block_[0] in the file
   std::size_t begin_ = 0;           // unread bytes are block_[begin_, end_)
   std::size_t end_ = 0;

@@ -1,0 +1,303 @@
+// Fuzzes the program's command line as a whole, through its entry
+// run_from_command_line, in a scratch folder that is the current folder (the
+// team files land there) and with the names files in memory. Whatever the
+// arguments, the run must end with status 0, 1 or 2, and:
+// - a usage error says its one line and the line that points to --help on
+//   standard error, and nothing else anywhere;
+// - --help and --version write their text and nothing else;
+// - the answers as options, when refused, say one line and the --help line
+//   and write no team file; when they exit 0, there is one team file for
+//   each tag, each passing the team-file checker, all with the same number
+//   of rows and IDs that run on from one tag to the next in the order given;
+// - the dialogue, when it exits 0, leaves one team file that passes the
+//   checker;
+// - --check's status agrees with the faults it found and the files it could
+//   not read, and it changes no file;
+// - once the run has ended, the folder holds nothing but team files (and,
+//   for --check, the files written for it).
+//
+// Input: one argument a line, then sections, each a line "%%NAME" and the
+// bytes of a names file of that name up to the next such line. The section
+// "%%-" is standard input. For --check the sections are also written to the
+// folder, under names cut to letters, digits, '_', '.' and '-'. A run
+// without --seed is given one: the clock's draws pause between them.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue/command_line.h"
+#include "dialogue/program.h"
+#include "testing/dialogue_texts.h"
+#include "testing/memory_names_folder.h"
+#include "testing/require.h"
+#include "testing/scratch_folder.h"
+#include "testing/team_file_check.h"
+#include "testing/text.h"
+
+namespace {
+
+using teamgen::require;
+namespace fs = std::filesystem;
+
+constexpr std::size_t most_arguments = 64;
+
+struct fuzz_input {
+  std::vector<std::string> arguments;
+  std::map<std::string, std::string> files;  // by name, in memory and for --check on disk
+  std::string console;                       // standard input
+};
+
+fuzz_input read_input(std::string_view bytes) {
+  fuzz_input input;
+  std::string* section = nullptr;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view line = bytes.substr(0, end);
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    if (line.starts_with("%%")) {
+      const std::string name(line.substr(2));
+      section = name == "-" ? &input.console : &input.files[name];
+      section->clear();
+      continue;
+    }
+    if (section == nullptr) {
+      if (input.arguments.size() < most_arguments) input.arguments.emplace_back(line);
+      continue;
+    }
+    *section += line;
+    if (end != std::string_view::npos) *section += '\n';
+  }
+  return input;
+}
+
+// A name that stays inside the folder: letters, digits, '_', '.' and '-'.
+std::string folder_name(std::string_view name, std::size_t index) {
+  std::string kept;
+  for (char c : name.substr(0, 64)) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+        c == '.' || c == '-')
+      kept += c;
+  }
+  if (kept.empty() || kept == "." || kept == "..") kept = "file" + std::to_string(index);
+  return kept;
+}
+
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return lines;
+}
+
+// Every regular file of the folder, with its bytes; a folder in it breaks
+// the property that only files are left.
+std::map<std::string, std::string> folder_files(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    require(entry.is_regular_file());
+    found[entry.path().filename().string()] = teamgen::file_bytes(entry.path());
+  }
+  return found;
+}
+
+bool is_team_file_name(const std::string& name) {
+  return name.size() == 13 && name.starts_with("teams_") && name.ends_with(".csv");
+}
+
+std::array<char, 3> tag_of_team_file(const std::string& name) {
+  return {name[6], name[7], name[8]};
+}
+
+void require_usage_error(const std::string& err, const std::string& out) {
+  require(out.empty());
+  const std::vector<std::string_view> lines = lines_of(err);
+  require(err.ends_with('\n') && lines.size() == 2);
+  require(lines[0].starts_with("teamgen: ") && lines[1] == teamgen::try_help_line);
+}
+
+// The team files left behind, each passing the checker as its tag's file.
+std::vector<teamgen::team_file_check> checked_team_files(
+    const std::map<std::string, std::string>& left) {
+  std::vector<teamgen::team_file_check> checked;
+  for (const auto& [name, bytes] : left) {
+    require(is_team_file_name(name));
+    checked.push_back(teamgen::check_team_file(bytes, tag_of_team_file(name)));
+    require(checked.back().problems.empty());
+  }
+  return checked;
+}
+
+const teamgen::scratch_folder* folder = nullptr;
+
+// The scratch folder as the current folder while one input runs, and the
+// fuzzer's own after it, where its corpus and findings are named from.
+class in_folder {
+ public:
+  explicit in_folder(const fs::path& path) : before_(fs::current_path()) { fs::current_path(path); }
+  ~in_folder() { fs::current_path(before_); }
+  in_folder(const in_folder&) = delete;
+  in_folder& operator=(const in_folder&) = delete;
+
+ private:
+  fs::path before_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Removed with what it holds when the fuzzer exits.
+  static const teamgen::scratch_folder current;
+  folder = &current;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const in_folder current(folder->path());
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder->path()))
+    fs::remove_all(entry.path());
+
+  const fuzz_input input = read_input(std::string_view(reinterpret_cast<const char*>(data), size));
+  std::vector<std::string> arguments = input.arguments;
+  const auto parse = [](const std::vector<std::string>& given) {
+    const std::vector<std::string_view> views(given.begin(), given.end());
+    return teamgen::parse_command_line(views, false);
+  };
+  const teamgen::command_line asked = parse(arguments);
+  if ((asked.action == teamgen::command_action::run ||
+       asked.action == teamgen::command_action::run_answers) &&
+      !asked.seed) {
+    arguments.insert(arguments.begin(), {"--seed", std::to_string(size)});
+    require(parse(arguments).action == asked.action);
+  }
+
+  teamgen::memory_names_folder names(1 + size % 97);
+  std::map<std::string, std::string> written;  // what --check is given on disk
+  for (const auto& [name, bytes] : input.files) names.files[name] = bytes;
+  if (asked.action == teamgen::command_action::check) {
+    std::size_t index = 0;
+    for (const auto& [name, bytes] : input.files) {
+      const std::string on_disk = folder_name(name, index++);
+      folder->write(on_disk, bytes);
+      written[on_disk] = bytes;
+    }
+  }
+
+  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+  std::istringstream in(input.console);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = teamgen::run_from_command_line(views, in, out, err, names);
+  require(status == 0 || status == 1 || status == 2);
+  const std::string said_out = out.str();
+  const std::string said_err = err.str();
+  const std::map<std::string, std::string> left = folder_files(folder->path());
+
+  switch (asked.action) {
+    case teamgen::command_action::usage_error:
+      require(status == 2 && left.empty());
+      require(asked.error.find('\n') == std::string::npos);
+      require(said_err == asked.error + "\n" + std::string(teamgen::try_help_line) + "\n");
+      require_usage_error(said_err, said_out);
+      break;
+    case teamgen::command_action::show_help:
+      require(status == 0 && left.empty() && said_err.empty());
+      require(said_out == teamgen::usage_text(false));
+      break;
+    case teamgen::command_action::show_version:
+      require(status == 0 && left.empty() && said_err.empty());
+      require(said_out == teamgen::version_line());
+      break;
+    case teamgen::command_action::check: {
+      // The check writes nothing, and says each file it cannot read.
+      require(left == written);
+      const std::vector<std::string_view> said = lines_of(said_err);
+      for (std::string_view line : said) require(line.starts_with("teamgen: "));
+      const std::vector<std::string_view> lines = lines_of(said_out);
+      require(!lines.empty() && said_out.ends_with('\n'));
+      const std::size_t faults = lines.size() - 1;  // the last line sums up
+      for (std::size_t k = 0; k < faults; ++k) {
+        bool of_a_file = false;
+        for (const std::string& file : asked.check_files)
+          of_a_file = of_a_file || lines[k].starts_with(file + ":");
+        require(of_a_file);
+      }
+      require(status == (!said.empty() ? 2 : faults > 0 ? 1 : 0));
+      break;
+    }
+    case teamgen::command_action::run_answers: {
+      if (status == 2) {
+        require_usage_error(said_err, said_out);
+        require(left.empty());
+        break;
+      }
+      if (status == 1) {
+        // A stopped run: what it leaves is no concern here, but no other file.
+        for (const auto& [name, bytes] : left) require(is_team_file_name(name));
+        const std::vector<std::string_view> said = lines_of(said_err);
+        require(!said.empty() && said.back().starts_with("teamgen: "));
+        break;
+      }
+      const std::vector<teamgen::team_file_check> files = checked_team_files(left);
+      require(said_err.empty());
+      if (asked.quiet) require(said_out.empty());
+      // One team file for each tag, all alike in length.
+      const std::vector<std::string> tags = teamgen::split(asked.tag, ",");
+      require(files.size() == tags.size());
+      for (const teamgen::team_file_check& file : files)
+        require(file.rows.size() == files.front().rows.size());
+      // Where every tag is three letters, its team file is named by them in
+      // capitals and the IDs run on from tag to tag in the order given.
+      std::vector<std::string> upper;
+      for (const std::string& tag : tags) {
+        if (tag.size() != 3 || !std::all_of(tag.begin(), tag.end(), [](char c) {
+              return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            }))
+          break;
+        std::string name = "teams_";
+        for (char c : tag) name += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+        upper.push_back(name + ".csv");
+      }
+      if (upper.size() != tags.size()) break;
+      std::int64_t next_id = -1;
+      for (const std::string& name : upper) {
+        require(left.contains(name));
+        const teamgen::team_file_check file =
+            teamgen::check_team_file(left.at(name), tag_of_team_file(name));
+        if (file.rows.empty()) continue;
+        if (next_id >= 0) require(file.rows.front().id == next_id);
+        next_id = file.rows.back().id + 1;
+      }
+      if (!asked.quiet) {
+        const std::string& last = upper.back();
+        require(said_out.ends_with(
+            teamgen::dialogue_texts::closing(std::string_view(last).substr(6, 3))));
+      }
+      break;
+    }
+    case teamgen::command_action::run: {
+      for (const auto& [name, bytes] : left) require(is_team_file_name(name));
+      if (status == 0) {
+        require(checked_team_files(left).size() == 1 && said_err.empty());
+        require(said_out.ends_with(
+            teamgen::dialogue_texts::closing(std::string_view(left.begin()->first).substr(6, 3))));
+      } else {
+        require(status == 1 && left.size() <= 1);
+        const std::vector<std::string_view> said = lines_of(said_err);
+        require(!said.empty() && said.back().starts_with("teamgen: "));
+      }
+      break;
+    }
+  }
+  return 0;
+}
