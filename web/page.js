@@ -540,6 +540,9 @@ function generate(event) {
     if (document.activeElement === generateButton) stopButton.focus();
     return;
   }
+  // The teams of an earlier run make way for the new run's at once, so that
+  // nothing on offer belongs to another run while the file is looked at.
+  hideResult();
   // A picked file is the file as it was when picked: a read of its first
   // byte tells whether the browser still reads it, before anything is made.
   const awaited = ++probe;
