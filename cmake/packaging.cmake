@@ -45,7 +45,7 @@ elseif(WIN32)
   configure_file(packaging/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
   # Notepad before Windows 10 1809 shows a file with LF line ends as one line.
   configure_file(examples/names.txt names.txt @ONLY NEWLINE_STYLE CRLF)
-  configure_file(LICENSE LICENSE.txt COPYONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/names.txt
     ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
