@@ -13,3 +13,6 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   endif()
   set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 endif()
+# A zip holds its files' times as local times: in UTC, the same on every
+# machine.
+set(ENV{TZ} UTC)

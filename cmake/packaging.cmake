@@ -18,8 +18,9 @@
 #   teamgen-<version>-web.zip.
 #
 # Every package is made with SOURCE_DATE_EPOCH set (from the last commit,
-# unless it is set already: cmake/cpack_project.cmake), so that one commit
-# gives the same package bytes on every run.
+# unless it is set already: cmake/cpack_project.cmake), and its files dated
+# by it (cmake/cpack_pre_build.cmake), so that one commit gives the same
+# package bytes on every run.
 set(CPACK_PACKAGE_NAME teamgen)
 set(CPACK_PACKAGE_VENDOR "the teamgen authors")
 set(CPACK_PACKAGE_CONTACT "${TEAMGEN_MAINTAINER}")
@@ -29,6 +30,7 @@ set(CPACK_OUTPUT_FILE_PREFIX "${CMAKE_BINARY_DIR}/packages")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/cpack_pre_build.cmake")
 set(CPACK_TEAMGEN_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 # The manual page that is installed.
 set(TEAMGEN_MANUAL_PAGE "${PROJECT_SOURCE_DIR}/packaging/teamgen.1")
