@@ -14,6 +14,9 @@ BUILD_PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-d
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix
 WINE_PACKAGES := wine64
 PACKAGE_PACKAGES := dpkg-dev file mandoc binutils
+# What make test-package checks the Linux packages with: lintian, devscripts'
+# hardening-check, and man-db for the installed manual page.
+PACKAGE_CHECK_PACKAGES := lintian devscripts man-db
 FUZZ_PACKAGES := clang libclang-rt-14-dev cmake ninja-build
 WEB_PACKAGES := emscripten cmake ninja-build
 WEB_TEST_PACKAGES := chromium
@@ -56,7 +59,7 @@ clean:
 	rm -rf build
 
 # ---- Windows: teamgen.exe cross-built with MinGW-w64, tested under Wine ----
-.PHONY: windows test-windows bench-windows package test-package
+.PHONY: windows test-windows bench-windows package package-linux test-package install uninstall
 
 windows: deps
 	@$(NEED) $(WINDOWS_PACKAGES)
@@ -79,20 +82,44 @@ bench-windows: windows
 	@$(NEED) $(WINE_PACKAGES)
 	sh tools/with-wine sh -c 'exec "$$TEAMGEN_WINE" build/windows/teamgen_run_bench.exe'
 
-# Every package, each under its build folder's packages/: the .deb and the
-# tarball (build/release), the Windows zip (build/windows), the page's zip
-# (build/web).
-package: deps
-	@$(NEED) $(WINDOWS_PACKAGES) $(WEB_PACKAGES) $(PACKAGE_PACKAGES)
-	cmake --workflow --preset release
+# Every package, each under its build folder's packages/: the .deb
+# (build/release), the tarball (build/portable), the Windows zip
+# (build/windows), the page's zip (build/web).
+package: package-linux
+	@$(NEED) $(WINDOWS_PACKAGES) $(WEB_PACKAGES)
 	cmake --workflow --preset windows
 	cmake --workflow --preset web
 
+# The Linux packages alone, with the Linux toolchain alone: the .deb of the
+# release build, linked against the system's C++ runtime, and the tarball of
+# the portable build, with the C++ runtime inside.
+package-linux: deps
+	@$(NEED) $(PACKAGE_PACKAGES)
+	cmake --workflow --preset release
+	cmake --workflow --preset portable
+
 # The Linux packages as a user and a packager meet them: installed with
-# cmake --install into a scratch prefix, the .deb unpacked into a scratch
-# root, the program run from both, its manual page linted, its libraries read.
+# cmake --install into a scratch prefix and with make install, the .deb
+# linted, unpacked, installed with apt and purged, the programs' libraries
+# and symbol versions read, a configure without the tests, and every package
+# built again and compared byte for byte.
 test-package: package
+	@$(NEED) $(PACKAGE_CHECK_PACKAGES)
 	sh tools/check-linux-package
+
+# The release build installed under PREFIX (~/.local unless set), stripped:
+# PREFIX/bin/teamgen, its manual page and its docs. DESTDIR, if set, is put
+# before every path, as a distribution's packaging expects.
+PREFIX ?= $(HOME)/.local
+install: deps
+	cmake --preset release >/dev/null && cmake --build --preset release
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)" --strip
+
+# Removes what make install put under PREFIX (and DESTDIR), and the folders
+# that leaves empty.
+uninstall: deps
+	cmake --preset release >/dev/null && cmake --build --preset release
+	DESTDIR="$(DESTDIR)" sh tools/uninstall build/release "$(PREFIX)"
 
 # Each layer of src/ as a shared library that must link with the layers below
 # it alone: a call upwards fails the build (CI runs it).
