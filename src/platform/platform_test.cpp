@@ -119,6 +119,33 @@ TEST(PathOfTypedName, TheBytesAreTheName) {
   }
 }
 
+// The rows' own file is held by one process at a time: another that opens it
+// meanwhile is told another run holds it, and changes nothing.
+TEST(CreatePartFile, IsRefusedWhileAnotherRunHoldsIt) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("teamgen-part-" + std::to_string(::getpid()) + ".csv.part");
+  platform::hold_refusal refusal = platform::hold_refusal::other;
+  std::FILE* held = platform::create_part_file(path, refusal);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(refusal, platform::hold_refusal::none);
+  ASSERT_EQ(std::fwrite("rows", 1, 4, held), 4u);
+  std::fflush(held);
+  // Record locks belong to a process: the second opening is a child's.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::hold_refusal second = platform::hold_refusal::none;
+    std::FILE* again = platform::create_part_file(path, second);
+    ::_exit(again == nullptr && second == platform::hold_refusal::another_run ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(file_bytes(path), "rows");
+  EXPECT_TRUE(platform::remove_open_file(held, path));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 // A child writes 1 MB into a pipe, far more than the pipe holds, so the write
 // waits on the reader; it is sent SIGTERM while it waits. Held back, the
 // signal ends the child only once the whole megabyte is written.
