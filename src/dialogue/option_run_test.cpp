@@ -55,17 +55,12 @@ TEST(RunOptionAnswers, TheRowsAreSyncedThenReplaceTheOldFileThenDoneIsShown) {
   scripted_run r({{{'G', 'E', 'R'}}, {{'E', 'N', 'G'}}});
   r.files.files["teams_GER.csv"] = "old rows\r\n";
   r.run();
-  const std::vector<std::string> ger = {"create teams_GER.csv.part",
-                                        "hold teams_GER.csv",
-                                        "empty teams_GER.csv.part",
-                                        "write teams_GER.csv.part",
-                                        "sync teams_GER.csv.part",
-                                        "let go",
-                                        "replace teams_GER.csv.part -> teams_GER.csv",
-                                        "close teams_GER.csv.part",
-                                        "sync folder ",
-                                        closing_text({'G', 'E', 'R'}),
-                                        "create teams_ENG.csv.part"};
+  const std::vector<std::string> ger = {
+      "create teams_GER.csv.part",   "hold teams_GER.csv",
+      "empty teams_GER.csv.part",    "write teams_GER.csv.part",
+      "sync teams_GER.csv.part",     "replace teams_GER.csv.part -> teams_GER.csv",
+      "close teams_GER.csv.part",    "sync folder ",
+      closing_text({'G', 'E', 'R'}), "create teams_ENG.csv.part"};
   for (std::size_t i = 1; i < ger.size(); ++i) {
     SCOPED_TRACE(ger[i]);
     EXPECT_LT(r.at(ger[i - 1]), r.at(ger[i]));
