@@ -110,7 +110,9 @@ TEST(RunOptionAnswers, AFailedStepSaysWhatItLeft) {
     }
     EXPECT_EQ(r.at("Done!"), r.files.log.size());
     EXPECT_EQ(r.files.files.count("teams_GER.csv"), c.old_file ? 1u : 0u);
-    if (c.old_file) EXPECT_EQ(r.files.files["teams_GER.csv"], "old rows\r\n");
+    if (c.old_file) {
+      EXPECT_EQ(r.files.files["teams_GER.csv"], "old rows\r\n");
+    }
     EXPECT_EQ(r.files.files.count("teams_GER.csv.part"), c.part_kept ? 1u : 0u);
     if (c.part_kept) {
       EXPECT_EQ(r.files.files["teams_GER.csv.part"].substr(0, 4), "GER;");
