@@ -475,7 +475,7 @@ TEST(Faults, EveryStopLeavesTheFolderAsItWas) {
     if (c.ending_tag == "ENG") {
       // GER was done before ENG began: its file is new, ENG's as it was.
       before.erase("teams_GER.csv");
-      EXPECT_EQ(r.out.find(words::closing("GER")) != std::string::npos, true);
+      EXPECT_NE(r.out.find(console_text(words::closing("GER"))), std::string::npos);
       EXPECT_EQ(teamgen::expect_team_file(folder.read("teams_GER.csv"), 1).names().size(), 600u);
     } else {
       EXPECT_EQ(r.out.find(words::done()), std::string::npos);

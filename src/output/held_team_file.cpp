@@ -69,21 +69,23 @@ held_team_file::held_team_file(const std::array<char, 3>& tag, const std::string
   part_ = files_.create_part(part_path_, refusal);
   if (!part_) throw refused(refusal, errno);
   try {
+    // The names file's identity is taken before the old file is held: on
+    // Windows the hold shares no deletion, and so lets no other opening of
+    // the old file (the names file's, were they one) through.
+    const std::optional<file_identity> names_identity = [&]() -> std::optional<file_identity> {
+      const std::unique_ptr<byte_source> names_source = names.open(names_file);
+      return names_source ? names_source->whole_identity() : std::nullopt;
+    }();
     errno = 0;
     if (!files_.hold_old(target_, old_, refusal)) throw refused(refusal, errno);
     left_as_it_was_ =
         old_.held() ? "; " + name_ + " was left as it was" : "; no " + name_ + " was written";
     const std::optional<file_identity> old_identity = files_.identity_of(old_);
     const std::optional<file_identity> part_identity = part_->identity();
-    if (old_identity || part_identity) {
-      const std::unique_ptr<byte_source> names_source = names.open(names_file);
-      const std::optional<file_identity> names_identity =
-          names_source ? names_source->whole_identity() : std::nullopt;
-      for (const std::optional<file_identity>& team_file : {old_identity, part_identity}) {
-        if (names_identity && team_file && same_file(*names_identity, *team_file)) {
-          throw failure("names file \"" + names_file + "\" has become the team file " +
-                        (team_file == old_identity ? name_ : part_name_) + "; nothing was written");
-        }
+    for (const std::optional<file_identity>& team_file : {old_identity, part_identity}) {
+      if (names_identity && team_file && same_file(*names_identity, *team_file)) {
+        throw failure("names file \"" + names_file + "\" has become the team file " +
+                      (team_file == old_identity ? name_ : part_name_) + "; nothing was written");
       }
     }
     errno = 0;
