@@ -631,3 +631,31 @@ TEST(Faults, NamesFileReplacedDuringTheRunIsReadAfresh) {
 
 }  // namespace
 }  // namespace teamgen_e2e
+
+namespace teamgen_e2e {
+namespace {
+
+// Windows folds the case of letters beyond ASCII in file names: two such
+// tags name one team file, and are refused before any row is written. On
+// Linux they are two files.
+TEST(Faults, TagsThatNameOneFileAreRefusedBeforeAnyRow) {
+  scratch_folder folder;
+  folder.write("names.txt", navy_yards(10));
+  const auto before = folder.contents();
+  const run_result r =
+      run_teamgen(folder, {.arguments = {"--tag", "\xC3\x84g,\xC3\xA4g", "--names", "names.txt",
+                                         "--teams", "N_T=2", "--first-id", "1"}});
+  if (testing_windows_program()) {
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_TRUE(r.err.starts_with(console_text(
+        "teamgen: --tag: \"\xC3\xA4G\": names the same file as \"\xC3\x84G\" in this folder\n")))
+        << r.err;
+    EXPECT_EQ(folder.contents(), before);
+  } else {
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(folder.entries(), 3u);
+  }
+}
+
+}  // namespace
+}  // namespace teamgen_e2e

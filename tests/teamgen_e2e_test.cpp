@@ -111,7 +111,7 @@ TEST(Teamgen, StopsWithADiagnosticAndStatusOne) {
        "cannot open names file \"folder\": it is a folder"},
       {"team file cannot be created", "TMS\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n",
        "cannot create team file \"teams_TMS.csv\": Is a directory",
-       "cannot create team file \"teams_TMS.csv\": Permission denied"},
+       "cannot create team file \"teams_TMS.csv\": it is a folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
