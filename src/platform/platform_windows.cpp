@@ -627,7 +627,9 @@ bool replace_file(std::FILE* file, const std::filesystem::path& part,
   // matters only to a move made as a copy and a delete (to another
   // volume), which this never is.
   let_go(old);
-  const std::wstring name = std::filesystem::absolute(target).wstring();
+  // A name relative to the current folder is taken as it stands
+  // (FILE_RENAME_INFO: "A path relative to the process's current directory").
+  const std::wstring name = target.wstring();
   const std::size_t bytes = name.size() * sizeof(wchar_t);
   std::vector<unsigned char> block(sizeof(FILE_RENAME_INFO) + bytes + sizeof(wchar_t), 0);
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
