@@ -33,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 namespace words = teamgen::dialogue_texts;
+using teamgen::file_bytes;
 using teamgen::numbered_names;
 using teamgen::occurrences;
 
@@ -396,7 +397,11 @@ TEST(Faults, EveryStopLeavesTheFolderAsItWas) {
        .arguments = two_tags,
        .change =
            [](const fs::path& folder, std::size_t) {
-             if (!fs::exists(folder / "teams_ENG.csv.part")) return false;
+             // GER's file in place (its last row), ENG's begun.
+             if (file_bytes(folder / "teams_GER.csv").find(";Yard 599;") == std::string::npos ||
+                 !fs::exists(folder / "teams_ENG.csv.part")) {
+               return false;
+             }
              fs::remove(folder / "names.txt");
              return true;
            },
