@@ -197,6 +197,8 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
       if (options.while_running()) {
         watching = false;
         hand_over_held_input();
+        // Delivered once the child goes on.
+        if (options.signal_after_watch != 0) ::kill(child, options.signal_after_watch);
       }
       ::kill(child, SIGCONT);
     }

@@ -39,6 +39,8 @@ struct run_options {
   // Called about every 10 ms while the child runs, until it returns true;
   // the child is stopped during each call.
   std::function<bool()> while_running{};
+  // Sent to the child once while_running has returned true (SIGINT, SIGKILL).
+  int signal_after_watch = 0;
   // When set, standard input is a pipe: `input` is in it from the start, and
   // this is added, and the pipe closed, once while_running has returned
   // true, so that a test can act while the program awaits an answer.

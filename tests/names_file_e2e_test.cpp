@@ -347,7 +347,8 @@ TEST(NamesFile, AFileSavedInPlaceDuringTheRunIsWaitedFor) {
         folder, {.input = "GER\nnames.txt\n" + std::to_string(teams) + " 0 0 0 0 0 0 0 0 0\n1\n",
                  .while_running =
                      [&] {
-                       if (step < 0 && ended_lines(folder.read("teams_GER.csv")) < 20) return false;
+                       if (step < 0 && ended_lines(folder.read("teams_GER.csv.part")) < 20)
+                         return false;
                        ++step;
                        // The second piece ends in the middle of a name.
                        const std::size_t cut =
@@ -407,7 +408,7 @@ TEST(NamesFile, AFileHeldByAnotherProgramDuringTheRunIsWaitedFor) {
                              .while_running =
                                  [&] {
                                    if (!held) {
-                                     if (ended_lines(folder.read("teams_GER.csv")) < 5)
+                                     if (ended_lines(folder.read("teams_GER.csv.part")) < 5)
                                        return false;
                                      holder.emplace(folder, "names.txt");
                                      held = holder->holding();
@@ -422,19 +423,19 @@ TEST(NamesFile, AFileHeldByAnotherProgramDuringTheRunIsWaitedFor) {
                              .time_limit = 60s});
     ASSERT_TRUE(held) << "the run ended before the hold, or the holder failed: "
                       << (holder ? holder->why() : r.err);
-    const std::vector<std::string> rows = row_names(folder.read("teams_GER.csv"));
     if (held_for < 2s) {
       EXPECT_EQ(r.exit_status, 0) << r.err;
       EXPECT_EQ(r.err, "");
+      const std::vector<std::string> rows = row_names(folder.read("teams_GER.csv"));
       ASSERT_EQ(rows.size(), 40u);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i], "Yard " + std::to_string(i) + " Naval Research Works");
+      }
     } else {
       EXPECT_EQ(r.exit_status, 1);
       EXPECT_EQ(r.err, console_text("\nteamgen: cannot open names file \"names.txt\": it is open "
-                                    "in another program\n"));
-      ASSERT_EQ(rows.size(), 20u);
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(rows[i], "Yard " + std::to_string(i) + " Naval Research Works");
+                                    "in another program; no teams_GER.csv was written\n"));
+      EXPECT_EQ(folder.entries(), 1u);
     }
   }
 }

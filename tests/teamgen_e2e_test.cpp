@@ -111,7 +111,7 @@ TEST(Teamgen, StopsWithADiagnosticAndStatusOne) {
        "cannot open names file \"folder\": it is a folder"},
       {"team file cannot be created", "TMS\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n",
        "cannot create team file \"teams_TMS.csv\": Is a directory",
-       "cannot create team file \"teams_TMS.csv\": Permission denied"},
+       "cannot create team file \"teams_TMS.csv\": it is a folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,13 +181,11 @@ TEST(Teamgen, AFailedWriteKeepsTheWholeRowsAndSaysNoDone) {
   run_result r = run_teamgen(
       folder, {.input = "GER\nnames.txt\n5 5 5 5 0 0 0 0 0 0\n1\n", .file_size_limit = 1500});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err, "\nteamgen: cannot write team file \"teams_GER.csv\": File too large\n");
+  EXPECT_EQ(r.err,
+            "\nteamgen: cannot write team file \"teams_GER.csv\": File too large; no teams_GER.csv "
+            "was written\n");
   EXPECT_EQ(r.out.find(words::done()), std::string::npos);
-  const std::string bytes = folder.read("teams_GER.csv");
-  EXPECT_LE(bytes.size(), 1500u);
-  auto rows = checked_fields(bytes);
-  EXPECT_GE(rows.size(), 1u);
-  EXPECT_LT(rows.size(), 20u);
+  EXPECT_EQ(folder.entries(), 1u);
 }
 
 TEST(Teamgen, ANamesFileSavedWithAByteOrderMark) {
@@ -209,7 +207,7 @@ TEST(Teamgen, ANamesFileSavedWithAByteOrderMark) {
 TEST(Teamgen, NamesFileRemovedDuringTheRun) {
   scratch_folder folder;
   folder.write("names.txt", teamgen::numbered_names("N_T", "Yard ", 400));
-  const std::filesystem::path team_file = folder.path() / "teams_GER.csv";
+  const std::filesystem::path team_file = folder.path() / "teams_GER.csv.part";
   run_result r = run_teamgen(
       folder, {.input = "GER\nnames.txt\n400 0 0 0 0 0 0 0 0 0\n1\n", .while_running = [&] {
                  std::error_code ec;
@@ -218,13 +216,10 @@ TEST(Teamgen, NamesFileRemovedDuringTheRun) {
                  return true;
                }});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err, console_text(
-                       "\nteamgen: names file \"names.txt\" is gone (it was removed or moved)\n"));
+  EXPECT_EQ(r.err, console_text("\nteamgen: names file \"names.txt\" is gone (it was removed or "
+                                "moved); no teams_GER.csv was written\n"));
   EXPECT_EQ(r.out.find(words::done()), std::string::npos);
-  auto rows = checked_fields(folder.read("teams_GER.csv"));
-  EXPECT_GE(rows.size(), 2u);
-  EXPECT_LT(rows.size(), 400u);
-  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][1], "Yard " + std::to_string(i));
+  EXPECT_EQ(folder.entries(), 0u);
 }
 
 }  // namespace

@@ -163,10 +163,10 @@ TEST(UserFiles, ASecondRunStopsWhileTheFirstWritesTheTeamFile) {
   std::size_t rows_after_second = 0;
   const run_result first =
       run_teamgen(folder, {.input = "GER\nnames.txt\n" + counts + "1\n", .while_running = [&] {
-                             if (ended_lines(folder.read("teams_GER.csv")) < 5) return false;
+                             if (ended_lines(folder.read("teams_GER.csv.part")) < 5) return false;
                              second = run_teamgen(
                                  folder, {.input = "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n7\n"});
-                             rows_after_second = ended_lines(folder.read("teams_GER.csv")) - 1;
+                             rows_after_second = ended_lines(folder.read("teams_GER.csv.part")) - 1;
                              second_ran = true;
                              return true;
                            }});
@@ -174,10 +174,13 @@ TEST(UserFiles, ASecondRunStopsWhileTheFirstWritesTheTeamFile) {
   ASSERT_LT(rows_after_second, static_cast<std::size_t>(teams))
       << "the first run ended before the second did";
   EXPECT_EQ(second.exit_status, 1);
-  EXPECT_EQ(second.err, console_text(held_message));
+  EXPECT_EQ(second.err,
+            console_text("\nteamgen: cannot create team file \"teams_GER.csv\": another "
+                         "run of teamgen is writing it\n"));
   EXPECT_EQ(second.out.find(words::done()), std::string::npos);
 
   EXPECT_EQ(first.exit_status, 0);
+  EXPECT_EQ(folder.entries(), 2u);
   EXPECT_TRUE(first.out.ends_with(console_text(done)));
   const std::vector<std::string> rows = row_names(folder.read("teams_GER.csv"));
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(teams));

@@ -14,6 +14,7 @@
 #include "intake/intake.h"
 #include "model/category.h"
 #include "model/names_file.h"
+#include "output/held_team_file.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
 
@@ -106,13 +107,14 @@ option_answers check_option_answers(const command_line& command, names_folder& n
 }
 
 void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_source& draws,
-                        names_folder& names) {
+                        names_folder& names, team_file_system& files) {
   std::size_t done = 0;
   try {
     for (tag_answers& answers : tags) {
-      main(answers.req, answers.source, out, draws, names);
-      write_closing_message(out, answers.req.tag);
+      main(answers.req, answers.source, out, draws, names, files);
+      // In its place now, whatever happens to the closing message.
       ++done;
+      write_closing_message(out, answers.req.tag);
     }
   } catch (const failure& stop) {
     if (tags.size() == 1) throw;
@@ -125,12 +127,23 @@ void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_
       }
       return names_of;
     };
-    diagnostic += " (team files done: " + (done == 0 ? std::string("none") : list(0, done)) +
-                  "; stopped at " + list(done, done + 1);
+    diagnostic += " (team files done: " + (done == 0 ? std::string("none") : list(0, done));
+    if (done < tags.size()) diagnostic += "; stopped at " + list(done, done + 1);
     if (done + 1 < tags.size()) diagnostic += "; not begun: " + list(done + 1, tags.size());
     diagnostic += ")";
-    throw failure(diagnostic);
+    throw failure(diagnostic, stop.stop());
   }
+}
+
+std::optional<std::string> same_team_file_refusal(const std::vector<tag_answers>& tags,
+                                                  team_file_system& files) {
+  std::vector<std::array<char, 3>> tag_list;
+  for (const tag_answers& answers : tags) tag_list.push_back(answers.req.tag);
+  const std::optional<std::array<std::size_t, 2>> same = tags_of_one_team_file(tag_list, files);
+  if (!same) return std::nullopt;
+  const refusal why{.kind = refusal_kind::same_team_file, .tag = tag_list[(*same)[1]]};
+  return option_refusal("--tag", tag_text(tag_list[(*same)[0]]),
+                        refusal_words(why, front_end::command_line));
 }
 
 std::ostream& discarding_stream() {

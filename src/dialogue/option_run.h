@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "dialogue/command_line.h"
 #include "model/draw_source.h"
 #include "model/records.h"
+#include "output/team_file_system.h"
 #include "platform/names_folder.h"
 
 // The answers given as options (--tag, --names, --teams, --first-id): every
@@ -42,9 +44,15 @@ option_answers check_option_answers(const command_line& command, names_folder& n
 // Makes the team file of every tag in turn, with the same draws throughout,
 // each as the dialogue's run does, with its line end, dots and closing message
 // on `out`. Throws `failure` when a run stops; with several tags its
-// diagnostic then says which tags' files are done.
+// diagnostic then says which tags' files are done (in their place).
 void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_source& draws,
-                        names_folder& names);
+                        names_folder& names, team_file_system& files = disk_team_files());
+
+// Before any row is written: "teamgen: --tag: "TAG": names the same file as
+// "EARLIER" in this folder" when two tags' team files are one file (Windows
+// folds the case of letters beyond ASCII), else nullopt.
+std::optional<std::string> same_team_file_refusal(const std::vector<tag_answers>& tags,
+                                                  team_file_system& files = disk_team_files());
 
 // A stream that drops what is written to it (standard output with --quiet).
 std::ostream& discarding_stream();

@@ -52,14 +52,24 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
     if (command.action == command_action::run_answers) {
       option_answers checked = check_option_answers(command, names);
       if (!checked.error.empty()) return usage_error(checked.error);
+      if (const std::optional<std::string> same = same_team_file_refusal(checked.tags)) {
+        return usage_error(*same);
+      }
       for (const std::string& note : checked.notes) err << note << '\n';
       err.flush();
+      // From the first team file's creation on, a stop that is asked for
+      // stops the run where it stands, leaving the old file as it was.
+      const platform::stop_watch watch;
       run_option_answers(checked.tags, command.quiet ? discarding_stream() : out, draws, names);
+      // A stop that came once the last file was in place ends the program now.
+      if (const int stop = platform::stop_requested()) platform::end_as_stopped(stop);
       return 0;
     }
     answers asked = run_dialogue(in, out, names);
+    const platform::stop_watch watch;
     main(asked.req, asked.source, out, draws, names);
     write_closing_message(out, asked.req.tag);
+    if (const int stop = platform::stop_requested()) platform::end_as_stopped(stop);
   } catch (const failure& stop) {
     out.clear();
     out.flush();
@@ -67,6 +77,8 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
     // options' stop begins a line of its own.
     if (command.action == command_action::run) err << '\n';
     err << "teamgen: " << stop.what() << std::endl;
+    // Ended as the signal would have ended it, once the folder is as it was.
+    if (stop.stop() != 0) platform::end_as_stopped(stop.stop());
     // Beside the diagnostic: standard output may be what failed.
     hold_window_after_run(err);
     return 1;

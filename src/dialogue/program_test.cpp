@@ -75,12 +75,17 @@ TEST_F(Program, RunsTheDialogueThenTheDriverThenTheClosingMessage) {
 TEST_F(Program, AFailureOfGenerationIsSaidOnStandardErrorAndNotFollowedByDone) {
   // Opened once to be counted, then gone when the first row wants its name.
   vanishing_folder names(names_, 1);
+  const std::string old_file = header_line({'G', 'E', 'R'}) + "1;Old Yard;;5;1936;1970;x\r\n";
+  scratch_.write("teams_GER.csv", old_file);
   EXPECT_EQ(run({"--seed", "7"}, "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n", names), 1);
   // A seeded run shows a team's dot once its row is written, so none here.
   EXPECT_TRUE(out_.str().ends_with(id_prompt + "\n")) << out_.str();
-  EXPECT_EQ(err_.str(), "\nteamgen: names file \"names.txt\" is gone (it was removed or moved)\n");
-  // The header stays, whole.
-  EXPECT_EQ(scratch_.read("teams_GER.csv"), header_line({'G', 'E', 'R'}));
+  EXPECT_EQ(err_.str(),
+            "\nteamgen: names file \"names.txt\" is gone (it was removed or moved); teams_GER.csv "
+            "was left as it was\n");
+  // The old file stays as it was, and nothing is left beside it.
+  EXPECT_EQ(scratch_.read("teams_GER.csv"), old_file);
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "teams_GER.csv.part"));
 }
 
 TEST_F(Program, AFailureOfTheDialogueEndsTheRunBeforeAnyTeamFile) {

@@ -10,6 +10,7 @@
 #include "output/held_team_file.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
+#include "platform/platform.h"
 
 namespace teamgen {
 
@@ -43,6 +44,9 @@ void make_teams(request& req, names_source& source, std::ostream& console,
       }
       source.used = 0;
       while (req.counts[c] > 0) {
+        if (const int stop = platform::stop_requested()) {
+          throw failure("stopped by " + platform::stop_name(stop), stop);
+        }
         if (!in_blocks) checked_console.put_out(".");
         // The dialogue has made sure that the last ID fits.
         make_new(team, req.first_id + written, draws);
@@ -78,19 +82,16 @@ void make_teams(request& req, names_source& source, std::ostream& console,
 }
 
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
-          names_folder& names) {
-  held_team_file file(req.tag, source.file_name, names);
+          names_folder& names, team_file_system& files) {
+  held_team_file file(req.tag, source.file_name, names, files);
   team_file_writer team_file(file.stream(), req.tag);
   try {
     make_teams(req, source, console, team_file, draws, names);
-  } catch (const failure&) {
-    // A write that failed part-way (a full disk, a file-size limit) may have
-    // left part of a row; cut the file back to the rows written whole while
-    // it is still held.
-    file.keep_first(team_file.whole_lines());
-    throw;
+  } catch (const failure& stop) {
+    // The rows' own file goes with `file`, before the diagnostic is said.
+    throw failure(stop.what() + file.left_as_it_was(), stop.stop());
   }
-  file.close();
+  file.replace();
 }
 
 }  // namespace teamgen

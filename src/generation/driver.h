@@ -5,6 +5,7 @@
 #include "model/draw_source.h"
 #include "model/records.h"
 #include "output/team_file.h"
+#include "output/team_file_system.h"
 #include "platform/names_folder.h"
 
 namespace teamgen {
@@ -20,13 +21,18 @@ namespace teamgen {
 void make_teams(request& req, names_source& source, std::ostream& console,
                 team_file_writer& team_file, draw_source& draws, names_folder& names);
 
-// The generation driver: creates teams_XXX.csv in the current folder (an old
-// one is replaced), holds it for this run alone, makes the teams into it, and
-// closes it. Throws `failure` when the file cannot be created (another run or
-// program holding it among the reasons, or the names file being that same
-// file, which leave both unchanged) or written, or a name cannot be fetched;
-// the rows written before a failure stay in the file, whole.
+// The generation driver: makes the teams into a file of their own beside
+// teams_XXX.csv in the current folder, held for this run alone, and once
+// every row is written and on the disk puts it in the place of an old
+// teams_XXX.csv in one step (held_team_file.h). Throws `failure` when the
+// file cannot be created (another run or program holding it among the
+// reasons, or the names file being that same file, which leave both
+// unchanged), when a write fails, a name cannot be fetched or a stop is asked
+// for (platform::stop_requested(): the diagnostic is "stopped by SIGINT" and
+// the like), each with the ending "; teams_XXX.csv was left as it was" (or
+// "; no teams_XXX.csv was written"), the old file then as it was; or when the
+// replacement fails, the new file kept and named.
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
-          names_folder& names);
+          names_folder& names, team_file_system& files = disk_team_files());
 
 }  // namespace teamgen

@@ -303,6 +303,9 @@ std::string console_message(const refusal& r) {
     }
     case refusal_kind::category_given_twice:
       return std::string(categories[r.category].code) + " is given twice";
+    case refusal_kind::same_team_file:
+      return "names the same file as " + in_quotes(std::string_view(r.tag.data(), r.tag.size())) +
+             " in this folder";
     case refusal_kind::no_category_named:
       return "Names no category (" + std::string(categories[0].code) + "=0 for none)";
   }

@@ -43,6 +43,8 @@ enum class refusal_kind {
   tag_given_twice,       // `tag` stands twice in one list of tags
   not_a_teams_item,      // an item of a list of counts that is not CODE=N
   no_category_named,     // an empty list of counts
+  same_team_file,        // a tag whose team file is the one of the earlier `tag` in its
+                         // list (a folder that ignores the case of letters)
   category_given_twice,  // `category` is counted twice in one list of counts
 };
 

@@ -2,25 +2,32 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
+#include "output/team_file_system.h"
 #include "platform/names_folder.h"
+#include "platform/platform.h"
 
-// The team file on disk: teams_XXX.csv in the current folder, created (an old
-// one replaced) and held for this run alone from its creation to its closing.
+// The team file on disk: teams_XXX.csv in the current folder. A run writes
+// its rows to a file of its own beside it, teams_XXX.csv.part, held for this
+// run alone, and puts that in the old file's place in one step once every
+// row is written and on the disk. Until then the old file (if any) is held,
+// unchanged; a run that stops leaves it as it was.
 namespace teamgen {
 
-// The held file as an output stream. What is written is kept in the block
-// until the stream is flushed and then handed to the C library, whose own
-// buffer is off, in one write; so a failed write shows at the flush, as with a
-// file stream, and nothing is left over for the closing to write.
+// The rows' file as an output stream. What is written is kept in the block
+// until the stream is flushed and then handed to the file in one write; so a
+// failed write shows at the flush, as with a file stream, and nothing is left
+// over for the closing to write.
 class held_file_buffer final : public std::streambuf {
  public:
-  explicit held_file_buffer(std::FILE* file) : file_(file) { empty_block(); }
+  explicit held_file_buffer(part_file& file) : file_(file) { empty_block(); }
 
  protected:
   int_type overflow(int_type c) override;
@@ -34,21 +41,25 @@ class held_file_buffer final : public std::streambuf {
   // Writes out the block; what a failed write leaves is dropped with it.
   bool put_out();
 
-  std::FILE* file_;
+  part_file& file_;
   std::array<char, 4096> block_;
 };
 
 class held_team_file {
  public:
-  // Creates and holds teams_XXX.csv for `tag`, leaving an old file unchanged
-  // until it is held and known not to be the names file `names_file` of
-  // `names` (which may have been moved or linked onto it, or it onto the
-  // names file, since the dialogue refused it as the names file); only then
-  // empties it. Throws `failure` when the file cannot be created: the tag is
-  // no text of the system, another run or program holds the file, the file
-  // is the names file (these leave it unchanged), or the system's reason.
-  held_team_file(const std::array<char, 3>& tag, const std::string& names_file,
-                 names_folder& names);
+  // Creates and holds teams_XXX.csv.part for `tag` (an earlier run's taken
+  // over) and holds the old teams_XXX.csv, leaving it unchanged, once both
+  // are held and known not to be the names file `names_file` of `names`
+  // (which may have been moved or linked onto it, or it onto the names file,
+  // since the dialogue refused it as the names file); only then empties the
+  // rows' file. A team file that is a symbolic link is written beside its
+  // target. Throws `failure`, leaving the folder as it was, when the tag is no
+  // text of the system, another run is writing the file, another program
+  // holds it, it is the names file, or for the system's reason.
+  held_team_file(const std::array<char, 3>& tag, const std::string& names_file, names_folder& names,
+                 team_file_system& files = disk_team_files());
+  // Unless the new file was put in place (or kept after a failed
+  // replacement), removes it and lets the old one go as it was.
   ~held_team_file();
   held_team_file(const held_team_file&) = delete;
   held_team_file& operator=(const held_team_file&) = delete;
@@ -56,22 +67,39 @@ class held_team_file {
   // The stream that the team file's lines are written to.
   std::ostream& stream() { return stream_; }
 
-  // Cuts the file back to its first `length` bytes, the lines written whole,
-  // after a write failed part-way through a line; nothing is reported.
-  void keep_first(std::streamoff length);
+  // What a stop leaves, as the diagnostic's line ends: "; teams_XXX.csv was
+  // left as it was", or "; no teams_XXX.csv was written" when there was none.
+  const std::string& left_as_it_was() const { return left_as_it_was_; }
 
-  // Closes the file; throws `failure` when what was written cannot be put out.
-  void close();
+  // Puts every row written out and on the disk, then the file in place of
+  // teams_XXX.csv in one step, then (POSIX) the folder's entries on the
+  // disk. Throws `failure` when a stop was asked for (platform::stop_requested)
+  // or a step fails: before the replacement with left_as_it_was()'s ending;
+  // a failed replacement keeps the new file, and says where it is.
+  void replace();
 
  private:
-  struct closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
+  void discard();
 
+  team_file_system& files_;
   std::string name_;
-  std::unique_ptr<std::FILE, closer> file_;
+  std::filesystem::path target_;
+  std::filesystem::path part_path_;
+  std::string part_name_;
+  std::unique_ptr<part_file> part_;
+  platform::old_file_hold old_;
+  bool replaced_ = false;
+  std::string left_as_it_was_;
   std::unique_ptr<held_file_buffer> buffer_;
   std::ostream stream_;
 };
+
+// Before any row is written: the first pair of `tags` whose team files are
+// one file in the current folder (Windows folds the case of letters beyond
+// ASCII in names), as indexes {later, earlier}, or nullopt. Told by each
+// tag's file of its own, created where there is none (and removed again)
+// and compared by identity.
+std::optional<std::array<std::size_t, 2>> tags_of_one_team_file(
+    const std::vector<std::array<char, 3>>& tags, team_file_system& files = disk_team_files());
 
 }  // namespace teamgen

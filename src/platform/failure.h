@@ -12,6 +12,13 @@ namespace teamgen {
 class failure : public std::runtime_error {
  public:
   explicit failure(const std::string& diagnostic) : std::runtime_error(diagnostic) {}
+  // A stop that the user or the system asked for (platform::stop_requested()),
+  // which the program ends by once it has said so.
+  failure(const std::string& diagnostic, int stop) : std::runtime_error(diagnostic), stop_(stop) {}
+  int stop() const { return stop_; }
+
+ private:
+  int stop_ = 0;
 };
 
 // `what` followed by ": " and the system's text for errno_value, or `what`
@@ -27,5 +34,7 @@ std::string in_quotes(std::string_view text);
 // program holds, and a folder where a file was named.
 inline constexpr const char* held_by_another_program = "it is open in another program";
 inline constexpr const char* is_a_folder = "it is a folder";
+// A team file that another run of this program is writing.
+inline constexpr const char* written_by_another_run = "another run of teamgen is writing it";
 
 }  // namespace teamgen

@@ -122,23 +122,124 @@ std::optional<file_identity> look_at(const std::filesystem::path& path);
 // set when that failed.
 bool seek_to(std::FILE* file, std::uint64_t offset);
 
-// Opens the file at `path` for writing, creating it where there is none, and
-// holds it for this program until it is closed; leaves what it holds for the
-// caller to empty (cut_back to 0), once it knows it may. Returns
-// null with `in_use` set, having changed nothing, when another program holds
-// the file (another run, or on Windows any program that has it open for
-// writing), and null with errno set when it cannot be opened for another reason.
-std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use);
+// Why a team file, or the rows' own file beside it, could not be held.
+enum class hold_refusal {
+  none,
+  other,        // errno says why
+  another_run,  // another run of this program holds it
+  in_use,       // another program has it open (a spreadsheet)
+  folder,       // it is a folder (Windows; POSIX systems give their own reason)
+};
+
+// Opens the rows' own file at `path` (teams_XXX.csv.part) for writing,
+// creating it where there is none, and holds it for this run alone until it
+// is closed: another run holding it gives null and `another_run`, having
+// changed nothing. Once held, the name is checked to lead to the file held
+// still, else the opening starts over: a run that loses a race never holds
+// or cuts a file another run has just put in its place. What the file holds
+// (an earlier run's, cut short by a kill) is left for the caller to empty.
+std::FILE* create_part_file(const std::filesystem::path& path, hold_refusal& refusal);
+
+// The old team file, held from the start of a run until it is replaced or
+// let go: on POSIX systems open for writing under a record lock, on Windows
+// open for writing and deletion with only reading shared, so that no other
+// program can take it for writing in between. `handle` is -1 when there is
+// no old file.
+struct old_file_hold {
+  std::intptr_t handle = -1;
+  bool held() const { return handle != -1; }
+};
+
+// Holds the old team file at `path`, if there is one; leaves it unchanged.
+// False with `refusal` set when it cannot be held: another program holds it
+// (in_use), or it cannot be opened for writing (a read-only file, a folder).
+bool hold_old_file(const std::filesystem::path& path, old_file_hold& hold, hold_refusal& refusal);
+
+// Lets the old team file go, unchanged; nothing when none is held.
+void let_go(old_file_hold& hold);
+
+// The held old file's whole identity, or nullopt when none is held.
+std::optional<file_identity> identity_of(const old_file_hold& hold);
+
+// Gives the open `file` the permissions of the held old file (POSIX mode
+// bits; on Windows the file takes its folder's, as the old one did, and
+// nothing is done). False with errno set when that failed.
+bool copy_permissions(const old_file_hold& from, std::FILE* file);
+
+// Puts what was written to the unbuffered `file` on the disk itself
+// (fsync; FlushFileBuffers on Windows). False with errno set when that failed.
+bool sync_to_disk(std::FILE* file);
+
+// Puts the file `part` (open as `file`, written whole and synced) in the
+// place of `target` in one step, the held old file let go: at no moment is
+// there no file under `target`'s name, nor one in part. False with errno
+// set when that failed, and then `part` is as it was; `in_use` set when
+// another program holds `target`.
+bool replace_file(std::FILE* file, const std::filesystem::path& part,
+                  const std::filesystem::path& target, old_file_hold& old, bool& in_use);
+
+// Puts the folder `folder`'s entries (a replacement in it) on the disk
+// itself (POSIX; on Windows the replacement itself is). False with errno set
+// when that failed.
+bool sync_folder(const std::filesystem::path& folder);
+
+// Removes the file at `path`; false when that failed.
+bool remove_file(const std::filesystem::path& path);
+
+// Removes the file at `path` that is open as `file` (a part file of
+// create_part_file), then closes it: removed while still held, so that no
+// other run takes it between the two. False when the removal failed; the
+// file is closed either way.
+bool remove_open_file(std::FILE* file, const std::filesystem::path& path);
+
+// The whole identity of the file at `path`, created empty (not held) where
+// there is none; `created` tells which. nullopt with errno set when it
+// cannot be opened or told. Two names the system folds into one file
+// (Windows folds the case of letters beyond ASCII) give the same file.
+std::optional<file_identity> identity_of_created(const std::filesystem::path& path, bool& created);
+
+// The file that `path` leads to: `path` itself, or the file at the end of
+// its symbolic links when it is one (kept where it ends, however many links
+// lead on, or a loop).
+std::filesystem::path link_target(const std::filesystem::path& path);
 
 // Cuts the open `file` back to its first `size` bytes; false when that failed.
 bool cut_back(std::FILE* file, std::uint64_t size);
 
 // Writes `size` bytes from `data` to the unbuffered `file` and returns how
 // many were written. A Ctrl-C, or a signal that would end the program
-// (SIGTERM, SIGHUP, SIGQUIT), that comes during the write ends the program
-// only once the write is done, so that it never cuts a write of whole rows
-// in part. (Nothing holds off SIGKILL, nor TerminateProcess on Windows.)
+// (SIGTERM, SIGHUP, SIGQUIT), that comes during the write waits for the write
+// to be done, so that it never cuts a write of whole rows in part. (Nothing
+// holds off SIGKILL, nor TerminateProcess on Windows.)
 std::size_t write_uncut(std::FILE* file, const char* data, std::size_t size);
+
+// The stops a user or the system asks of a run: SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT on POSIX systems; Ctrl+C, Ctrl+Break and the closing of the
+// console window (or a logoff or shutdown) on Windows. While a stop_watch
+// lives, such a stop ends nothing: it is kept for stop_requested() to tell,
+// so that the run can stop where it stands and leave the old team file as it
+// was. A signal that was ignored when the watch began stays ignored. Outside
+// a watch each ends the program as it always does.
+class stop_watch {
+ public:
+  stop_watch();
+  ~stop_watch();
+  stop_watch(const stop_watch&) = delete;
+  stop_watch& operator=(const stop_watch&) = delete;
+};
+
+// The stop asked for during the watch (a signal number on POSIX systems, the
+// console event plus one on Windows), or 0 when none was.
+int stop_requested();
+
+// The stop's name as a diagnostic says it: "SIGINT"; on Windows "Ctrl+C",
+// "Ctrl+Break", "closing the console window".
+std::string stop_name(int stop);
+
+// Ends the program as the stop would have ended it without the watch (on
+// POSIX systems by the signal itself, so its parent sees status 128 + its
+// number; on Windows with the status of a Ctrl+C).
+[[noreturn]] void end_as_stopped(int stop);
 
 // What the console the program runs in is, as far as it decides whether the
 // window closes with the program.

@@ -22,8 +22,10 @@ namespace {
 #ifdef _WIN32
 
 // What other Windows programs do with a team file they have open decides
-// whether a run may take it. (A second run meets the held file end to end.)
-TEST(CreateHeldFile, IsRefusedWhileAnotherProgramCouldWriteTheFile) {
+// whether a run may take it: one that could write it, or that shares no
+// deletion (which the replacement needs), is found before any row is made.
+// (A second run meets the rows' own file end to end.)
+TEST(HoldOldFile, IsRefusedWhileAnotherProgramCouldWriteOrKeepTheFile) {
   struct holder_case {
     const char* what;
     DWORD access;
@@ -36,7 +38,10 @@ TEST(CreateHeldFile, IsRefusedWhileAnotherProgramCouldWriteTheFile) {
       {"a writer that shares everything", GENERIC_WRITE,
        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
       {"a reader that lets no one write", GENERIC_READ, FILE_SHARE_READ, true},
-      {"a reader that lets others write", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+      {"a reader that lets others write but not delete", GENERIC_READ,
+       FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+      {"a reader that shares everything", GENERIC_READ,
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false},
   };
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() /
@@ -48,22 +53,19 @@ TEST(CreateHeldFile, IsRefusedWhileAnotherProgramCouldWriteTheFile) {
     const HANDLE holder = CreateFileW(path.c_str(), c.access, c.share, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    bool in_use = false;
-    std::FILE* file = platform::create_held_file(path, in_use);
-    EXPECT_EQ(in_use, c.in_use);
-    EXPECT_EQ(file == nullptr, c.in_use);
-    if (file != nullptr) {
+    platform::old_file_hold hold;
+    platform::hold_refusal refusal = platform::hold_refusal::none;
+    EXPECT_EQ(platform::hold_old_file(path, hold, refusal), !c.in_use);
+    EXPECT_EQ(refusal, c.in_use ? platform::hold_refusal::in_use : platform::hold_refusal::none);
+    if (hold.held()) {
       // Held now: not even a second opening in this program may write it.
-      bool second_in_use = false;
-      EXPECT_EQ(platform::create_held_file(path, second_in_use), nullptr);
-      EXPECT_TRUE(second_in_use);
-      // Nothing of it is replaced until the holder empties it.
-      EXPECT_EQ(file_bytes(path), old_bytes);
-      EXPECT_TRUE(platform::cut_back(file, 0));
-      std::fclose(file);
+      platform::old_file_hold second;
+      EXPECT_FALSE(platform::hold_old_file(path, second, refusal));
+      EXPECT_EQ(refusal, platform::hold_refusal::in_use);
+      platform::let_go(hold);
     }
     CloseHandle(holder);
-    EXPECT_EQ(file_bytes(path), c.in_use ? old_bytes : "");
+    EXPECT_EQ(file_bytes(path), old_bytes);
   }
   std::filesystem::remove(path);
 }
@@ -115,6 +117,33 @@ TEST(PathOfTypedName, TheBytesAreTheName) {
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(path->native(), bytes);
   }
+}
+
+// The rows' own file is held by one process at a time: another that opens it
+// meanwhile is told another run holds it, and changes nothing.
+TEST(CreatePartFile, IsRefusedWhileAnotherRunHoldsIt) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("teamgen-part-" + std::to_string(::getpid()) + ".csv.part");
+  platform::hold_refusal refusal = platform::hold_refusal::other;
+  std::FILE* held = platform::create_part_file(path, refusal);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(refusal, platform::hold_refusal::none);
+  ASSERT_EQ(std::fwrite("rows", 1, 4, held), 4u);
+  std::fflush(held);
+  // Record locks belong to a process: the second opening is a child's.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::hold_refusal second = platform::hold_refusal::none;
+    std::FILE* again = platform::create_part_file(path, second);
+    ::_exit(again == nullptr && second == platform::hold_refusal::another_run ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(file_bytes(path), "rows");
+  EXPECT_TRUE(platform::remove_open_file(held, path));
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // A child writes 1 MB into a pipe, far more than the pipe holds, so the write

@@ -16,6 +16,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/sleep_planner.h"
@@ -468,22 +470,80 @@ bool seek_to(std::FILE* file, std::uint64_t offset) {
   return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
 }
 
-std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
-  in_use = false;
-  // CreateFileW through the C runtime, which keeps its errno for every other
-  // failure: _O_CREAT without _O_TRUNC opens the file as it is or creates it
-  // (OPEN_ALWAYS), and _SH_DENYWR shares only read access (FILE_SHARE_READ),
-  // so no other program can write it while this one has it open. A program
-  // that already has it open for writing, such as a spreadsheet, makes the
-  // opening fail with a sharing violation.
-  int fd = -1;
-  const errno_t reason =
-      _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _SH_DENYWR,
-                _S_IREAD | _S_IWRITE);
-  if (reason != 0) {
-    const unsigned long system_reason = _doserrno;
-    in_use = system_reason == ERROR_SHARING_VIOLATION || system_reason == ERROR_LOCK_VIOLATION;
-    errno = reason;
+namespace {
+
+// The errno of the C runtime's own openings for the system's reasons a
+// team file meets, and EIO for the rest.
+int errno_of(DWORD system_reason) {
+  switch (system_reason) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_CANNOT_MAKE:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_PARAMETER:
+      return EINVAL;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    default:
+      return EIO;
+  }
+}
+
+bool is_folder(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Why an opening failed, from the system's reason: a sharing violation is a
+// holder, an access denied on a folder is the folder; errno set for the rest.
+hold_refusal refusal_of(DWORD system_reason, const std::filesystem::path& path,
+                        hold_refusal holder) {
+  if (system_reason == ERROR_SHARING_VIOLATION || system_reason == ERROR_LOCK_VIOLATION) {
+    return holder;
+  }
+  if (system_reason == ERROR_ACCESS_DENIED && is_folder(path)) return hold_refusal::folder;
+  errno = errno_of(system_reason);
+  return hold_refusal::other;
+}
+
+HANDLE handle_of(std::FILE* file) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+}
+
+}  // namespace
+
+std::FILE* create_part_file(const std::filesystem::path& path, hold_refusal& refusal) {
+  // Opened for writing and for its renaming (DELETE), sharing only reading:
+  // while it is open no other program, another run included, can open it for
+  // writing, nor rename or remove it ("Creating and Opening Files": an
+  // opening whose access conflicts with an open handle's share mode fails
+  // with ERROR_SHARING_VIOLATION), so the name leads to the file held for as
+  // long as it is held, and the run renames it into place through this same
+  // handle. OPEN_ALWAYS leaves what an earlier run's file holds.
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    refusal = refusal_of(GetLastError(), path, hold_refusal::another_run);
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    refusal = hold_refusal::other;
+    errno = EMFILE;
     return nullptr;
   }
   std::FILE* file = _fdopen(fd, "wb");
@@ -491,32 +551,195 @@ std::FILE* create_held_file(const std::filesystem::path& path, bool& in_use) {
     const int failed = errno;
     _close(fd);
     errno = failed;
+    refusal = hold_refusal::other;
+    return nullptr;
   }
+  refusal = hold_refusal::none;
   return file;
 }
 
+bool hold_old_file(const std::filesystem::path& path, old_file_hold& hold, hold_refusal& refusal) {
+  refusal = hold_refusal::none;
+  hold.handle = -1;
+  // Opened for writing and deletion with only reading shared: a program that
+  // has it open for writing (a spreadsheet), or that shares no writing or
+  // deletion, makes this fail with a sharing violation now, before any row
+  // is made, as such a program would make the replacement fail at the end
+  // (MoveFileEx and a renaming with ReplaceIfExists cannot replace a file
+  // that is open); and while it is held, no program can take it for writing.
+  // Writing is asked for, as when the team file was written in place, so
+  // that a read-only file is refused as it was then.
+  const HANDLE handle =
+      CreateFileW(path.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD reason = GetLastError();
+    if (reason == ERROR_FILE_NOT_FOUND) return true;
+    refusal = refusal_of(reason, path, hold_refusal::in_use);
+    return false;
+  }
+  hold.handle = reinterpret_cast<std::intptr_t>(handle);
+  return true;
+}
+
+void let_go(old_file_hold& hold) {
+  if (hold.held()) CloseHandle(reinterpret_cast<HANDLE>(hold.handle));
+  hold.handle = -1;
+}
+
+std::optional<file_identity> identity_of(const old_file_hold& hold) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!hold.held() || !GetFileInformationByHandle(reinterpret_cast<HANDLE>(hold.handle), &info)) {
+    return std::nullopt;
+  }
+  return file_identity{info.dwVolumeSerialNumber,
+                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                       (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                       static_cast<std::int64_t>(
+                           (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                           info.ftLastWriteTime.dwLowDateTime)};
+}
+
+// A new file takes its security from its folder, as the old one did when it
+// was made; its read-only attribute would have refused the run.
+bool copy_permissions(const old_file_hold&, std::FILE*) { return true; }
+
+bool sync_to_disk(std::FILE* file) {
+  if (std::fflush(file) != 0) return false;
+  // FlushFileBuffers writes the file's data and metadata to the device
+  // (Microsoft, FlushFileBuffers).
+  if (FlushFileBuffers(handle_of(file))) return true;
+  errno = errno_of(GetLastError());
+  return false;
+}
+
+bool replace_file(std::FILE* file, const std::filesystem::path& part,
+                  const std::filesystem::path& target, old_file_hold& old, bool& in_use) {
+  in_use = false;
+  // A file that is open cannot be replaced, even by a handle that shares
+  // deletion ("Moving and Replacing Files": a file must be closed before it
+  // is moved), so the old file's hold is let go just before the step. The
+  // new file is renamed through the handle it was written by, still held
+  // (FILE_RENAME_INFO with ReplaceIfExists, Windows Vista and later): no
+  // other run can open it between its closing and its renaming. The
+  // renaming is a single entry change in the folder, which NTFS logs, so at
+  // no moment is there no file under the name. MOVEFILE_WRITE_THROUGH
+  // matters only to a move made as a copy and a delete (to another
+  // volume), which this never is.
+  let_go(old);
+  // A name relative to the current folder is taken as it stands
+  // (FILE_RENAME_INFO: "A path relative to the process's current directory").
+  const std::wstring name = target.wstring();
+  const std::size_t bytes = name.size() * sizeof(wchar_t);
+  std::vector<unsigned char> block(sizeof(FILE_RENAME_INFO) + bytes + sizeof(wchar_t), 0);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(bytes);
+  std::copy(name.begin(), name.end(), rename->FileName);
+  if (SetFileInformationByHandle(handle_of(file), FileRenameInfo, rename,
+                                 static_cast<DWORD>(block.size()))) {
+    return true;
+  }
+  DWORD reason = GetLastError();
+  if (reason == ERROR_INVALID_PARAMETER || reason == ERROR_NOT_SUPPORTED ||
+      reason == ERROR_CALL_NOT_IMPLEMENTED) {
+    // A file system that renames no open file: by its name, once closed,
+    // MoveFileExW in one step (MOVEFILE_REPLACE_EXISTING).
+    std::fflush(file);
+    if (MoveFileExW(part.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    reason = GetLastError();
+  }
+  in_use = reason == ERROR_SHARING_VIOLATION || reason == ERROR_LOCK_VIOLATION ||
+           (reason == ERROR_ACCESS_DENIED && !is_folder(target));
+  errno = errno_of(reason);
+  return false;
+}
+
+bool sync_folder(const std::filesystem::path&) { return true; }
+
+bool remove_file(const std::filesystem::path& path) { return DeleteFileW(path.c_str()) != 0; }
+
+bool remove_open_file(std::FILE* file, const std::filesystem::path& path) {
+  // Marked for deletion through its own handle, opened with DELETE access
+  // (FILE_DISPOSITION_INFO): the file goes when that handle closes, and no
+  // other run can open it in between.
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  const bool marked = SetFileInformationByHandle(handle_of(file), FileDispositionInfo, &disposition,
+                                                 sizeof disposition) != 0;
+  std::fclose(file);
+  return marked || DeleteFileW(path.c_str()) != 0;
+}
+
+std::optional<file_identity> identity_of_created(const std::filesystem::path& path, bool& created) {
+  // Opened for its attributes alone, sharing everything, so that it never
+  // conflicts with a run that holds the file.
+  const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = errno_of(GetLastError());
+    created = false;
+    return std::nullopt;
+  }
+  // OPEN_ALWAYS tells an existing file by ERROR_ALREADY_EXISTS.
+  created = GetLastError() != ERROR_ALREADY_EXISTS;
+  old_file_hold hold{reinterpret_cast<std::intptr_t>(handle)};
+  std::optional<file_identity> identity = identity_of(hold);
+  let_go(hold);
+  return identity;
+}
+
+// Windows programs meet symbolic links seldom; the team file's name is
+// renamed over as it is.
+std::filesystem::path link_target(const std::filesystem::path& path) { return path; }
+
 namespace {
 
-// Held for the length of each write_uncut(). The console's Ctrl-C, Ctrl-Break
-// and close events run the process's handlers on a thread of their own, the
-// last one added first, until one returns TRUE; the default handler, last of
-// all, calls ExitProcess (Microsoft, SetConsoleCtrlHandler and
-// HandlerRoutine), which ends the other threads wherever they are. This
-// handler takes the lock first and keeps it, so that the process ends
-// between two writes, never within one.
+// The console's Ctrl+C, Ctrl+Break and close events run the process's
+// handlers on a thread of their own, the last one added first, until one
+// returns TRUE; the default handler, last of all, calls ExitProcess
+// (Microsoft, SetConsoleCtrlHandler and HandlerRoutine), which ends the other
+// threads wherever they are. Outside a stop_watch this handler takes the lock
+// that each write_uncut() holds, and keeps it, so that the process ends
+// between two writes, never within one. During a watch it notes the event
+// for the run to stop on and returns TRUE, so that the program goes on to
+// stop by itself. A Ctrl+C or Ctrl+Break then ends nothing more; but after a
+// close, logoff or shutdown event the system ends the process once the
+// handler returns (Microsoft, "CTRL+CLOSE Signal": "Return TRUE. In this
+// case, no other handler functions are called and the process terminates"),
+// and ends it anyway some 5 seconds after the event (HandlerRoutine,
+// Remarks, and the console's close time-out), so the handler waits there
+// until the run has stopped and said so, for at most 4 seconds.
 CRITICAL_SECTION writing;
+std::atomic<int> stop_event{0};  // the event plus one, 0 while none came
+std::atomic<bool> watching{false};
+HANDLE stopped = nullptr;  // set once the run has stopped after an event
 
-BOOL WINAPI end_after_the_write(DWORD) {
-  EnterCriticalSection(&writing);
-  return FALSE;  // on to the default handler, which ends the process
+BOOL WINAPI on_console_event(DWORD event) {
+  if (!watching.load()) {
+    EnterCriticalSection(&writing);
+    return FALSE;  // on to the default handler, which ends the process
+  }
+  int none = 0;
+  stop_event.compare_exchange_strong(none, static_cast<int>(event) + 1);
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    WaitForSingleObject(stopped, 4000);
+  }
+  return TRUE;
 }
 
 void watch_console_events_once() {
-  static const bool watching = [] {
+  static const bool handling = [] {
     InitializeCriticalSection(&writing);
-    return SetConsoleCtrlHandler(end_after_the_write, TRUE) != 0;
+    stopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    return SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
   }();
-  static_cast<void>(watching);
+  static_cast<void>(handling);
 }
 
 }  // namespace
@@ -529,6 +752,41 @@ std::size_t write_uncut(std::FILE* file, const char* data, std::size_t size) {
   LeaveCriticalSection(&writing);
   errno = reason;
   return written;
+}
+
+stop_watch::stop_watch() {
+  watch_console_events_once();
+  stop_event.store(0);
+  watching.store(true);
+}
+
+stop_watch::~stop_watch() { watching.store(false); }
+
+int stop_requested() { return stop_event.load(std::memory_order_relaxed); }
+
+std::string stop_name(int stop) {
+  switch (stop - 1) {
+    case CTRL_C_EVENT:
+      return "Ctrl+C";
+    case CTRL_BREAK_EVENT:
+      return "Ctrl+Break";
+    case CTRL_CLOSE_EVENT:
+      return "closing the console window";
+    case CTRL_LOGOFF_EVENT:
+      return "the user logging off";
+    case CTRL_SHUTDOWN_EVENT:
+      return "the system shutting down";
+    default:
+      return "console event " + std::to_string(stop - 1);
+  }
+}
+
+void end_as_stopped(int) {
+  std::fflush(nullptr);
+  // The status the default handler's ExitProcess gives a Ctrl+C.
+  constexpr UINT control_c_exit = 0xC000013A;
+  if (stopped != nullptr) SetEvent(stopped);
+  ExitProcess(control_c_exit);
 }
 
 bool cut_back(std::FILE* file, std::uint64_t size) {

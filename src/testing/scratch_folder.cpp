@@ -44,6 +44,15 @@ std::size_t scratch_folder::entries() const {
                                                 std::filesystem::directory_iterator()));
 }
 
+std::map<std::string, std::string> scratch_folder::contents() const {
+  std::map<std::string, std::string> held;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    const std::string name = entry.path().filename().string();
+    held[name] = entry.is_directory() ? "<folder>" : file_bytes(entry.path());
+  }
+  return held;
+}
+
 std::string scratch_folder::read(const std::string& name) const { return file_bytes(path_ / name); }
 
 }  // namespace teamgen

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace teamgen {
@@ -21,6 +22,8 @@ class scratch_folder {
   std::string read(const std::string& name) const;
   // How many files and folders it holds.
   std::size_t entries() const;
+  // What it holds: each file's name and bytes ("<folder>" for a folder).
+  std::map<std::string, std::string> contents() const;
 
  private:
   std::filesystem::path path_;

@@ -1,0 +1,136 @@
+#include "dialogue/option_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dialogue/words.h"
+#include "model/seeded_draws.h"
+#include "output/team_file.h"
+#include "platform/failure.h"
+#include "testing/memory_names_folder.h"
+#include "testing/scripted_team_files.h"
+
+namespace teamgen {
+namespace {
+
+struct scripted_run {
+  memory_names_folder names;
+  scripted_team_files files;
+  logged_console console_buffer{files.log};
+  std::ostream console{&console_buffer};
+  seeded_draws draws{5};
+  std::vector<tag_answers> tags;
+
+  explicit scripted_run(const std::vector<std::array<char, 3>>& tag_list) {
+    names.files["names.txt"] = "N_T First Yard\nN_T Second Yard\nN_T Third Yard\n";
+    std::int32_t first_id = 1;
+    for (const auto& tag : tag_list) {
+      tag_answers answers;
+      answers.req.tag = tag;
+      answers.req.counts = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+      answers.req.first_id = first_id;
+      first_id += 3;
+      answers.source.file_name = "names.txt";
+      tags.push_back(answers);
+    }
+  }
+  void run() { run_option_answers(tags, console, draws, names, files); }
+  // Where `entry` first stands in the log, or the log's size.
+  std::size_t at(const std::string& entry) const {
+    return static_cast<std::size_t>(
+        std::find_if(files.log.begin(), files.log.end(),
+                     [&](const std::string& e) { return e.find(entry) != std::string::npos; }) -
+        files.log.begin());
+  }
+};
+
+// Done! says that the file is on the disk: the rows are synced, then put in
+// place in one step, then the folder synced, and only then is Done! shown;
+// the next tag's file is begun after that.
+TEST(RunOptionAnswers, TheRowsAreSyncedThenReplaceTheOldFileThenDoneIsShown) {
+  scripted_run r({{{'G', 'E', 'R'}}, {{'E', 'N', 'G'}}});
+  r.files.files["teams_GER.csv"] = "old rows\r\n";
+  r.run();
+  const std::vector<std::string> ger = {
+      "create teams_GER.csv.part",   "hold teams_GER.csv",
+      "empty teams_GER.csv.part",    "write teams_GER.csv.part",
+      "sync teams_GER.csv.part",     "replace teams_GER.csv.part -> teams_GER.csv",
+      "close teams_GER.csv.part",    "sync folder ",
+      closing_text({'G', 'E', 'R'}), "create teams_ENG.csv.part"};
+  for (std::size_t i = 1; i < ger.size(); ++i) {
+    SCOPED_TRACE(ger[i]);
+    EXPECT_LT(r.at(ger[i - 1]), r.at(ger[i]));
+    EXPECT_LT(r.at(ger[i]), r.files.log.size());
+  }
+  EXPECT_EQ(r.files.files.count("teams_GER.csv.part"), 0u);
+  EXPECT_EQ(r.files.files["teams_GER.csv"].substr(0, 4), "GER;");
+  EXPECT_EQ(r.files.files["teams_ENG.csv"].substr(0, 4), "ENG;");
+}
+
+// A step that fails before the replacement leaves the old file as it was
+// and says so; a failed replacement keeps the rows and says where they are.
+TEST(RunOptionAnswers, AFailedStepSaysWhatItLeft) {
+  struct step_case {
+    std::string failing;
+    bool old_file;
+    std::string diagnostic;
+    bool part_kept;
+  };
+  const step_case cases[] = {
+      {"write", true,
+       "cannot write team file \"teams_GER.csv\": Input/output error; teams_GER.csv was left as "
+       "it was",
+       false},
+      {"sync", true,
+       "cannot write team file \"teams_GER.csv\": Input/output error; teams_GER.csv was left as "
+       "it was",
+       false},
+      {"sync", false,
+       "cannot write team file \"teams_GER.csv\": Input/output error; no teams_GER.csv was written",
+       false},
+      {"replace", true,
+       "cannot replace team file \"teams_GER.csv\": Input/output error; the new teams are in "
+       "teams_GER.csv.part",
+       true},
+  };
+  for (const step_case& c : cases) {
+    SCOPED_TRACE(c.failing + (c.old_file ? ", an old file" : ""));
+    scripted_run r(std::vector<std::array<char, 3>>{{'G', 'E', 'R'}});
+    if (c.old_file) r.files.files["teams_GER.csv"] = "old rows\r\n";
+    r.files.failing = c.failing;
+    try {
+      r.run();
+      ADD_FAILURE() << "the run went on";
+    } catch (const failure& stop) {
+      EXPECT_EQ(std::string(stop.what()), c.diagnostic);
+    }
+    EXPECT_EQ(r.at("Done!"), r.files.log.size());
+    EXPECT_EQ(r.files.files.count("teams_GER.csv"), c.old_file ? 1u : 0u);
+    if (c.old_file) {
+      EXPECT_EQ(r.files.files["teams_GER.csv"], "old rows\r\n");
+    }
+    EXPECT_EQ(r.files.files.count("teams_GER.csv.part"), c.part_kept ? 1u : 0u);
+    if (c.part_kept) {
+      EXPECT_EQ(r.files.files["teams_GER.csv.part"].substr(0, 4), "GER;");
+    }
+  }
+}
+
+// Tags whose files the system folds into one are refused before any row,
+// and the files made to tell it are removed.
+TEST(SameTeamFileRefusal, TagsOfOneFileAreRefusedAndNothingIsLeft) {
+  scripted_run distinct({{{'G', 'E', 'R'}}, {{'E', 'N', 'G'}}});
+  EXPECT_EQ(same_team_file_refusal(distinct.tags, distinct.files), std::nullopt);
+  EXPECT_TRUE(distinct.files.files.empty());
+  scripted_run folded({{{'a', 'b', 'c'}}, {{'G', 'E', 'R'}}, {{'A', 'B', 'C'}}});
+  EXPECT_EQ(same_team_file_refusal(folded.tags, folded.files),
+            "teamgen: --tag: \"ABC\": names the same file as \"abc\" in this folder");
+  EXPECT_TRUE(folded.files.files.empty());
+}
+
+}  // namespace
+}  // namespace teamgen

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "output/team_file_system.h"
+
+namespace teamgen {
+
+// Team files held in memory behind the output seam: every step the held
+// team file asks of the file system is written to `log` in order ("sync
+// teams_GER.csv.part", "replace teams_GER.csv.part -> teams_GER.csv"), and a
+// test can fail any step with `failing` (the step's first word, e.g.
+// "replace") and its errno.
+class scripted_team_files final : public team_file_system {
+ public:
+  std::vector<std::string> log;
+  std::map<std::string, std::string> files;  // by name: what is on "disk"
+  std::string failing;
+  int failing_errno = EIO;
+
+  std::filesystem::path link_target(const std::filesystem::path& path) override { return path; }
+  std::unique_ptr<part_file> create_part(const std::filesystem::path& path,
+                                         platform::hold_refusal& refusal) override;
+  bool hold_old(const std::filesystem::path& path, platform::old_file_hold& hold,
+                platform::hold_refusal& refusal) override;
+  void let_go(platform::old_file_hold& hold) override;
+  std::optional<file_identity> identity_of(const platform::old_file_hold& hold) override;
+  bool replace(part_file& part, const std::filesystem::path& part_path,
+               const std::filesystem::path& target, platform::old_file_hold& old,
+               bool& in_use) override;
+  bool sync_folder(const std::filesystem::path& folder) override;
+  bool remove(const std::filesystem::path& path) override;
+  std::optional<file_identity> identity_of_created(const std::filesystem::path& path,
+                                                   bool& created) override;
+
+  // True (after logging `step`) unless the test fails that step.
+  bool step(const std::string& step);
+
+ private:
+  std::map<std::string, std::uint64_t> numbers_;
+  std::uint64_t number_of(const std::string& name);
+};
+
+// An output stream whose every flush writes "console: TEXT" to `log`.
+class logged_console final : public std::streambuf {
+ public:
+  explicit logged_console(std::vector<std::string>& log) : log_(log) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) held_ += traits_type::to_char_type(c);
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    if (!held_.empty()) log_.push_back("console: " + held_);
+    held_.clear();
+    return 0;
+  }
+
+ private:
+  std::vector<std::string>& log_;
+  std::string held_;
+};
+
+}  // namespace teamgen
