@@ -249,7 +249,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       const std::vector<teamgen::team_file_check> files = checked_team_files(left);
-      require(said_err.empty());
+      // Standard error holds only the notes on the names files' odd lines.
+      for (std::string_view line : lines_of(said_err)) require(line.starts_with("teamgen: note: "));
       if (asked.quiet) require(said_out.empty());
       // One team file for each tag, all alike in length.
       const std::vector<std::string> tags = teamgen::split(asked.tag, ",");
