@@ -21,6 +21,12 @@ std::size_t utf8_character_length(std::string_view text);
 // begin but do not finish (at most three bytes at their end) is left off.
 std::size_t utf8_whole_length(std::string_view bytes);
 
+// True when `text` holds a blank: a space, a tab, or in UTF-8 one of the
+// Unicode spaces that show as a gap or as nothing (U+00A0 no-break space,
+// U+1680, U+2000 to U+200B, U+202F, U+205F, U+3000, U+FEFF). No game
+// country's tag has one, and it is easily pasted unseen.
+bool holds_blank(std::string_view text);
+
 // Appends `code` in UTF-8; a surrogate or a code above U+10FFFF becomes U+FFFD.
 void append_utf8(std::string& out, char32_t code);
 

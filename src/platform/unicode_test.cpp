@@ -40,6 +40,38 @@ TEST(IsUtf8, TakesUtf8AndRefusesEveryBrokenForm) {
   }
 }
 
+TEST(HoldsBlank, FindsEachBlankAnywhereAndNothingElse) {
+  struct blank_case {
+    const char* what;
+    std::string text;
+    bool blank;
+  };
+  const blank_case cases[] = {
+      {"a tag", "GER", false},
+      {"nothing", "", false},
+      {"a leading space", " GE", true},
+      {"a space inside", "G E", true},
+      {"a trailing space", "GE ", true},
+      {"a tab", "G\tE", true},
+      {"a no-break space", "G\xC2\xA0", true},
+      {"the ogham space mark", "\xE1\x9A\x80G", true},
+      {"the en quad, first of the spaces", "G\xE2\x80\x80", true},
+      {"the zero-width space, last of them", "G\xE2\x80\x8B", true},
+      {"the zero-width non-joiner after them", "G\xE2\x80\x8C", false},
+      {"the narrow no-break space", "\xE2\x80\xAFGE", true},
+      {"the medium mathematical space", "\xE2\x81\x9FGE", true},
+      {"the ideographic space", "G\xE3\x80\x80", true},
+      {"a byte-order mark", "\xEF\xBB\xBFGE", true},
+      {"an accented letter", "\xC3\x84GE", false},
+      {"a no-break space's second byte alone", "G\xA0E", false},
+      {"a line feed", "G\nE", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(holds_blank(c.text), c.blank);
+  }
+}
+
 TEST(Utf8CharacterLength, CountsOnlyAWholeValidCharacterAtTheStart) {
   struct length_case {
     std::string bytes;
