@@ -76,9 +76,6 @@ command_line parse_command_line(std::span<const std::string_view> arguments, boo
       check = true;
       answers.check_files.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                                  arguments.end());
-      if (answers.check_files.empty() && !help && !version) {
-        return usage_error("teamgen: --check: needs at least one team file");
-      }
       break;
     } else if (argument == seed_option || argument.starts_with("--seed=")) {
       if (seed) return usage_error("teamgen: --seed given more than once");
@@ -131,7 +128,7 @@ std::string usage_text(bool slash_question) {
       "Usage: teamgen [--seed N]\n"
       "       teamgen --tag T[,T...] --names FILE --teams CODE=N[,...] --first-id N\n"
       "               [--seed N] [--quiet]\n"
-      "       teamgen --check FILE...\n"
+      "       teamgen --check [FILE...]\n"
       "\n"
       "Generates research teams for a country of the game and writes them to\n"
       "teams_XXX.csv in the current folder, XXX being the country tag; an old\n"
@@ -161,11 +158,12 @@ std::string usage_text(bool slash_question) {
       "                      The four answers go together and each is checked as\n"
       "                      the dialogue checks it; every tag's answers are\n"
       "                      checked before any file is written.\n"
-      "  --check FILE...     check team files edited by hand: one line for each\n"
+      "  --check [FILE...]   check team files edited by hand: one line for each\n"
       "                      fault of a line the program could not have written,\n"
       "                      as FILE:LINE: what, then the number of faults, rows\n"
       "                      and files; IDs must differ across all the files; every\n"
-      "                      argument after --check is a file\n";
+      "                      argument after --check is a file (- standard input,\n"
+      "                      -- ends the options); no file: every teams_*.csv here\n";
   text += slash_question ? "  -h, --help, /?      show this text\n"
                          : "  -h, --help          show this text\n";
   text +=

@@ -153,7 +153,7 @@ TEST(TeamCheck, EachChangedFieldIsFoundOnItsLine) {
         "2147483647)"}},
       {"ID of the row before",
        {{0, earlier_id}},
-       {"ID " + earlier_id + " repeats an earlier row's ID"}},
+       {"ID " + earlier_id + " is also the ID of an earlier row"}},
       {"skill", {{3, "10"}}, {"skill 10 is not one of 2, 3, 4, 5, 6, 7, 8 or 9"}},
       {"skill not a number", {{3, "five"}}, {"skill \"five\" is not a number"}},
       {"start year",
@@ -246,12 +246,12 @@ TEST(TeamCheck, LinesThatAreNoRow) {
        {{2, "ID \"abc\" is not a number"}, {2, "1 field, where a team's row has 40"}}},
       {header + row + "\r\n" + row,
        {{3, "an empty line, where a team's row has 40 fields"},
-        {4, "ID 100 repeats an earlier row's ID"}}},
+        {4, "ID 100 is also the ID of an earlier row"}}},
       // Line ends: LF alone, and a last line without one.
       {lf(header) + lf(row) + lf(joined(navy_row_fields(101))).substr(0, row.size() - 2), {}},
       // A CR that is not part of a line end belongs to its field.
       {header + row.substr(0, row.size() - 3) + "x\r\r\n",
-       {{2, "field 40 is \"x\r\", where a row has \"x\""}}},
+       {{2, "field 40 is \"x\\r\", where a row has \"x\""}}},
       // The header.
       {"", {{1, "the file is empty, where a team file begins with its header"}}},
       {"GER;Name\r\n" + row,
@@ -285,7 +285,7 @@ TEST(TeamCheck, IdsMayNotRepeatAcrossFilesCheckedTogether) {
   EXPECT_EQ(
       check(header_line({'E', 'N', 'G'}) + joined(navy_row_fields(6)) + row, "teams_ENG.csv", ids)
           .faults,
-      (std::vector<fault>{{3, "ID -5 repeats an earlier row's ID"}}));
+      (std::vector<fault>{{3, "ID -5 is also the ID of an earlier row"}}));
 }
 
 TEST(TeamCheck, ALongFieldIsQuotedShortAndALongLineCostsNothing) {

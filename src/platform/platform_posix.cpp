@@ -134,7 +134,7 @@ file_identity identity_from(const struct stat& info) {
 }  // namespace
 
 std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal,
-                            std::optional<file_identity>* identity) {
+                            std::optional<file_identity>* identity, bool* read_once) {
   refusal = open_refusal::other;
   // Without O_NONBLOCK, opening a named pipe waits for a writer; O_NOCTTY
   // keeps a terminal from becoming the program's controlling one.
@@ -146,12 +146,14 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) return give_up(fd);
-  if (!S_ISREG(info.st_mode)) {
+  const bool once = !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) && read_once != nullptr;
+  if (!S_ISREG(info.st_mode) && !once) {
     // A folder opens for reading here, but its first read would fail.
     refusal = S_ISDIR(info.st_mode) ? open_refusal::folder : open_refusal::not_regular;
     ::close(fd);
     return nullptr;
   }
+  if (read_once != nullptr) *read_once = once;
   if (identity != nullptr) *identity = identity_from(info);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return give_up(fd);
@@ -160,6 +162,10 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
   refusal = open_refusal::none;
   return file;
 }
+
+std::FILE* standard_input_bytes() { return stdin; }
+
+bool output_reader_gone(int errno_value) { return errno_value == EPIPE; }
 
 std::optional<file_identity> identity_of(std::FILE* file, bool /*with_volume*/) {
   struct stat info {};

@@ -63,7 +63,10 @@ TEST(HoldsBlank, FindsEachBlankAnywhereAndNothingElse) {
       {"the ideographic space", "G\xE3\x80\x80", true},
       {"a byte-order mark", "\xEF\xBB\xBFGE", true},
       {"an accented letter", "\xC3\x84GE", false},
-      {"a no-break space's second byte alone", "G\xA0E", false},
+      {"a no-break space's second byte alone",
+       "G\xA0"
+       "E",
+       false},
       {"a line feed", "G\nE", false},
   };
   for (const auto& c : cases) {
