@@ -69,16 +69,25 @@ std::string shown_bytes(std::string_view bytes) {
       shown += "\\r";
     } else if (byte == '\n') {
       shown += "\\n";
-    } else if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F)) {
+    } else if (byte < 0x20 || byte == 0x7F) {
       escaped(byte);
-    } else if (byte == 0xC2 && i + 1 < bytes.size() &&
-               static_cast<unsigned char>(bytes[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(bytes[i + 1]) <= 0x9F) {
-      // U+0080 to U+009F in UTF-8: both bytes.
+    } else if (byte < 0x80) {
+      shown += static_cast<char>(byte);
+    } else if (const std::size_t length = platform::utf8_character_length(bytes.substr(i));
+               length == 0) {
+      // No character of UTF-8: a C1 control of a single-byte code page, or a byte shown as it is.
+      if (byte <= 0x9F) {
+        escaped(byte);
+      } else {
+        shown += static_cast<char>(byte);
+      }
+    } else if (byte == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) <= 0x9F) {
+      // U+0080 to U+009F: both bytes.
       escaped(byte);
       escaped(static_cast<unsigned char>(bytes[++i]));
     } else {
-      shown += static_cast<char>(byte);
+      shown.append(bytes.substr(i, length));
+      i += length - 1;
     }
   }
   return shown;

@@ -108,6 +108,10 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
 // skipped, no line end changed), for a file named "-".
 std::FILE* standard_input_bytes();
 
+// The names (UTF-8) of the files in the folder at `folder`, folders and the
+// like left out, in no order; empty when it cannot be read.
+std::vector<std::string> file_names_in(const std::filesystem::path& folder);
+
 // True when `errno_value`, from a failed write to standard output, says
 // that its reader has gone (a closed pipe).
 bool output_reader_gone(int errno_value);

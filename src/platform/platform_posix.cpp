@@ -1,5 +1,6 @@
 // The clock and the pause of the random draw, typed file names, the opening
 // of files, and the console window, for Linux and other POSIX systems.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #ifdef __linux__
@@ -166,6 +167,22 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
 std::FILE* standard_input_bytes() { return stdin; }
 
 bool output_reader_gone(int errno_value) { return errno_value == EPIPE; }
+
+std::vector<std::string> file_names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return names;
+  const int at = ::dirfd(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    struct stat info {};
+    // What a link leads to counts, as opening the name would find it.
+    if (::fstatat(at, entry->d_name, &info, 0) == 0 && !S_ISDIR(info.st_mode)) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  ::closedir(listing);
+  return names;
+}
 
 std::optional<file_identity> identity_of(std::FILE* file, bool /*with_volume*/) {
   struct stat info {};

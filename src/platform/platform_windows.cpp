@@ -405,6 +405,25 @@ std::FILE* standard_input_bytes() {
 // (the pipe is no longer connected), at times EPIPE.
 bool output_reader_gone(int errno_value) { return errno_value == EPIPE || errno_value == EINVAL; }
 
+std::vector<std::string> file_names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found{};
+  const HANDLE listing = FindFirstFileW((folder / L"*").c_str(), &found);
+  if (listing == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    std::string name;
+    utf16_decoder decoder;
+    for (const wchar_t* unit = found.cFileName; *unit != L'\0'; ++unit) {
+      decoder.feed(static_cast<char16_t>(*unit), name);
+    }
+    decoder.finish(name);
+    names.push_back(std::move(name));
+  } while (FindNextFileW(listing, &found));
+  FindClose(listing);
+  return names;
+}
+
 // A file's identity from three cheap questions rather than one
 // GetFileInformationByHandle: that call also asks the volume for its serial
 // number, which costs about 0.4 ms a call under Wine (measured here: 385 us

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 
 #include "platform/names_folder.h"
 #include "platform/unicode.h"
@@ -71,13 +70,7 @@ std::vector<std::string> files_matching(std::string_view pattern) {
                                                         ? std::optional<std::filesystem::path>(".")
                                                         : path_of_file_name(std::string(folder));
   if (!path) return found;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(*path, error), end; !error && entry != end;
-       entry.increment(error)) {
-    std::error_code kind_error;
-    if (entry->is_directory(kind_error)) continue;
-    const std::u8string utf8 = entry->path().filename().u8string();
-    const std::string name(utf8.begin(), utf8.end());
+  for (const std::string& name : file_names_in(*path)) {
     if (matches_wildcards(last, name)) found.push_back(std::string(folder) + name);
   }
   std::sort(found.begin(), found.end());
