@@ -5,7 +5,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "generation/compatibility.h"
 #include "generation/first_speciality.h"
@@ -501,20 +500,12 @@ class checker {
       }
     } else if (field_ + 1 == row_fields && id_is_a_number()) {
       report("the header is missing: this line is a team's row");
-      field_done(last_of_line());
       check_row(row_fields);
     } else {
       report(
           "the header is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX being "
           "the tag)");
     }
-  }
-
-  // The last byte of the line's last field, its line end left off.
-  char last_of_line() const {
-    const std::uint64_t length = length_[row_fields - 1];
-    const std::string& kept = kept_[row_fields - 1];
-    return length > 0 && kept.size() == length ? kept.back() : '\0';
   }
 
   bool id_is_a_number() const {
@@ -731,11 +722,13 @@ check_totals find_team_file_faults(byte_source& file, std::string_view file_name
 
 namespace {
 
-// Where a row with some ID stands: the file's index and the line.
+// Where the first row with a repeated ID stands: the file's index and the
+// line; 16 bytes for each repeated ID.
 struct id_place {
-  std::size_t file = 0;
-  std::uint64_t line = 0;
-  bool known = false;  // false: in a file that cannot be read again
+  std::int32_t id = 0;
+  std::uint32_t file = 0;
+  std::uint64_t line = 0;  // 0: not told, after a file that cannot be read again
+  bool operator<(const id_place& other) const { return id < other.id; }
 };
 
 // Ends a reading of a file once it has found all it looks for.
@@ -835,6 +828,11 @@ class files_check {
     bool after_once = false;    // a file read once came before
     bool after_unread = false;  // a file could not be read again
     const fault_sink ignored = [](std::uint64_t, std::string_view) {};
+    // Sorted by ID for check_again, however the search ends.
+    struct sorted_at_end {
+      std::vector<id_place>& places;
+      ~sorted_at_end() { std::sort(places.begin(), places.end()); }
+    } sorted{places_};
     for (std::size_t j = 0; j <= last && places_.size() < repeated_count_; ++j) {
       if (read_[j] == reading::not_read) continue;
       if (read_[j] == reading::once) {
@@ -842,11 +840,11 @@ class files_check {
         continue;
       }
       const id_judge judge = [&](std::int32_t id, const line_start& row) -> std::string {
-        if (!repeated_.contains(id) || places_.contains(id)) return {};
+        if (!repeated_.contains(id) || !placed_.insert(id)) return {};
         // A row whose ID a file read once may have had before it is not
         // named as the first: only that it was not.
         const bool known = !after_unread && !(after_once && once_ids_.contains(id));
-        places_[id] = id_place{j, row.line, known};
+        places_.push_back({id, static_cast<std::uint32_t>(j), known ? row.line : 0});
         if (places_.size() == repeated_count_) throw all_found{};
         return {};
       };
@@ -866,9 +864,11 @@ class files_check {
   void check_again(std::size_t k, const line_start& from) {
     const id_judge judge = [&](std::int32_t id, const line_start& row) -> std::string {
       if (!repeated_.contains(id)) return {};
-      const auto found = places_.find(id);
-      if (found == places_.end() || !found->second.known) return id_of_an_earlier_row(id);
-      const id_place& first = found->second;
+      const auto found = std::lower_bound(places_.begin(), places_.end(), id_place{id});
+      if (found == places_.end() || found->id != id || found->line == 0) {
+        return id_of_an_earlier_row(id);
+      }
+      const id_place& first = *found;
       if (first.file == k && first.line == row.line) return {};
       return "ID " + std::to_string(id) + " is also the ID of " + names_[first.file] + ":" +
              std::to_string(first.line);
@@ -902,7 +902,8 @@ class files_check {
   // Only where IDs repeat: which IDs do, and where each was first.
   id_register repeated_;
   std::size_t repeated_count_ = 0;
-  std::unordered_map<std::int32_t, id_place> places_;
+  id_register placed_;
+  std::vector<id_place> places_;  // sorted by ID after each search
   // The IDs of a file read once that later files may repeat.
   id_register once_ids_;
 };
