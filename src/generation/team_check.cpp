@@ -376,12 +376,14 @@ class checker {
     if (p == q) return;
     const auto n = static_cast<std::size_t>(q - p);
     line_has_bytes_ = true;
-    before_last_ = n >= 2 ? q[-2] : last_;
+    if (quoted_) before_last_ = n >= 2 ? q[-2] : last_;
     last_ = q[-1];
-    if (line_ == 1 && header_.size() < header_limit_) {
-      header_.append(p, std::min(n, header_limit_ - header_.size()));
+    if (line_ == 1) [[unlikely]] {
+      if (header_.size() < header_limit_) {
+        header_.append(p, std::min(n, header_limit_ - header_.size()));
+      }
+      header_length_ += n;
     }
-    if (line_ == 1) header_length_ += n;
     if (field_ < row_fields) {
       const std::size_t room = kept_bytes - kept_[field_].size();
       if (room > 0) kept_[field_].append(p, std::min(n, room));
@@ -390,18 +392,19 @@ class checker {
   }
 
   void end_field() {
-    if (line_ == 1) {
+    if (line_ == 1) [[unlikely]] {
       header_length_ += 1;
       if (header_.size() < header_limit_) header_.push_back(';');
     }
-    field_done(last_);
+    if (quoted_) [[unlikely]] field_done(last_);
     ++field_;
     last_ = before_last_ = '\0';
   }
 
-  // The field ends; `last` is its last byte, if it has any.
+  // The field ends, in a file whose fields are in quotes; `last` is its
+  // last byte, if it has any.
   void field_done(char last) {
-    if (!quoted_ || field_ >= row_fields) return;
+    if (field_ >= row_fields) return;
     std::string& kept = kept_[field_];
     std::uint64_t& length = length_[field_];
     if (length >= 2 && kept.front() == '"' && last == '"') {
@@ -416,7 +419,7 @@ class checker {
     char last = last_;
     if (with_line_end && last_ == '\r') {
       last = before_last_;
-      if (line_ == 1) {
+      if (line_ == 1) [[unlikely]] {
         --header_length_;
         // Smaller than the kept part only when all of it is kept.
         if (header_.size() > header_length_)
@@ -429,10 +432,10 @@ class checker {
         }
       }
     }
-    if (line_ == 1) {
+    if (line_ == 1) [[unlikely]] {
       check_header();
     } else {
-      field_done(last);
+      if (quoted_) [[unlikely]] field_done(last);
       check_row(field_ + 1);
     }
     ++line_;
