@@ -396,7 +396,8 @@ class checker {
       header_length_ += 1;
       if (header_.size() < header_limit_) header_.push_back(';');
     }
-    if (quoted_) [[unlikely]] field_done(last_);
+    if (quoted_) [[unlikely]]
+      field_done(last_);
     ++field_;
     last_ = before_last_ = '\0';
   }
@@ -435,7 +436,8 @@ class checker {
     if (line_ == 1) [[unlikely]] {
       check_header();
     } else {
-      if (quoted_) [[unlikely]] field_done(last);
+      if (quoted_) [[unlikely]]
+        field_done(last);
       check_row(field_ + 1);
     }
     ++line_;
