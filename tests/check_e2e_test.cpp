@@ -65,7 +65,10 @@ std::string in_quotes(const std::string& file, bool empty_fields_too) {
   return with_fields(file, [&](std::vector<std::vector<std::string>>& lines) {
     for (auto& line : lines) {
       for (std::string& field : line) {
-        if (!field.empty() || empty_fields_too) field = "\"" + field + "\"";
+        if (field.empty() && !empty_fields_too) continue;
+        // Built by appending: GCC 12 at -O3 misreads "\"" + a string as an overlapping copy.
+        field.insert(field.begin(), '"');
+        field += '"';
       }
     }
   });
@@ -325,10 +328,11 @@ TEST(Check, TheFilesItIsGiven) {
 TEST(Check, AReaderThatLeavesEndsItQuietly) {
   // Enough faults to fill a pipe many times.
   const std::string file = with_fields(ger(), [](auto& lines) {
+    std::vector<std::string> row = lines[1];
+    row[3] = std::to_string(1);  // a skill no team has
     for (int i = 0; i < 20000; ++i) {
-      lines.push_back(lines[1]);
-      lines.back()[0] = std::to_string(1000 + i);
-      lines.back()[3] = "1";
+      row[0] = std::to_string(1000 + i);
+      lines.push_back(row);
     }
   });
   scratch_folder folder;
