@@ -1,7 +1,8 @@
 // Fuzzes the check of team files: whatever the bytes and however the reads
 // are cut, it must report the same faults as when the file is read in one
 // piece, each on a line the file has, in order of lines, count every line
-// after the header as a row, and keep its totals equal to what it reported.
+// after the header as a row (but a second header, and with the first line
+// when that is a row), and keep its totals equal to what it reported.
 //
 // Input: one byte that seeds the sizes of the reads, then the file's bytes.
 #include <algorithm>
@@ -73,7 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Lines: ended by LF, and a last one without.
   const auto line_feeds = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
   const std::uint64_t lines = line_feeds + (bytes.empty() || bytes.back() == '\n' ? 0 : 1);
-  require(whole.totals.rows == (lines == 0 ? 0 : lines - 1));
+  // Every line after the header is a row, but a second header; a first line
+  // that is a row, under no header, is one too; UTF-16 is read no further.
+  const auto said = [&](std::string_view what) {
+    return static_cast<std::uint64_t>(
+        std::count_if(whole.faults.begin(), whole.faults.end(),
+                      [&](const auto& fault) { return fault.second == what; }));
+  };
+  const std::uint64_t rows = said("the file is UTF-16 text: save it as UTF-8 or ANSI") > 0
+                                 ? 0
+                                 : (lines == 0 ? 0 : lines - 1) -
+                                       said("a second header (two files joined?)") +
+                                       said("the header is missing: this line is a team's row");
+  require(whole.totals.rows == rows);
   std::uint64_t last = 0;
   for (const auto& [line, what] : whole.faults) {
     require(line >= 1 && line <= std::max<std::uint64_t>(lines, 1));

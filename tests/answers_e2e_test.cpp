@@ -329,7 +329,7 @@ TEST(Check, ACleanFileAndEveryKindOfFaultWithItsLine) {
       {"4;Works;;6;1941;1970;mechanics;artillery;management;industrial_engineering",
        "39 fields, where a team's row has 40"},
       {"x5;Works;;6;1941;1970;mechanics;;;;", "ID \"x5\" is not a number"},
-      {"3;Works;;6;1941;1970;mechanics;;;;", "ID 3 repeats an earlier row's ID"},
+      {"3;Works;;6;1941;1970;mechanics;;;;", "ID 3 is also the ID of teams_GER.csv:4"},
       {"7;Works;;1;1941;1970;mechanics;;;;", "skill 1 is not one of 2, 3, 4, 5, 6, 7, 8 or 9"},
       {"8;Works;;6;1935;1970;mechanics;;;;",
        "start year 1935 is not one of 1930, 1936, 1937, 1938, 1939, 1940, 1941, 1942, 1943, 1944 "
@@ -389,8 +389,9 @@ TEST(Check, ACleanFileAndEveryKindOfFaultWithItsLine) {
   EXPECT_EQ(r.out, console_text(expected +
                                 "teams_ENG.csv:1: the header's tag \"GER\" differs from the file's "
                                 "name, which has \"ENG\"\n"
-                                "teams_ENG.csv:2: ID 1 repeats an earlier row's ID\n" +
-                                std::to_string(faults + 2) + " faults in 18 rows of 2 files\n"));
+                                "teams_ENG.csv:2: ID 1 is also the ID of teams_GER.csv:2\n" +
+                                std::to_string(faults + 2) +
+                                " faults in 18 rows of 2 files; 1 file could not be read\n"));
   EXPECT_EQ(r.err, console_text("teamgen: cannot open team file \"missing.csv\": No such file or "
                                 "directory\n"));
   const run_result faulty_only = run_teamgen(folder, {.arguments = {"--check", "teams_GER.csv"}});

@@ -78,19 +78,28 @@ function decodeName(bytes) {
 const semicolon = 0x3b;
 const lineFeed = 0x0a;
 
-// The cells of one row (its bytes without the line end): the name is
-// everything between the ID and the 38 fixed fields that end a row, since a
-// name may hold ";" itself.
+// The cells of one row (its bytes without the line end), by the library's
+// row layout: the name is everything between the ID and the fixed fields
+// after it, since a name may hold ";" itself, so those fields are counted
+// from the row's end.
+let layout = null;
 function rowCells(row) {
+  layout ??= lib.rowLayout();
   const cuts = [];
   for (let i = 0; i < row.length; ++i) if (row[i] === semicolon) cuts.push(i);
   const ascii = (from, to) => String.fromCharCode(...row.subarray(from, to));
   const n = cuts.length + 1;  // fields
   const field = (k) => ascii(k === 0 ? 0 : cuts[k - 1] + 1, k === n - 1 ? row.length : cuts[k]);
+  // Field k of a row whose name holds no ";".
+  const after = (k) => n - layout.fields + k;
   const specialities = [];
-  for (let k = n - 34; k < n - 29; ++k) if (field(k) !== '') specialities.push(field(k));
-  return [field(0), decodeName(row.subarray(cuts[0] + 1, cuts[n - 39])), field(n - 37), field(n - 36),
-    field(n - 35), specialities.join(', ')];
+  for (let s = 0; s < layout.specialities; ++s) {
+    const cell = field(after(layout.firstSpeciality + s));
+    if (cell !== '') specialities.push(cell);
+  }
+  return [field(layout.id), decodeName(row.subarray(cuts[layout.name - 1] + 1, cuts[after(layout.name)])),
+    field(after(layout.skill)), field(after(layout.startYear)), field(after(layout.endYear)),
+    specialities.join(', ')];
 }
 
 // Collects the first rows of the team file from its chunks.

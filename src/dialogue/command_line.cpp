@@ -140,9 +140,6 @@ command_line parse_command_line(std::span<const std::string_view> arguments, boo
         check = true;
         answers.check_files.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                                    arguments.end());
-        if (answers.check_files.empty() && !help && !version) {
-          return usage_error("teamgen: --check: needs at least one team file");
-        }
         i = arguments.size();
         break;
       case option_id::seed: {

@@ -86,7 +86,8 @@ inline constexpr std::string_view try_help_line = "Try 'teamgen --help' for more
 //   --tag T, --names F, --teams LIST, --first-id N (each also as --opt=value),
 //   --quiet              the answers as options: all four together, each once,
 //                        --quiet only with them; the values are not checked here
-//   --check FILE...      every argument after it is a team file, at least one;
+//   --check [FILE...]    every argument after it is a team file (none: those of
+//                        the current folder);
 //                        with no option but --help and --version
 //   -h, --help           (and "/?" where slash_question is true)
 //   --version

@@ -132,7 +132,8 @@ TEST(ParseCommandLine, AnswersAsOptionsAndTheCheck) {
       {{"--help", "--tag", "GER"}, show_help},
       // Every argument after --check is a team file.
       {{"--check", "a.csv", "--quiet", "-"}, check},
-      {{"--check"}, usage_error, "teamgen: --check: needs at least one team file"},
+      // No file: those of the current folder.
+      {{"--check"}, check},
       {{"--help", "--check"}, show_help},
       {{"--seed", "1", "--check", "a.csv"},
        usage_error,
@@ -169,7 +170,7 @@ TEST(UsageText, NamesEveryOptionTheStatusesAndSlashQuestionOnlyOnWindows) {
     for (std::string_view part :
          {"Usage: teamgen [--seed N]\n", "teams_XXX.csv", "--seed N, --seed=N", "-h, --help",
           "--version", "--tag T", "--names FILE", "{TAG}", "--teams LIST", "--first-id N",
-          "--quiet", "--check FILE...", "Exit status: 0 when", "1 when",
+          "--quiet", "--check [FILE...]", "Exit status: 0 when", "1 when",
           "2 when the command line is wrong", "With --check: 0 when every file is clean"}) {
       EXPECT_NE(text.find(part), std::string::npos) << part;
     }

@@ -124,7 +124,8 @@ TEST(OptionTable, TheManualPageListsEveryOptionAndEveryExitStatus) {
     std::string item = "\n.It ";
     if (!option.short_name.empty()) item += manual_flag(option.short_name) + " , ";
     item += manual_flag(option.name);
-    if (!option.value.empty()) item += " Ar";
+    // A value that may be left out stands in brackets, as Op shows it.
+    if (!option.value.empty()) item += option.value.starts_with('[') ? " Op Ar" : " Ar";
     EXPECT_NE(options.find(item), std::string::npos) << options;
   }
   // One list of statuses for each use, in the table's order.

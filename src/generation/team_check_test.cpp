@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "model/records.h"
 #include "model/seeded_draws.h"
 #include "output/team_file.h"
+#include "platform/failure.h"
 #include "testing/memory_names_folder.h"
 #include "testing/names_files.h"
 #include "testing/text.h"
@@ -162,7 +165,7 @@ TEST(TeamCheck, EachChangedFieldIsFoundOnItsLine) {
         "2147483647)"}},
       {"ID of the row before",
        {{0, earlier_id}},
-       {"ID " + earlier_id + " repeats an earlier row's ID"}},
+       {"ID " + earlier_id + " is also the ID of an earlier row"}},
       {"skill", {{3, "10"}}, {"skill 10 is not one of 2, 3, 4, 5, 6, 7, 8 or 9"}},
       {"skill not a number", {{3, "five"}}, {"skill \"five\" is not a number"}},
       {"start year",
@@ -255,12 +258,12 @@ TEST(TeamCheck, LinesThatAreNoRow) {
        {{2, "ID \"abc\" is not a number"}, {2, "1 field, where a team's row has 40"}}},
       {header + row + "\r\n" + row,
        {{3, "an empty line, where a team's row has 40 fields"},
-        {4, "ID 100 repeats an earlier row's ID"}}},
+        {4, "ID 100 is also the ID of an earlier row"}}},
       // Line ends: LF alone, and a last line without one.
       {lf(header) + lf(row) + lf(joined(navy_row_fields(101))).substr(0, row.size() - 2), {}},
       // A CR that is not part of a line end belongs to its field.
       {header + row.substr(0, row.size() - 3) + "x\r\r\n",
-       {{2, "field 40 is \"x\r\", where a row has \"x\""}}},
+       {{2, "field 40 is \"x\\r\", where a row has \"x\""}}},
       // The header.
       {"", {{1, "the file is empty, where a team file begins with its header"}}},
       {"GER;Name\r\n" + row,
@@ -294,7 +297,7 @@ TEST(TeamCheck, IdsMayNotRepeatAcrossFilesCheckedTogether) {
   EXPECT_EQ(
       check(header_line({'E', 'N', 'G'}) + joined(navy_row_fields(6)) + row, "teams_ENG.csv", ids)
           .faults,
-      (std::vector<fault>{{3, "ID -5 repeats an earlier row's ID"}}));
+      (std::vector<fault>{{3, "ID -5 is also the ID of an earlier row"}}));
 }
 
 TEST(TeamCheck, ALongFieldIsQuotedShortAndALongLineCostsNothing) {
@@ -306,13 +309,130 @@ TEST(TeamCheck, ALongFieldIsQuotedShortAndALongLineCostsNothing) {
                                                        "...\" is no speciality's key"}}));
 }
 
+// Files checked together, each held in memory and read a few bytes at a time;
+// those marked read once may be opened only once.
+struct checked_files {
+  files_check_totals totals;
+  std::vector<std::string> lines;  // "FILE:LINE: what", and "FILE: diagnostic"
+  std::vector<std::size_t> openings;
+};
+
+checked_files check_files(const std::vector<std::string>& names,
+                          const std::vector<std::string>& bytes,
+                          const std::vector<bool>& read_once) {
+  checked_files result;
+  result.openings.assign(names.size(), 0);
+  const team_file_opener open = [&](std::size_t k) {
+    if (bytes[k] == "unreadable") throw failure("cannot open team file \"" + names[k] + "\"");
+    EXPECT_FALSE(read_once[k] && result.openings[k] > 0) << names[k] << " read twice";
+    ++result.openings[k];
+    return opened_team_file{std::make_unique<memory_file>(bytes[k], file_identity{}, 5),
+                            read_once[k]};
+  };
+  result.totals = check_team_files(
+      names, open,
+      [&](std::size_t k, std::uint64_t line, std::string_view what) {
+        result.lines.push_back(names[k] + ":" + std::to_string(line) + ": " + std::string(what));
+      },
+      [&](std::size_t k, const std::string& diagnostic) {
+        result.lines.push_back(names[k] + ": " + diagnostic);
+      });
+  return result;
+}
+
+TEST(TeamCheck, ARepeatedIdNamesTheRowThatHadItFirst) {
+  const auto row = [](std::int32_t id) { return joined(navy_row_fields(id)); };
+  std::vector<std::string> bad_skill = navy_row_fields(7);
+  bad_skill[3] = "1";
+  const std::string skill_fault = "skill 1 is not one of 2, 3, 4, 5, 6, 7, 8 or 9";
+  struct files_case {
+    const char* what;
+    std::vector<std::string> names;
+    std::vector<std::string> bytes;
+    std::vector<bool> read_once;
+    std::vector<std::string> lines;
+    std::vector<std::size_t> openings;
+  };
+  const files_case cases[] = {
+      {"no repeat: each file read once",
+       {"a", "b"},
+       {header + row(1) + row(2), header + row(3)},
+       {false, false},
+       {},
+       {1, 1}},
+      {"a repeat within a file, with faults before, on and after its row",
+       {"a"},
+       {header + joined(bad_skill) + row(1) + row(2) + row(1) + joined(bad_skill) + row(2)},
+       {false},
+       {"a:2: " + skill_fault, "a:5: ID 1 is also the ID of a:3", "a:6: ID 7 is also the ID of a:2",
+        "a:6: " + skill_fault, "a:7: ID 2 is also the ID of a:4"},
+       {3}},
+      {"a repeat of an earlier file, with one that cannot be read between",
+       {"a", "gone", "b"},
+       {header + row(1) + row(2), "unreadable", header + row(3) + row(2)},
+       {false, false, false},
+       {"gone: cannot open team file \"gone\"", "b:3: ID 2 is also the ID of a:3"},
+       {2, 0, 2}},
+      {"a file read once says only that an earlier row had it",
+       {"a", "pipe"},
+       {header + row(1), header + row(2) + row(1) + row(2)},
+       {false, true},
+       {"pipe:3: ID 1 is also the ID of an earlier row",
+        "pipe:4: ID 2 is also the ID of an earlier row"},
+       {1, 1}},
+      {"after a file read once, a row is named only where it came before that file",
+       {"a", "pipe", "b"},
+       {header + row(5), header + row(6), header + row(6) + row(5) + row(9) + row(9)},
+       {false, true, false},
+       {"b:2: ID 6 is also the ID of an earlier row", "b:3: ID 5 is also the ID of a:2",
+        "b:5: ID 9 is also the ID of b:4"},
+       {2, 1, 3}},
+  };
+  for (const files_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const checked_files result = check_files(c.names, c.bytes, c.read_once);
+    EXPECT_EQ(result.lines, c.lines);
+    EXPECT_EQ(result.openings, c.openings);
+    std::uint64_t rows = 0;
+    for (const std::string& bytes : c.bytes)
+      rows += bytes == "unreadable" ? 0 : split(bytes, "\n").size() - 2;
+    EXPECT_EQ(result.totals.rows, rows);
+    const auto unreadable =
+        static_cast<std::uint64_t>(std::count(c.bytes.begin(), c.bytes.end(), "unreadable"));
+    EXPECT_EQ(result.totals.files_unreadable, unreadable);
+    EXPECT_EQ(result.totals.files_read, c.names.size() - unreadable);
+    EXPECT_EQ(result.totals.faults, c.lines.size() - unreadable);
+  }
+}
+
+TEST(ShownBytes, EscapesEveryControlCharacterAndTheBackslash) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Harwick Yard", "Harwick Yard"},
+      {std::string("a\0b", 3), "a\\0b"},
+      {"\t\r\n", "\\t\\r\\n"},
+      {"1\x1b[31m00", "1\\x1b[31m00"},
+      {"\x7f\x01\x1f", "\\x7f\\x01\\x1f"},
+      {"a\\b", "a\\\\b"},
+      // C1 as single bytes, and in UTF-8.
+      {"\x80\x9b\x9f", "\\x80\\x9b\\x9f"},
+      {"\xC2\x80\xC2\x9f", "\\xc2\\x80\\xc2\\x9f"},
+      // Other text beyond ASCII stays, and bytes of no character above 0x9F.
+      {"\xE2\x82\xAC\xE4\xA0", "\xE2\x82\xAC\xE4\xA0"},
+      {"\xC2\xA0\xC3\xA4\xE2\x82\xAC", "\xC2\xA0\xC3\xA4\xE2\x82\xAC"},
+  };
+  for (const auto& [bytes, shown] : cases) EXPECT_EQ(shown_bytes(bytes), shown) << shown;
+}
+
 TEST(IdRegister, TellsEachIdSeenAndGrowsByBlocks) {
   id_register ids;
   EXPECT_EQ(ids.blocks(), 0u);
   for (std::int32_t id : {0, 1, -1, 2147483647, -2147483647 - 1, 65535, 65536, 0}) {
     EXPECT_TRUE(ids.insert(id) || id == 0) << id;
     EXPECT_FALSE(ids.insert(id)) << id;
+    EXPECT_TRUE(ids.contains(id)) << id;
   }
+  EXPECT_FALSE(ids.contains(2));
+  EXPECT_FALSE(ids.contains(3 << 20));
   EXPECT_TRUE(ids.insert(2));
   // Blocks for 0..65535, 65536.., the one below 2^31, the one from -2^31
   // and the one of -1.

@@ -27,6 +27,8 @@ class checked_output {
     write(text);
     flush();
   }
+  // The system's reason (errno) of the write or flush that failed; 0 for none.
+  int error() const { return write_error_; }
 
  private:
   template <typename Step>

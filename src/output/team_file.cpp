@@ -27,7 +27,7 @@ std::string team_file_name(const std::array<char, 3>& tag) {
 std::string header_line(const std::array<char, 3>& tag) {
   std::string line(tag.data(), tag.size());
   line += ";Name;Pic Name;Skill;Start Year;End Year";
-  for (int i = 1; i <= 32; ++i) {
+  for (std::size_t i = 1; i <= row_field::header_specialities; ++i) {
     line += ";Speciality";
     line += std::to_string(i);
   }
@@ -56,7 +56,9 @@ std::string row_line(const team_record& team, std::string_view name) {
     if (team.specialities[slot] != empty_slot) line += number_to_spec(team.specialities[slot]);
     line += ';';
   }
-  line += ";;;;;;;;;;;;;;;;;;;;;;;;;;;;x";  // fields 12..39 empty, then field 40
+  // The empty fields, each with its separator, then the last "x".
+  line.append(row_field::last_x - row_field::first_empty, ';');
+  line += 'x';
   line += line_end;
   return line;
 }

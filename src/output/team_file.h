@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -21,6 +22,31 @@
 //
 // A row has one field more than the header: its "x" is field 40.
 namespace teamgen {
+
+// Where each field of a row stands, counted from 0: the writer, --check and
+// the page's preview all read the row by these.
+namespace row_field {
+inline constexpr std::size_t id = 0;
+inline constexpr std::size_t name = 1;
+inline constexpr std::size_t picture = 2;  // always empty
+inline constexpr std::size_t skill = 3;
+inline constexpr std::size_t start_year = 4;
+inline constexpr std::size_t end_year = 5;
+// The team's speciality_slots specialities, slot 1 first; they stand under
+// the header's Speciality1 onward.
+inline constexpr std::size_t first_speciality = 6;
+// The header's columns Speciality1..Speciality32, of which a team fills the
+// first speciality_slots.
+inline constexpr std::size_t header_specialities = 32;
+// The empty fields: those after the team's specialities, up to and with the
+// one under the header's "x".
+inline constexpr std::size_t first_empty = first_speciality + speciality_slots;
+inline constexpr std::size_t under_header_x = first_speciality + header_specialities;
+// The row's last field, which holds "x".
+inline constexpr std::size_t last_x = under_header_x + 1;
+// How many fields a row has; the header has one fewer.
+inline constexpr std::size_t count = last_x + 1;
+}  // namespace row_field
 
 // "teams_" + tag + ".csv"
 std::string team_file_name(const std::array<char, 3>& tag);

@@ -119,20 +119,25 @@ std::optional<file_identity> disk_names_folder::identity_of(const std::string& n
   return identity;
 }
 
-std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
+opened_file open_named_file(const std::string& name, const file_opening& how) {
+  const std::string what(how.what);
+  const std::string cannot_open = "cannot open " + what + " \"" + name + "\"";
   const std::optional<std::filesystem::path> path = path_of_file_name(name);
-  if (!path) return nullptr;
+  if (!path) {
+    if (how.missing_refused) throw failure(cannot_open + ": no file has that name");
+    return {};
+  }
   errno = 0;
   platform::open_refusal refusal = platform::open_refusal::none;
-  std::optional<file_identity> opened_as;
-  std::FILE* file = platform::open_for_reading(*path, refusal, &opened_as);
-  if (file == nullptr) {
+  opened_file opened;
+  opened.file = platform::open_for_reading(*path, refusal, &opened.identity,
+                                           how.read_once_too ? &opened.read_once : nullptr);
+  if (opened.file == nullptr) {
     const int reason = errno;
-    const std::string cannot_open = "cannot open names file \"" + name + "\"";
     switch (refusal) {
       case platform::open_refusal::not_regular:
         // A pipe, a device or a socket could wait forever for its bytes, or never end.
-        throw failure("cannot read names file \"" + name + "\": not a regular file");
+        throw failure("cannot read " + what + " \"" + name + "\": not a regular file");
       case platform::open_refusal::folder:
         throw failure(cannot_open + ": " + is_a_folder);
       case platform::open_refusal::in_use:
@@ -141,14 +146,20 @@ std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
       case platform::open_refusal::other:
         break;
     }
-    if (reason == ENOENT || reason == ENOTDIR || reason == ENAMETOOLONG || reason == EINVAL) {
-      return nullptr;
+    if (!how.missing_refused &&
+        (reason == ENOENT || reason == ENOTDIR || reason == ENAMETOOLONG || reason == EINVAL)) {
+      return {};
     }
     throw failure(with_reason(cannot_open, reason));
   }
-  // Reads go straight into the line reader's block; a second buffer would only copy.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  return std::make_unique<disk_file>(file, name, opened_as);
+  std::setvbuf(opened.file, nullptr, _IONBF, 0);
+  return opened;
+}
+
+std::unique_ptr<byte_source> disk_names_folder::open(const std::string& name) {
+  opened_file opened = open_named_file(name, {.what = "names file"});
+  if (opened.file == nullptr) return nullptr;
+  return std::make_unique<disk_file>(opened.file, name, opened.identity);
 }
 
 }  // namespace teamgen

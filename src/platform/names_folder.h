@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/failure.h"
 
@@ -86,6 +88,36 @@ inline constexpr std::size_t longest_file_name = 64 * 1024;
 // (which the C library would take for the name's end, opening a file under a
 // shorter name), or no text of the system.
 std::optional<std::filesystem::path> path_of_file_name(const std::string& name);
+
+// A file of the disk opened for reading (open_named_file).
+struct opened_file {
+  std::FILE* file = nullptr;  // null: no file has that name
+  // Not a regular file but one to read once from start to end, which
+  // cannot be sought in (a pipe, a terminal, a device).
+  bool read_once = false;
+  // What the opening told of the file, where it tells it (see open_for_reading).
+  std::optional<file_identity> identity;
+};
+
+// How open_named_file takes what it finds.
+struct file_opening {
+  // What the file is to the user, as refusals name it ("names file").
+  std::string_view what;
+  // Whether a file that is read once (a pipe, a terminal) is opened too;
+  // else it is refused as "not a regular file".
+  bool read_once_too = false;
+  // Whether a name that no file has is refused (with the system's reason,
+  // or "no file has that name" for a name no file can have); else no file
+  // is returned.
+  bool missing_refused = false;
+};
+
+// Opens the file named `name` as the user gave it, relative to the current
+// folder, for reading, unbuffered (reads go straight into the reader's
+// block), without ever waiting on the opening. Throws `failure` naming each
+// refusal ("cannot open WHAT "NAME": it is a folder", and the like; a file
+// that another program holds throws file_in_use).
+opened_file open_named_file(const std::string& name, const file_opening& how);
 
 // The names files of the real file system, named relative to the current folder.
 class disk_names_folder final : public names_folder {

@@ -96,9 +96,25 @@ enum class open_refusal {
 // (a named pipe with no writer, a terminal). Returns null with `refusal` set
 // when it cannot be opened, or when what is there is not a file to read.
 // Where the opening itself asks the file system what it opened (POSIX), sets
-// `*identity` to that answer, as identity_of would give it then.
+// `*identity` to that answer, as identity_of would give it then. With
+// `read_once`, what is not a regular file nor a folder (a pipe, a terminal, a
+// device) is opened too, to be read once from start to end, and *read_once
+// says whether it is one.
 std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal,
-                            std::optional<file_identity>* identity = nullptr);
+                            std::optional<file_identity>* identity = nullptr,
+                            bool* read_once = nullptr);
+
+// The program's standard input as bytes, untouched (no byte-order mark
+// skipped, no line end changed), for a file named "-".
+std::FILE* standard_input_bytes();
+
+// The names (UTF-8) of the files in the folder at `folder`, folders and the
+// like left out, in no order; empty when it cannot be read.
+std::vector<std::string> file_names_in(const std::filesystem::path& folder);
+
+// True when `errno_value`, from a failed write to standard output, says
+// that its reader has gone (a closed pipe).
+bool output_reader_gone(int errno_value);
 
 // What the file system tells of the open `file` (see file_identity), or
 // nullopt when it cannot be told. The volume is told on Windows only

@@ -1,5 +1,6 @@
 // The clock and the pause of the random draw, typed file names, the opening
 // of files, and the console window, for Linux and other POSIX systems.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #ifdef __linux__
@@ -136,7 +137,7 @@ file_identity identity_from(const struct stat& info) {
 }  // namespace
 
 std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal,
-                            std::optional<file_identity>* identity) {
+                            std::optional<file_identity>* identity, bool* read_once) {
   refusal = open_refusal::other;
   // Without O_NONBLOCK, opening a named pipe waits for a writer; O_NOCTTY
   // keeps a terminal from becoming the program's controlling one.
@@ -148,12 +149,14 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) return give_up(fd);
-  if (!S_ISREG(info.st_mode)) {
+  const bool once = !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) && read_once != nullptr;
+  if (!S_ISREG(info.st_mode) && !once) {
     // A folder opens for reading here, but its first read would fail.
     refusal = S_ISDIR(info.st_mode) ? open_refusal::folder : open_refusal::not_regular;
     ::close(fd);
     return nullptr;
   }
+  if (read_once != nullptr) *read_once = once;
   if (identity != nullptr) *identity = identity_from(info);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return give_up(fd);
@@ -161,6 +164,26 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
   if (file == nullptr) return give_up(fd);
   refusal = open_refusal::none;
   return file;
+}
+
+std::FILE* standard_input_bytes() { return stdin; }
+
+bool output_reader_gone(int errno_value) { return errno_value == EPIPE; }
+
+std::vector<std::string> file_names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return names;
+  const int at = ::dirfd(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    struct stat info {};
+    // What a link leads to counts, as opening the name would find it.
+    if (::fstatat(at, entry->d_name, &info, 0) == 0 && !S_ISDIR(info.st_mode)) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  ::closedir(listing);
+  return names;
 }
 
 std::optional<file_identity> identity_of(std::FILE* file, bool /*with_volume*/) {

@@ -363,7 +363,7 @@ std::ostream& standard_error() {
 }
 
 std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal,
-                            std::optional<file_identity>* /*identity*/) {
+                            std::optional<file_identity>* /*identity*/, bool* read_once) {
   refusal = open_refusal::other;
   // The C runtime's opening, whose share modes (reading and writing) let
   // the user's editor keep the file open and save it while the program runs.
@@ -385,13 +385,45 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
   // A console (CON), a device (NUL, COM1) or a pipe opens at once, but reading
   // it would wait for input or never end.
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  if (GetFileType(handle) != FILE_TYPE_DISK) {
+  const bool once = GetFileType(handle) != FILE_TYPE_DISK;
+  if (once && read_once == nullptr) {
     refusal = open_refusal::not_regular;
     std::fclose(file);
     return nullptr;
   }
+  if (read_once != nullptr) *read_once = once;
   refusal = open_refusal::none;
   return file;
+}
+
+std::FILE* standard_input_bytes() {
+  // Bytes as they come: the C runtime's text mode would end lines at CR LF
+  // and stop at a Ctrl-Z.
+  _setmode(_fileno(stdin), _O_BINARY);
+  return stdin;
+}
+
+// The C runtime gives a write to a pipe whose reader has closed it EINVAL
+// (the pipe is no longer connected), at times EPIPE.
+bool output_reader_gone(int errno_value) { return errno_value == EPIPE || errno_value == EINVAL; }
+
+std::vector<std::string> file_names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found{};
+  const HANDLE listing = FindFirstFileW((folder / L"*").c_str(), &found);
+  if (listing == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    std::string name;
+    utf16_decoder decoder;
+    for (const wchar_t* unit = found.cFileName; *unit != L'\0'; ++unit) {
+      decoder.feed(static_cast<char16_t>(*unit), name);
+    }
+    decoder.finish(name);
+    names.push_back(std::move(name));
+  } while (FindNextFileW(listing, &found));
+  FindClose(listing);
+  return names;
 }
 
 // A file's identity from three cheap questions rather than one

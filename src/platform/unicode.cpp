@@ -52,6 +52,24 @@ decoded decode_at(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
+bool holds_blank(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const decoded c = decode_at(text, i);
+    if (c.length == 0) {
+      ++i;  // a byte that is no character is no blank
+      continue;
+    }
+    const char32_t code = c.code;
+    if (code == U' ' || code == U'\t' || code == 0x00A0 || code == 0x1680 ||
+        (code >= 0x2000 && code <= 0x200B) || code == 0x202F || code == 0x205F || code == 0x3000 ||
+        code == 0xFEFF) {
+      return true;
+    }
+    i += c.length;
+  }
+  return false;
+}
+
 bool is_utf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     const decoded c = decode_at(bytes, i);
@@ -74,24 +92,6 @@ std::size_t utf8_whole_length(std::string_view bytes) {
     if (decode_at(bytes, at).cut) return at;
   }
   return bytes.size();
-}
-
-bool holds_blank(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const decoded c = decode_at(text, i);
-    if (c.length == 0) {
-      ++i;
-      continue;
-    }
-    i += c.length;
-    const char32_t code = c.code;
-    if (code == ' ' || code == '\t' || code == 0xA0 || code == 0x1680 ||
-        (code >= 0x2000 && code <= 0x200B) || code == 0x202F || code == 0x205F || code == 0x3000 ||
-        code == 0xFEFF) {
-      return true;
-    }
-  }
-  return false;
 }
 
 void append_utf8(std::string& out, char32_t code) {

@@ -40,6 +40,41 @@ TEST(IsUtf8, TakesUtf8AndRefusesEveryBrokenForm) {
   }
 }
 
+TEST(HoldsBlank, FindsEachBlankAnywhereAndNothingElse) {
+  struct blank_case {
+    const char* what;
+    std::string text;
+    bool blank;
+  };
+  const blank_case cases[] = {
+      {"a tag", "GER", false},
+      {"nothing", "", false},
+      {"a leading space", " GE", true},
+      {"a space inside", "G E", true},
+      {"a trailing space", "GE ", true},
+      {"a tab", "G\tE", true},
+      {"a no-break space", "G\xC2\xA0", true},
+      {"the ogham space mark", "\xE1\x9A\x80G", true},
+      {"the en quad, first of the spaces", "G\xE2\x80\x80", true},
+      {"the zero-width space, last of them", "G\xE2\x80\x8B", true},
+      {"the zero-width non-joiner after them", "G\xE2\x80\x8C", false},
+      {"the narrow no-break space", "\xE2\x80\xAFGE", true},
+      {"the medium mathematical space", "\xE2\x81\x9FGE", true},
+      {"the ideographic space", "G\xE3\x80\x80", true},
+      {"a byte-order mark", "\xEF\xBB\xBFGE", true},
+      {"an accented letter", "\xC3\x84GE", false},
+      {"a no-break space's second byte alone",
+       "G\xA0"
+       "E",
+       false},
+      {"a line feed", "G\nE", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(holds_blank(c.text), c.blank);
+  }
+}
+
 TEST(Utf8CharacterLength, CountsOnlyAWholeValidCharacterAtTheStart) {
   struct length_case {
     std::string bytes;
@@ -119,32 +154,6 @@ TEST(Utf16Decoder, JoinsASplitPairAndReplacesALoneSurrogate) {
     for (const char16_t unit : c.units) decoder.feed(unit, out);
     decoder.finish(out);
     EXPECT_EQ(out, c.utf8);
-  }
-}
-
-TEST(HoldsBlank, FindsEveryBlankAndNothingElse) {
-  struct blank_case {
-    std::string_view text;
-    bool blank;
-  };
-  const blank_case cases[] = {
-      {"GER", false},          {" GE", true},       {"G\tE", true},
-      {"GE ", true},           {"\xC2\xA0G", true},  // U+00A0, a no-break space
-      {"\xE1\x9A\x80", true},                        // U+1680
-      {"\xE2\x80\x80", true},                        // U+2000
-      {"\xE2\x80\x8B", true},                        // U+200B, the zero-width space
-      {"\xE2\x80\x8C", false},                       // U+200C, a joiner, is no blank
-      {"\xE2\x80\xAF", true},                        // U+202F
-      {"\xE2\x81\x9F", true},                        // U+205F
-      {"\xE3\x80\x80", true},                        // U+3000, the ideographic space
-      {"\xEF\xBB\xBF", true},                        // U+FEFF
-      {"\xC3\x84g", false},                          // Äg
-      {"\xA0\xA0\xA0", false},                       // ANSI no-break spaces: not UTF-8, no blank
-      {"\x1F", false},
-  };
-  for (const blank_case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(holds_blank(c.text), c.blank);
   }
 }
 

@@ -498,6 +498,23 @@ val make_teams(const std::string& tag_field, const val& count_fields,
   return result;
 }
 
+// Where each field of a team file's row stands, for the preview of its rows:
+// {fields, id, name, skill, startYear, endYear, firstSpeciality,
+// specialities}.
+val row_layout() {
+  namespace field = teamgen::row_field;
+  val layout = val::object();
+  layout.set("fields", static_cast<double>(field::count));
+  layout.set("id", static_cast<double>(field::id));
+  layout.set("name", static_cast<double>(field::name));
+  layout.set("skill", static_cast<double>(field::skill));
+  layout.set("startYear", static_cast<double>(field::start_year));
+  layout.set("endYear", static_cast<double>(field::end_year));
+  layout.set("firstSpeciality", static_cast<double>(field::first_speciality));
+  layout.set("specialities", static_cast<double>(teamgen::speciality_slots));
+  return layout;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(teamgen_web) {
@@ -519,4 +536,5 @@ EMSCRIPTEN_BINDINGS(teamgen_web) {
   emscripten::function("teamsValue", &teams_value);
   emscripten::function("countNames", &count_names);
   emscripten::function("makeTeams", &make_teams);
+  emscripten::function("rowLayout", &row_layout);
 }

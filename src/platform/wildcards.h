@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+// File names with wildcards: * for any run of characters, ? for one. A
+// POSIX shell expands them before the program starts; on Windows the program
+// expands them itself, as Windows programs do.
+namespace teamgen::platform {
+
+// True where the program, not the shell, expands the wildcards of the file
+// names it is given (Windows).
+inline constexpr bool program_expands_wildcards = backslash_separates_folders;
+
+// True when `text` holds * or ?.
+bool has_wildcards(std::string_view text);
+
+// True when the file name `name` matches `pattern`, both UTF-8: ? stands for
+// one character, * for any run of them; letters match in either case where
+// the file system takes them so (Windows), else exactly.
+bool matches_wildcards(std::string_view pattern, std::string_view name);
+
+// The files, not folders, that `pattern` names: its last part (after the last
+// / or, on Windows, \) is matched against the names of the files in the
+// folder its first part names (the current folder when there is none), and
+// each name found is given after that first part as it was written. Sorted;
+// empty when none matches or the folder cannot be read.
+std::vector<std::string> files_matching(std::string_view pattern);
+
+}  // namespace teamgen::platform

@@ -1,0 +1,64 @@
+#include "platform/wildcards.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/scratch_folder.h"
+
+namespace teamgen::platform {
+namespace {
+
+TEST(MatchesWildcards, StarAndQuestionMarkAsWindowsTakesThem) {
+  struct match_case {
+    std::string pattern;
+    std::string name;
+    bool matches;
+    bool in_either_case = false;  // matches only where letters match in either case
+  };
+  const match_case cases[] = {
+      {"teams_*.csv", "teams_GER.csv", true},
+      {"teams_*.csv", "teams_.csv", true},
+      {"teams_*.csv", "teams_GER.csv.bak", false},
+      {"teams_*.csv", "old_teams_GER.csv", false},
+      {"teams_???.csv", "teams_GER.csv", true},
+      {"teams_???.csv", "teams_GE.csv", false},
+      {"teams_G?R.csv", "teams_GER.csv", true},
+      // ? is one character, however many bytes it has in UTF-8.
+      {"teams_?.csv", "teams_\xC3\x84.csv", true},
+      {"*", "anything", true},
+      {"*a*b*", "xxaxxbxx", true},
+      {"*a*b", "xxaxxbxxc", false},
+      {"**.csv", "x.csv", true},
+      {"TEAMS_*.CSV", "teams_GER.csv", false, true},
+      {"teams.csv", "teams.csv", true},
+  };
+  for (const match_case& c : cases) {
+    SCOPED_TRACE(c.pattern + " " + c.name);
+    const bool expected = c.matches || (c.in_either_case && program_expands_wildcards);
+    EXPECT_EQ(matches_wildcards(c.pattern, c.name), expected);
+  }
+  EXPECT_TRUE(has_wildcards("teams_*.csv"));
+  EXPECT_TRUE(has_wildcards("teams_G?R.csv"));
+  EXPECT_FALSE(has_wildcards("teams_GER.csv"));
+}
+
+TEST(FilesMatching, FilesOfTheFolderSortedAndNamedAsTheFolderWasWritten) {
+  scratch_folder folder;
+  std::filesystem::create_directory(folder.path() / "sub");
+  for (const char* name : {"teams_GER.csv", "teams_ENG.csv", "names.txt", "sub/teams_ITA.csv"}) {
+    folder.write(name, "x");
+  }
+  std::filesystem::create_directory(folder.path() / "teams_dir.csv");
+  const std::string at = folder.path().string() + "/";
+  EXPECT_EQ(files_matching(at + "teams_*.csv"),
+            (std::vector<std::string>{at + "teams_ENG.csv", at + "teams_GER.csv"}));
+  EXPECT_EQ(files_matching(at + "sub/*"), std::vector<std::string>{at + "sub/teams_ITA.csv"});
+  EXPECT_EQ(files_matching(at + "*.none"), std::vector<std::string>{});
+  EXPECT_EQ(files_matching(at + "nowhere/*"), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace teamgen::platform
