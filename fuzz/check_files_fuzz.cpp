@@ -225,19 +225,6 @@ check_run check(const std::vector<std::string>& names,
 
 const teamgen::scratch_folder* folder = nullptr;
 
-// The scratch folder as the current folder while one input runs, and the
-// fuzzer's own after it, where its corpus and findings are named from.
-class in_folder {
- public:
-  explicit in_folder(const fs::path& path) : before_(fs::current_path()) { fs::current_path(path); }
-  ~in_folder() { fs::current_path(before_); }
-  in_folder(const in_folder&) = delete;
-  in_folder& operator=(const in_folder&) = delete;
-
- private:
-  fs::path before_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -248,9 +235,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const in_folder current(folder->path());
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder->path()))
-    fs::remove_all(entry.path());
+  // The scratch folder is the current one while the input runs; the fuzzer
+  // names its corpus and findings from its own.
+  const teamgen::in_folder current(folder->path());
+  folder->clear();
   const fuzz_input input = read_input(std::string_view(reinterpret_cast<const char*>(data), size));
   for (const auto& [name, bytes] : input.files) folder->write(name, bytes);
   fs::create_directory(folder->path() / folder_entry);

@@ -140,19 +140,6 @@ std::vector<teamgen::team_file_check> checked_team_files(
 
 const teamgen::scratch_folder* folder = nullptr;
 
-// The scratch folder as the current folder while one input runs, and the
-// fuzzer's own after it, where its corpus and findings are named from.
-class in_folder {
- public:
-  explicit in_folder(const fs::path& path) : before_(fs::current_path()) { fs::current_path(path); }
-  ~in_folder() { fs::current_path(before_); }
-  in_folder(const in_folder&) = delete;
-  in_folder& operator=(const in_folder&) = delete;
-
- private:
-  fs::path before_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -163,9 +150,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const in_folder current(folder->path());
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder->path()))
-    fs::remove_all(entry.path());
+  // The scratch folder is the current one while the input runs; the fuzzer
+  // names its corpus and findings from its own.
+  const teamgen::in_folder current(folder->path());
+  folder->clear();
 
   const fuzz_input input = read_input(std::string_view(reinterpret_cast<const char*>(data), size));
   std::vector<std::string> arguments = input.arguments;

@@ -14,6 +14,8 @@
 #include "model/records.h"
 #include "model/speciality.h"
 #include "output/team_file.h"
+#include "platform/failure.h"
+#include "platform/failure.h"
 #include "platform/unicode.h"
 
 namespace teamgen {
@@ -202,15 +204,6 @@ std::string lowest_and_highest(std::uint32_t bits) {
   }
   return lowest == highest ? std::to_string(lowest)
                            : std::to_string(lowest) + " to " + std::to_string(highest);
-}
-
-// `text` between double quotes, built by appending: GCC 12 at -O3 misreads
-// "\"" + a string as an overlapping copy.
-std::string in_quotes(std::string_view text) {
-  std::string quoted(1, '"');
-  quoted += text;
-  quoted += '"';
-  return quoted;
 }
 
 enum class number_form { plain, not_plain, not_a_number };

@@ -55,4 +55,16 @@ std::map<std::string, std::string> scratch_folder::contents() const {
 
 std::string scratch_folder::read(const std::string& name) const { return file_bytes(path_ / name); }
 
+void scratch_folder::clear() const {
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(path_)) {
+    std::filesystem::remove_all(entry.path());
+  }
+}
+
+in_folder::in_folder(const std::filesystem::path& path) : before_(std::filesystem::current_path()) {
+  std::filesystem::current_path(path);
+}
+
+in_folder::~in_folder() { std::filesystem::current_path(before_); }
+
 }  // namespace teamgen

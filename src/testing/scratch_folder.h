@@ -24,9 +24,25 @@ class scratch_folder {
   std::size_t entries() const;
   // What it holds: each file's name and bytes ("<folder>" for a folder).
   std::map<std::string, std::string> contents() const;
+  // Removes all it holds, so that it is empty again.
+  void clear() const;
 
  private:
   std::filesystem::path path_;
+};
+
+// Makes `path` the current folder while it lives, and the one before it
+// current again after: for code that works in the current folder, such as
+// the program's whole run.
+class in_folder {
+ public:
+  explicit in_folder(const std::filesystem::path& path);
+  ~in_folder();
+  in_folder(const in_folder&) = delete;
+  in_folder& operator=(const in_folder&) = delete;
+
+ private:
+  std::filesystem::path before_;
 };
 
 }  // namespace teamgen
