@@ -212,11 +212,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::vector<std::string_view> said = lines_of(said_err);
       for (std::string_view line : said) require(line.starts_with("teamgen: "));
       const std::vector<std::string_view> lines = lines_of(said_out);
-      require(!lines.empty() && said_out.ends_with('\n'));
+      if (lines.empty()) {
+        // Stopped before any file, as when the folder holds no team file.
+        require(status == 2 && !said.empty());
+        break;
+      }
+      require(said_out.ends_with('\n'));
+      // The files named: those given ("-" is standard input; a first "--"
+      // ends the options), or with none every team file of the folder.
+      std::vector<std::string> files = asked.check_files;
+      if (!files.empty() && files.front() == "--") files.erase(files.begin());
+      for (std::string& file : files) {
+        if (file == "-") file = "(standard input)";
+      }
+      if (files.empty()) {
+        for (const auto& [name, bytes] : written) {
+          if (name.starts_with("teams_") && name.ends_with(".csv")) files.push_back(name);
+        }
+      }
       const std::size_t faults = lines.size() - 1;  // the last line sums up
       for (std::size_t k = 0; k < faults; ++k) {
         bool of_a_file = false;
-        for (const std::string& file : asked.check_files)
+        for (const std::string& file : files)
           of_a_file = of_a_file || lines[k].starts_with(file + ":");
         require(of_a_file);
       }
