@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "intake/rules.h"
+#include "platform/platform.h"
 #include "testing/memory_names_folder.h"
 
 namespace teamgen {
@@ -54,9 +55,12 @@ TEST(FrontDoor, NamesFileStepsAreTheSameForEveryFrontEnd) {
 TEST(FrontDoor, AcceptedNamesFileIsCountedWithItsPlaces) {
   memory_names_folder names;
   names.files["my names.txt"] = "N_T One\nL_T Two\nn_t Three\nCOM Four\n";
-  // As a Linux terminal pastes a dragged file's path.
+  // As a terminal pastes a dragged file's path: a Linux one in single
+  // quotes with a blank after, a Windows console in double quotes.
+  const std::string pasted =
+      platform::backslash_separates_folders ? "\"my names.txt\"" : "'my names.txt' ";
   const verdict<accepted_names_file> accepted =
-      accept_names_file(names, "'my names.txt' ", {}, front_end::console);
+      accept_names_file(names, pasted, {}, front_end::console);
   ASSERT_TRUE(accepted.good());
   EXPECT_EQ(accepted.value->name, "my names.txt");
   EXPECT_EQ(accepted.value->source.file_name, "my names.txt");
