@@ -15,7 +15,6 @@
 #include "model/speciality.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
-#include "platform/failure.h"
 #include "platform/unicode.h"
 
 namespace teamgen {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "intake/rules.h"
 #include "dialogue/words.h"
+#include "intake/rules.h"
 
 // The dialogue's words as tests meet them on the console, taken from the
 // library: its prompts (dialogue/words.h) and the rule book's refusals of an
