@@ -217,6 +217,28 @@ TEST(UserFiles, ATeamFileLockedByAnotherProgramIsLeftAsItWas) {
             std::vector<std::string>{"Harwick Naval Yards"});
 }
 
+// A blank before, inside or after the tag, of ASCII or pasted from a web
+// page: no country's tag has one, and teams_ GE.csv would hide it. Each is
+// asked again, and only GER makes a file.
+TEST(UserFiles, ATagWithABlankIsAskedAgain) {
+  scratch_folder folder;
+  folder.write("names.txt", yards);
+  const std::vector<std::string> blanks = {" ger",      "G E",          "GE ",           "G\tE",
+                                           "G\xC2\xA0", "\xE3\x80\x80", "\xEF\xBB\xBFGE"};
+  std::string input;
+  for (const std::string& tag : blanks) input += tag + "\n";
+  const run_result r =
+      run_teamgen(folder, {.input = input + "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n"});
+  EXPECT_EQ(r.exit_status, 0);
+  const std::string tag_prompt(teamgen::tag_prompt);
+  std::string asked_again;
+  for (std::size_t i = 0; i < blanks.size(); ++i)
+    asked_again += tag_prompt + words::invalid_tag() + "\n";
+  EXPECT_NE(r.out.find(console_text(asked_again + tag_prompt + names_prompt)), std::string::npos)
+      << r.out;
+  EXPECT_EQ(folder.entries(), 2u);  // the names file and teams_GER.csv
+}
+
 TEST(UserFiles, ATagCutInsideACharacterIsAskedAgain) {
   scratch_folder folder;
   folder.write("names.txt", yards);
