@@ -223,25 +223,17 @@ check_run check(const std::vector<std::string>& names,
   return run;
 }
 
-const teamgen::scratch_folder* folder = nullptr;
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Removed with what it holds when the fuzzer exits.
-  static const teamgen::scratch_folder current;
-  folder = &current;
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The scratch folder is the current one while the input runs; the fuzzer
   // names its corpus and findings from its own.
-  const teamgen::in_folder current(folder->path());
-  folder->clear();
+  const teamgen::scratch_folder& folder = teamgen::process_scratch_folder();
+  const teamgen::in_folder current(folder.path());
+  folder.clear();
   const fuzz_input input = read_input(std::string_view(reinterpret_cast<const char*>(data), size));
-  for (const auto& [name, bytes] : input.files) folder->write(name, bytes);
-  fs::create_directory(folder->path() / folder_entry);
+  for (const auto& [name, bytes] : input.files) folder.write(name, bytes);
+  fs::create_directory(folder.path() / folder_entry);
 
   const check_run all = check(input.names, input.files);
 
@@ -264,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Nothing written: the folder holds the files as they were, and the folder.
   std::size_t entries = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder->path())) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
     ++entries;
     const std::string name = entry.path().filename().string();
     if (name == folder_entry) continue;

@@ -138,22 +138,14 @@ std::vector<teamgen::team_file_check> checked_team_files(
   return checked;
 }
 
-const teamgen::scratch_folder* folder = nullptr;
-
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Removed with what it holds when the fuzzer exits.
-  static const teamgen::scratch_folder current;
-  folder = &current;
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The scratch folder is the current one while the input runs; the fuzzer
   // names its corpus and findings from its own.
-  const teamgen::in_folder current(folder->path());
-  folder->clear();
+  const teamgen::scratch_folder& folder = teamgen::process_scratch_folder();
+  const teamgen::in_folder current(folder.path());
+  folder.clear();
 
   const fuzz_input input = read_input(std::string_view(reinterpret_cast<const char*>(data), size));
   std::vector<std::string> arguments = input.arguments;
@@ -176,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t index = 0;
     for (const auto& [name, bytes] : input.files) {
       const std::string on_disk = folder_name(name, index++);
-      folder->write(on_disk, bytes);
+      folder.write(on_disk, bytes);
       written[on_disk] = bytes;
     }
   }
@@ -189,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(status == 0 || status == 1 || status == 2);
   const std::string said_out = out.str();
   const std::string said_err = err.str();
-  const std::map<std::string, std::string> left = folder_files(folder->path());
+  const std::map<std::string, std::string> left = folder_files(folder.path());
 
   switch (asked.action) {
     case teamgen::command_action::usage_error:

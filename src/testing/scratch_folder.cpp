@@ -61,6 +61,11 @@ void scratch_folder::clear() const {
   }
 }
 
+const scratch_folder& process_scratch_folder() {
+  static const scratch_folder folder;
+  return folder;
+}
+
 in_folder::in_folder(const std::filesystem::path& path) : before_(std::filesystem::current_path()) {
   std::filesystem::current_path(path);
 }

@@ -31,6 +31,11 @@ class scratch_folder {
   std::filesystem::path path_;
 };
 
+// One scratch folder for the whole process, made at the first call and
+// removed with what it holds when the process exits: a fuzz target's, which
+// empties it for each input.
+const scratch_folder& process_scratch_folder();
+
 // Makes `path` the current folder while it lives, and the one before it
 // current again after: for code that works in the current folder, such as
 // the program's whole run.
