@@ -41,6 +41,7 @@
 
 namespace {
 
+using teamgen::lines_of;
 using teamgen::require;
 namespace fs = std::filesystem;
 
@@ -51,12 +52,7 @@ constexpr std::string_view folder_entry = "folder";
 
 // A name that stays inside the folder: letters, digits, '_', '.' and '-'.
 std::string folder_name(std::string_view name) {
-  std::string kept;
-  for (char c : name.substr(0, 64)) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-        c == '.' || c == '-')
-      kept += c;
-  }
+  std::string kept = teamgen::name_inside_folder(name);
   if (kept.empty() || kept == "." || kept == "..") kept = "teams_GER.csv";
   return kept;
 }
@@ -117,16 +113,6 @@ fuzz_input read_input(std::string_view bytes) {
   if (input.names.empty()) input.names = input.sections;
   if (input.names.empty()) input.names.push_back("teams_GER.csv");
   return input;
-}
-
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  }
-  return lines;
 }
 
 // The file's lines as the check counts them: ended by LF, and a last one

@@ -44,6 +44,7 @@
 
 namespace {
 
+using teamgen::lines_of;
 using teamgen::require;
 namespace fs = std::filesystem;
 
@@ -80,24 +81,9 @@ fuzz_input read_input(std::string_view bytes) {
 
 // A name that stays inside the folder: letters, digits, '_', '.' and '-'.
 std::string folder_name(std::string_view name, std::size_t index) {
-  std::string kept;
-  for (char c : name.substr(0, 64)) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-        c == '.' || c == '-')
-      kept += c;
-  }
+  std::string kept = teamgen::name_inside_folder(name);
   if (kept.empty() || kept == "." || kept == "..") kept = "file" + std::to_string(index);
   return kept;
-}
-
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  }
-  return lines;
 }
 
 // Every regular file of the folder, with its bytes; a folder in it breaks

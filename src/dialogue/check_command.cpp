@@ -90,9 +90,8 @@ std::vector<std::string> files_named(const std::vector<std::string>& arguments) 
     }
     files.push_back(argument);
   }
-  if (arguments.empty() || (arguments.size() == 1 && arguments[0] == "--")) {
-    return platform::files_matching("teams_*.csv");
-  }
+  // Only no argument, or "--" alone, names no file.
+  if (files.empty()) return platform::files_matching("teams_*.csv");
   return files;
 }
 

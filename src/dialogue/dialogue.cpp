@@ -1,21 +1,15 @@
 #include "dialogue/dialogue.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "dialogue/words.h"
 #include "intake/intake.h"
 #include "intake/number_reader.h"
-#include "model/names_file.h"
 #include "output/checked_output.h"
 #include "platform/failure.h"
-#include "platform/platform.h"
 
 namespace teamgen {
 

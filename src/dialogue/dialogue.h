@@ -1,13 +1,9 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <istream>
-#include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
 
 #include "model/records.h"
 #include "platform/names_folder.h"

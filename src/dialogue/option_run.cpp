@@ -1,19 +1,14 @@
 #include "dialogue/option_run.h"
 
 #include <cstdint>
-#include <limits>
 #include <map>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <streambuf>
 #include <string_view>
 
 #include "dialogue/dialogue.h"
 #include "generation/driver.h"
 #include "intake/intake.h"
-#include "model/category.h"
-#include "model/names_file.h"
 #include "output/held_team_file.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
@@ -65,7 +60,7 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   }
 
   // Each tag's names file, each file accepted once, and none of them the
-  // team file of any tag, which would be emptied before it is read.
+  // team file of any tag, which the run replaces with the teams it makes.
   std::map<std::string, accepted_names_file> files;
   std::vector<std::string> notes;
   std::vector<const accepted_names_file*> file_of_tag;
@@ -87,8 +82,8 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   for (const accepted_names_file* file : file_of_tag) {
     if (const std::optional<count_refusal> too_many =
             accept_counts(counts.counts, file->available)) {
-      return error("teamgen: --teams: " + in_quotes(counts.items[too_many->category]) + " with " +
-                   in_quotes(file->name) + ": " + reason(too_many->why));
+      return error(option_count_refusal(counts.items[too_many->category], file->name,
+                                        reason(too_many->why)));
     }
   }
   // The IDs run on from tag to tag; the last tag's last ID must fit.

@@ -11,6 +11,7 @@
 #include "generation/selection.h"
 #include "generation/team_attributes.h"
 #include "model/category.h"
+#include "model/names_file.h"
 #include "model/records.h"
 #include "model/speciality.h"
 #include "output/team_file.h"
@@ -234,21 +235,6 @@ number_form read_plain_number(std::string_view text, std::int32_t& value) {
   return number_form::plain;
 }
 
-// The header's fields, for `tag`.
-std::vector<std::string> header_fields_of(std::string_view tag) {
-  std::string line = header_line({'X', 'X', 'X'});
-  line.resize(line.size() - 2);  // its CR LF
-  std::vector<std::string> fields;
-  for (std::size_t at = 0;;) {
-    const std::size_t semicolon = line.find(';', at);
-    fields.emplace_back(line.substr(at, semicolon - at));
-    if (semicolon == std::string::npos) break;
-    at = semicolon + 1;
-  }
-  fields.front() = tag;
-  return fields;
-}
-
 // The fields of a header line, or of any line kept whole.
 std::vector<std::string_view> split_fields(std::string_view line) {
   std::vector<std::string_view> fields;
@@ -258,6 +244,16 @@ std::vector<std::string_view> split_fields(std::string_view line) {
     if (semicolon == std::string_view::npos) break;
     at = semicolon + 1;
   }
+  return fields;
+}
+
+// The header's fields, for `tag`.
+std::vector<std::string> header_fields_of(std::string_view tag) {
+  std::string line = header_line({'X', 'X', 'X'});
+  line.resize(line.size() - 2);  // its CR LF
+  std::vector<std::string> fields;
+  for (std::string_view field : split_fields(line)) fields.emplace_back(field);
+  fields.front() = tag;
   return fields;
 }
 
@@ -273,7 +269,7 @@ constexpr std::size_t start_bytes = 64;
 
 file_start start_of(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return file_start::utf8_mark;
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return file_start::utf16;
+  if (is_utf16_text(bytes)) return file_start::utf16;
   // ASCII in UTF-16: a NUL in every other byte, the others not.
   const std::size_t even = std::min(bytes.size(), start_bytes) & ~std::size_t{1};
   if (even == 0) return file_start::plain;

@@ -25,6 +25,15 @@ std::vector<std::string_view> split(std::string_view list, char separator) {
   }
 }
 
+// A refusal as one line: `lead`, the value refused in double quotes, ": "
+// and the reason.
+std::string refusal_line(std::string lead, std::string_view value, std::string_view reason) {
+  lead += in_quotes(value);
+  lead += ": ";
+  lead += reason;
+  return lead;
+}
+
 template <typename T>
 verdict<T> refused(const refusal& why) {
   return {.value = std::nullopt, .why = why};
@@ -100,13 +109,12 @@ std::string refusal_words(const refusal& r, front_end who) {
 
 std::string option_refusal(std::string_view option, std::string_view value,
                            std::string_view reason) {
-  std::string line = "teamgen: ";
-  line += option;
-  line += ": ";
-  line += in_quotes(value);
-  line += ": ";
-  line += reason;
-  return line;
+  return refusal_line("teamgen: " + std::string(option) + ": ", value, reason);
+}
+
+std::string option_count_refusal(std::string_view item, std::string_view file,
+                                 std::string_view reason) {
+  return refusal_line("teamgen: --teams: " + in_quotes(item) + " with ", file, reason);
 }
 
 verdict<std::array<char, 3>> accept_tag(std::string_view answer, front_end who) {
@@ -259,13 +267,7 @@ std::string counts_list_text(const team_counts& counts) {
 }
 
 std::string link_refusal(std::string_view name, std::string_view value, std::string_view reason) {
-  std::string line = "In the link, ";
-  line += name;
-  line += ' ';
-  line += in_quotes(value);
-  line += ": ";
-  line += reason;
-  return line;
+  return refusal_line("In the link, " + std::string(name) + " ", value, reason);
 }
 
 verdict<std::int32_t> accept_number_value(std::string_view value) {
@@ -302,6 +304,18 @@ std::optional<refusal> accept_first_id(std::int32_t first_id, const team_counts&
   const verdict<run_plan> plan = plan_run(std::span(&one_tag, 1), counts, first_id);
   if (plan.good()) return std::nullopt;
   return plan.why;
+}
+
+verdict<run_plan> plan_page_run(std::string_view tag_field,
+                                std::span<const std::string> count_fields,
+                                std::string_view first_id_field) {
+  const verdict<std::array<char, 3>> tag = accept_tag(tag_field, front_end::page);
+  if (!tag.good()) return refused<run_plan>(tag.why);
+  const verdict<std::int32_t> first_id = check_number_field(first_id_field);
+  if (!first_id.good()) return refused<run_plan>(first_id.why);
+  const std::optional<team_counts> counts = counts_of_fields(count_fields);
+  if (!counts) return refused<run_plan>({.kind = refusal_kind::not_a_number});
+  return plan_run(std::span(&*tag.value, 1), *counts, *first_id.value);
 }
 
 verdict<std::int32_t> accept_first_id_field(std::string_view field,

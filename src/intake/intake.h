@@ -39,6 +39,11 @@ std::string refusal_words(const refusal& r, front_end who);
 std::string option_refusal(std::string_view option, std::string_view value,
                            std::string_view reason);
 
+// The command line's refusal of a count that a tag's names file cannot
+// serve: teamgen: --teams: "ITEM" with "FILE": REASON
+std::string option_count_refusal(std::string_view item, std::string_view file,
+                                 std::string_view reason);
+
 // ---- The tag ----
 
 // The tag an answer gives. The console and the page take the first three
@@ -80,7 +85,7 @@ std::vector<std::string> note_lines(const accepted_names_file& file, front_end w
 // without what a console or terminal adds to a dragged path). Refused when
 // no file opens under any of those names, when it begins as UTF-16 text,
 // when it is the team file of one of `team_file_tags` (looked up in
-// `names`: the run would empty it before reading a name), when a name would
+// `names`: the run replaces it with the teams made from it), when a name would
 // break its row or the lines end in a carriage return alone, and, on the
 // page alone, when no line carries a category's code (the console and the
 // command line take such a file, whose every count must then be 0). Throws
@@ -158,6 +163,13 @@ verdict<run_plan> plan_run(std::span<const std::array<char, 3>> tags, const team
 
 // The first ID of a run of one tag asking `counts`, as the console read it.
 std::optional<refusal> accept_first_id(std::int32_t first_id, const team_counts& counts);
+
+// The page's run of one tag from its fields as typed: the tag, the first ID
+// and the ten counts each good (the first refused, in that order, says why),
+// and the run planned.
+verdict<run_plan> plan_page_run(std::string_view tag_field,
+                                std::span<const std::string> count_fields,
+                                std::string_view first_id_field);
 
 // The page's first-ID field, with its ten count fields: wholly one number,
 // and, once every count is a number, the last ID's check.

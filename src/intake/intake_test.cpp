@@ -189,5 +189,25 @@ TEST(FrontDoor, FirstIdFieldWaitsForTheCountsToBeNumbers) {
   EXPECT_FALSE(counts_of_fields(fields));
 }
 
+// The page's fields planned as one run, the first field refused saying why.
+TEST(FrontDoor, PageFieldsPlanOneRun) {
+  std::vector<std::string> counts(category_total, "0");
+  counts[0] = "2";
+  counts[4] = " 3 ";
+  const verdict<run_plan> plan = plan_page_run("ger", counts, "100");
+  ASSERT_TRUE(plan.good());
+  EXPECT_EQ(plan.value->teams, 5);
+  ASSERT_EQ(plan.value->runs.size(), 1U);
+  EXPECT_EQ(plan.value->runs[0].tag, ger);
+  EXPECT_EQ(plan.value->runs[0].first_id, 100);
+  EXPECT_EQ(plan.value->runs[0].counts, (team_counts{2, 0, 0, 0, 3}));
+
+  EXPECT_EQ(plan_page_run("g e", counts, "x").why.kind, refusal_kind::tag_with_blank);
+  EXPECT_EQ(plan_page_run("ger", counts, "1 2").why.kind, refusal_kind::not_one_number);
+  EXPECT_EQ(plan_page_run("ger", counts, "2147483644").why.kind, refusal_kind::last_id_too_high);
+  counts[9] = "many";
+  EXPECT_EQ(plan_page_run("ger", counts, "100").why.kind, refusal_kind::not_a_number);
+}
+
 }  // namespace
 }  // namespace teamgen

@@ -113,7 +113,7 @@ verdict<teams_item> check_teams_item(std::string_view item,
 
 // Refuses a names file that is the team file of `tag` (same_file() of their
 // whole identities, so however either was named, through links too), which
-// the run would empty before reading a name from it. Passes when either
+// the run would replace with the teams made from it. Passes when either
 // identity cannot be told, or there is no team file yet.
 std::optional<refusal> check_names_file_is_not_team_file(
     const std::optional<file_identity>& names_file, const std::optional<file_identity>& team_file,

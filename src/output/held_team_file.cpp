@@ -45,7 +45,7 @@ std::string refusal_reason(platform::hold_refusal refusal, int reason) {
     case platform::hold_refusal::folder:
       return is_a_folder;
     default:
-      return with_reason("", reason).substr(reason == 0 ? 0 : 2);
+      return reason == 0 ? "" : std::strerror(reason);
   }
 }
 
@@ -122,22 +122,20 @@ void held_team_file::replace() {
   if (!part_->sync()) throw failure(with_reason(cannot_write, errno) + left_as_it_was_);
   errno = 0;
   bool in_use = false;
-  if (!files_.replace(*part_, part_path_, target_, old_, in_use)) {
-    const int reason = errno;
-    // The rows are whole and on the disk: kept, where the user can take them.
-    part_->close();
-    part_.reset();
-    files_.let_go(old_);
-    replaced_ = true;
+  const bool put_in_place = files_.replace(*part_, part_path_, target_, old_, in_use);
+  const int reason = errno;
+  // In place, or, when the replacement failed, whole and on the disk: kept
+  // either way, where the user can take the rows.
+  replaced_ = true;
+  part_->close();
+  part_.reset();
+  files_.let_go(old_);
+  if (!put_in_place) {
     const std::string cannot_replace = "cannot replace team file \"" + name_ + "\"";
     throw failure((in_use ? cannot_replace + ": " + held_by_another_program
                           : with_reason(cannot_replace, reason)) +
                   "; the new teams are in " + part_name_);
   }
-  replaced_ = true;
-  part_->close();
-  part_.reset();
-  files_.let_go(old_);
   errno = 0;
   if (!files_.sync_folder(target_.parent_path())) throw failure(with_reason(cannot_write, errno));
 }

@@ -44,4 +44,24 @@ std::string golden_file(const std::string& name) {
   return source_file(std::filesystem::path("tests") / "golden" / name);
 }
 
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return lines;
+}
+
+std::string name_inside_folder(std::string_view name) {
+  std::string kept;
+  for (char c : name.substr(0, 64)) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+        c == '.' || c == '-')
+      kept += c;
+  }
+  return kept;
+}
+
 }  // namespace teamgen

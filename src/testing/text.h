@@ -13,6 +13,15 @@ namespace teamgen {
 // the last one is always there (empty when `text` ends with it).
 std::vector<std::string> split(const std::string& text, const std::string& separator);
 
+// The lines of `text`, each without its line feed; a last line without one
+// counts, and nothing follows a last line feed.
+std::vector<std::string_view> lines_of(std::string_view text);
+
+// `name` cut to what keeps a file inside its folder wherever it is made: the
+// letters, digits, '_', '.' and '-' of its first 64 characters; empty, or
+// "." or "..", when nothing usable is left, for the caller to name.
+std::string name_inside_folder(std::string_view name);
+
 // How many times `part` stands in `text`, counted without overlaps.
 std::size_t occurrences(std::string_view text, std::string_view part);
 

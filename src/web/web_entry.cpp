@@ -115,20 +115,11 @@ val check_first_id(const std::string& field, const val& count_fields) {
 
 // The run that the fields plan, once each is good: {ok: true, value: {teams}}
 // with the teams it makes in all, or the refusal of the first field that is
-// not (the tag, a count, the first ID).
+// not (the tag, the first ID, a count).
 val plan_run(const std::string& tag_field, const val& count_fields,
              const std::string& first_id_field) {
-  const teamgen::verdict<std::array<char, 3>> tag =
-      teamgen::accept_tag(tag_field, teamgen::front_end::page);
-  if (!tag.good()) return refused(tag.why);
-  const std::optional<teamgen::team_counts> counts =
-      teamgen::counts_of_fields(fields_of(count_fields));
-  if (!counts) return refused({.kind = teamgen::refusal_kind::not_a_number});
-  const teamgen::verdict<std::int32_t> first_id =
-      teamgen::accept_first_id_field(first_id_field, fields_of(count_fields));
-  if (!first_id.good()) return refused(first_id.why);
   const teamgen::verdict<teamgen::run_plan> plan =
-      teamgen::plan_run(std::span(&*tag.value, 1), *counts, *first_id.value);
+      teamgen::plan_page_run(tag_field, fields_of(count_fields), first_id_field);
   if (!plan.good()) return refused(plan.why);
   val value = val::object();
   value.set("teams", static_cast<double>(plan.value->teams));
@@ -438,28 +429,18 @@ class progress_console final : public std::streambuf {
 // checked again here, as the page checked it.
 val make_teams(const std::string& tag_field, const val& count_fields,
                const std::string& first_id_field, const std::string& seed_field, val sink) {
-  const teamgen::verdict<std::array<char, 3>> tag =
-      teamgen::accept_tag(tag_field, teamgen::front_end::page);
-  const std::vector<std::string> count_texts = fields_of(count_fields);
-  const std::optional<teamgen::team_counts> counts = teamgen::counts_of_fields(count_texts);
-  const teamgen::verdict<std::int32_t> first_id =
-      teamgen::accept_first_id_field(first_id_field, count_texts);
+  const teamgen::verdict<teamgen::run_plan> plan =
+      teamgen::plan_page_run(tag_field, fields_of(count_fields), first_id_field);
   const teamgen::verdict<std::uint64_t> seed = teamgen::check_seed(seed_field);
   std::optional<teamgen::refusal> refusal;
-  if (!tag.good()) refusal = tag.why;
+  if (!plan.good()) refusal = plan.why;
   if (!refusal && !picked) refusal = teamgen::refusal{.kind = teamgen::refusal_kind::no_names_file};
-  if (!refusal && !first_id.good()) refusal = first_id.why;
   if (!refusal && !seed.good()) refusal = seed.why;
-  if (!refusal && !counts) refusal = teamgen::refusal{.kind = teamgen::refusal_kind::not_a_number};
   if (!refusal) {
-    if (const auto too_many = teamgen::accept_counts(*counts, picked_names.available)) {
+    if (const auto too_many =
+            teamgen::accept_counts(plan.value->runs.front().counts, picked_names.available)) {
       refusal = too_many->why;
     }
-  }
-  teamgen::verdict<teamgen::run_plan> plan;
-  if (!refusal) {
-    plan = teamgen::plan_run(std::span(&*tag.value, 1), *counts, *first_id.value);
-    if (!plan.good()) refusal = plan.why;
   }
   if (refusal) return refused(*refusal);
 
