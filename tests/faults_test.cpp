@@ -595,7 +595,8 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
                        return true;
                      },
                  .time_limit = std::chrono::seconds(60)});
-    ASSERT_GT(most_rows, 0u) << "the run ended before the change";
+    ASSERT_GT(most_rows, 0u) << "the run ended before the change, with status " << r.exit_status
+                             << " and " << r.err;
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 1);
     std::string diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
@@ -624,7 +625,8 @@ TEST(Faults, NamesFileReplacedDuringTheRunIsReadAfresh) {
                  fs::rename(folder.path() / "new.txt", folder.path() / "names.txt");
                  return true;
                }});
-  ASSERT_GT(rows_then, 0u) << "the run ended before the change";
+  ASSERT_GT(rows_then, 0u) << "the run ended before the change, with status " << r.exit_status
+                           << " and " << r.err;
   EXPECT_EQ(r.exit_status, 0);
   const std::vector<std::string> names = names_in_whole_rows(folder.read("teams_GER.csv"));
   ASSERT_EQ(names.size(), 600u);
