@@ -183,6 +183,9 @@ function showGenerate() {
 
 function endWork() {
   work.hidden = true;
+  // The bar starts empty next time: a value left from reading the file would
+  // say the next run had made progress before its first team.
+  workBar.value = 0;
   workWords.textContent = '';
   workSpoken.textContent = '';
   showGenerate();

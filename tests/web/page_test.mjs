@@ -115,6 +115,13 @@ async function pickNames(page, path) {
   await page.waitForSelector('#counts:not([hidden]), #names-error:not(:empty)');
 }
 
+// Waits until the run pressed for has made its first teams: the bar shows
+// the run's progress, not the file's reading.
+async function runUnderWay(page) {
+  await page.waitForFunction(() => document.getElementById('work-label').textContent === 'Making the teams'
+    && Number(document.getElementById('work-bar').value) > 0);
+}
+
 async function fill(page, { tag, names, counts, firstId }) {
   await page.fill('#tag', tag);
   await pickNames(page, names);
@@ -682,7 +689,7 @@ describe('large runs', () => {
     const { page, close } = await openPage(`${pageUrl}?seed=8`);
     await fill(page, answers);
     await page.click('#generate');
-    await page.waitForFunction(() => Number(document.getElementById('work-bar').value) > 0);
+    await runUnderWay(page);
     assert.equal(await page.isVisible('#work-bar'), true);
     assert.match(await page.textContent('#work-words'), /^[0-9,]+ of 1,000,000 teams made$/);
     // The same words for a screen reader, which reads them out now and then.
@@ -795,7 +802,7 @@ describe('never stale', () => {
     const { page, close } = await openPage(`${pageUrl}?seed=1`);
     await fill(page, { tag: 'GER', names, counts: Array(10).fill(100000), firstId: 1 });
     await page.click('#generate');
-    await page.waitForFunction(() => Number(document.getElementById('work-bar').value) > 0);
+    await runUnderWay(page);
     await page.fill('#tag', 'AUS');
     assert.deepEqual(await withdrawn(page), { hidden: true, href: null,
       status: 'An answer changed, so the run was stopped: press Generate to make teams for the answers as they are now.' });
