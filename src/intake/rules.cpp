@@ -408,7 +408,7 @@ std::string names_line_form() {
 }
 
 std::string tag_note() {
-  std::string note = "Three characters, such as GER, none of them";
+  std::string note = "Three characters, such as GER, none of them a blank or";
   for (char c : unusable_tag_characters) (note += ' ') += c;
   return note + "; letters are raised to capitals.";
 }

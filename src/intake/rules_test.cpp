@@ -395,9 +395,10 @@ TEST(RuleBook, Messages) {
   EXPECT_EQ(unreadable_file_message(), "That file cannot be read: pick it again.");
   EXPECT_EQ(unreadable_file_message("The file is gone."),
             "That file cannot be read: pick it again. The browser says: The file is gone.");
-  EXPECT_EQ(tag_note(),
-            "Three characters, such as GER, none of them ; < > : \" / \\ | ? *; letters are "
-            "raised to capitals.");
+  EXPECT_EQ(
+      tag_note(),
+      "Three characters, such as GER, none of them a blank or ; < > : \" / \\ | ? *; letters are "
+      "raised to capitals.");
 }
 
 }  // namespace

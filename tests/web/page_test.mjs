@@ -273,7 +273,7 @@ describe('the refusals', () => {
   test('tags: the console\'s checks and upper-casing', async () => {
     const { page, close } = await openPage(pageUrl);
     assert.equal(await page.textContent('#tag-note'),
-      'Three characters, such as GER, none of them ; < > : " / \\ | ? *; letters are raised to capitals.');
+      'Three characters, such as GER, none of them a blank or ; < > : " / \\ | ? *; letters are raised to capitals.');
     const cases = [
       { typed: 'a/b', refused: true },
       { typed: 'ge', refused: true },
@@ -1039,6 +1039,8 @@ describe('what users do', () => {
     // The field lets go of the file once it is taken, so that the chooser reports the same file picked again.
     assert.equal(await page.inputValue('#names'), '');
     assert.equal(await page.textContent('#names-file'), 'Picked: mod2.txt');
+    // The browser's "no file chosen" beside the button is not shown under that note.
+    assert.equal(await page.$eval('#names', (field) => getComputedStyle(field).color), 'rgba(0, 0, 0, 0)');
     await page.fill('#count-0', '2');
     await page.fill('#first-id', '1');
     const first = await generate(page);
