@@ -129,12 +129,7 @@ std::uint64_t line_count(std::string_view bytes) {
 // ID however the check reads them.
 std::set<std::string> id_digits(std::string_view bytes) {
   std::set<std::string> ids;
-  bool header = true;
   for (std::string_view line : lines_of(bytes)) {
-    if (header) {
-      header = false;
-      continue;
-    }
     std::string digits;
     bool any = false;
     for (char c : line.substr(0, line.find(';'))) {

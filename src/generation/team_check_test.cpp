@@ -323,7 +323,9 @@ checked_files check_files(const std::vector<std::string>& names,
   checked_files result;
   result.openings.assign(names.size(), 0);
   const team_file_opener open = [&](std::size_t k) {
-    if (bytes[k] == "unreadable") throw failure("cannot open team file \"" + names[k] + "\"");
+    // "vanishing" is read once, then cannot be opened again.
+    if (bytes[k] == "unreadable" || (names[k] == "vanishing" && result.openings[k] > 0))
+      throw failure("cannot open team file \"" + names[k] + "\"");
     EXPECT_FALSE(read_once[k] && result.openings[k] > 0) << names[k] << " read twice";
     ++result.openings[k];
     return opened_team_file{std::make_unique<memory_file>(bytes[k], file_identity{}, 5),
@@ -387,6 +389,12 @@ TEST(TeamCheck, ARepeatedIdNamesTheRowThatHadItFirst) {
        {"b:2: ID 6 is also the ID of an earlier row", "b:3: ID 5 is also the ID of a:2",
         "b:5: ID 9 is also the ID of b:4"},
        {2, 1, 3}},
+      {"a file that cannot be read again: a row after it is named only as an earlier one's",
+       {"vanishing", "b"},
+       {header + row(1), header + row(2) + row(1)},
+       {false, false},
+       {"b:3: ID 1 is also the ID of an earlier row"},
+       {1, 3}},
   };
   for (const files_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -403,6 +411,22 @@ TEST(TeamCheck, ARepeatedIdNamesTheRowThatHadItFirst) {
     EXPECT_EQ(result.totals.files_read, c.names.size() - unreadable);
     EXPECT_EQ(result.totals.faults, c.lines.size() - unreadable);
   }
+}
+
+// A file read again for the first row of an ID starts from its beginning,
+// so that the faults of its first line (a byte-order mark, no header) are
+// said with the repeat, and said once.
+TEST(TeamCheck, ARepeatOnTheFirstLineIsReadAgainFromTheFilesStart) {
+  const checked_files result = check_files(
+      {"a", "b"},
+      {header + joined(navy_row_fields(1)), "\xEF\xBB\xBF" + joined(navy_row_fields(1))},
+      {false, false});
+  EXPECT_EQ(result.lines,
+            (std::vector<std::string>{
+                "b:1: the file begins with a byte-order mark: save it as UTF-8 without one",
+                "b:1: the header is missing: this line is a team's row",
+                "b:1: ID 1 is also the ID of a:2"}));
+  EXPECT_EQ(result.totals.rows, 2u);
 }
 
 TEST(ShownBytes, EscapesEveryControlCharacterAndTheBackslash) {
