@@ -52,9 +52,7 @@ constexpr std::string_view folder_entry = "folder";
 
 // A name that stays inside the folder: letters, digits, '_', '.' and '-'.
 std::string folder_name(std::string_view name) {
-  std::string kept = teamgen::name_inside_folder(name);
-  if (kept.empty() || kept == "." || kept == "..") kept = "teams_GER.csv";
-  return kept;
+  return teamgen::name_inside_folder(name, "teams_GER.csv");
 }
 
 struct fuzz_input {
@@ -65,51 +63,33 @@ struct fuzz_input {
 
 fuzz_input read_input(std::string_view bytes) {
   fuzz_input input;
-  std::string section;  // the bytes of the section being read
-  std::string name;
-  std::size_t repeats = 0;
-  bool in_section = false;
+  const teamgen::sectioned_input given = teamgen::read_sections(bytes);
+  for (const std::string_view line : given.lines) {
+    if (input.names.size() < most_names) input.names.push_back(folder_name(line));
+  }
   std::size_t total = 0;
-  const auto close_section = [&] {
-    if (!in_section) return;
+  for (const auto& [head, section] : given.sections) {
+    // "%%NAME*K": the section K times over.
+    std::string_view header = head;
+    std::size_t repeats = 1;
+    if (const std::size_t star = header.rfind('*'); star != std::string_view::npos) {
+      std::size_t n = 0;
+      const std::string_view digits = header.substr(star + 1);
+      const auto [at, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+      if (error == std::errc() && at == digits.data() + digits.size()) {
+        repeats = std::min(n, most_repeats);
+        header = header.substr(0, star);
+      }
+    }
+    std::string name = folder_name(header);
+    if (name == folder_entry) name += "_file";
     if (!input.files.contains(name)) input.sections.push_back(name);
     std::string& file = input.files[name];
     for (std::size_t k = 0; k < repeats && total + section.size() <= most_bytes; ++k) {
       file += section;
       total += section.size();
     }
-  };
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    const std::string_view line = bytes.substr(0, end);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    if (line.starts_with("%%")) {
-      close_section();
-      std::string_view header = line.substr(2);
-      repeats = 1;
-      if (const std::size_t star = header.rfind('*'); star != std::string_view::npos) {
-        std::size_t n = 0;
-        const std::string_view digits = header.substr(star + 1);
-        const auto [at, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (error == std::errc() && at == digits.data() + digits.size()) {
-          repeats = std::min(n, most_repeats);
-          header = header.substr(0, star);
-        }
-      }
-      name = folder_name(header);
-      if (name == folder_entry) name += "_file";
-      section.clear();
-      in_section = true;
-      continue;
-    }
-    if (!in_section) {
-      if (input.names.size() < most_names) input.names.push_back(folder_name(line));
-      continue;
-    }
-    section += line;
-    if (end != std::string_view::npos) section += '\n';
   }
-  close_section();
   if (input.names.empty()) input.names = input.sections;
   if (input.names.empty()) input.names.push_back("teams_GER.csv");
   return input;
@@ -118,10 +98,7 @@ fuzz_input read_input(std::string_view bytes) {
 // The file's lines as the check counts them: ended by LF, and a last one
 // without; at least one.
 std::uint64_t line_count(std::string_view bytes) {
-  std::uint64_t lines = 0;
-  for (char c : bytes) lines += c == '\n';
-  if (!bytes.empty() && bytes.back() != '\n') ++lines;
-  return std::max<std::uint64_t>(lines, 1);
+  return std::max<std::uint64_t>(lines_of(bytes).size(), 1);
 }
 
 // Everything a row's first field could be read as an ID by, loosely: its
@@ -209,9 +186,8 @@ check_run check(const std::vector<std::string>& names,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The scratch folder is the current one while the input runs; the fuzzer
   // names its corpus and findings from its own.
-  const teamgen::scratch_folder& folder = teamgen::process_scratch_folder();
-  const teamgen::in_folder current(folder.path());
-  folder.clear();
+  const teamgen::in_emptied_process_folder here;
+  const teamgen::scratch_folder& folder = here.folder();
   const fuzz_input input = read_input(std::string_view(reinterpret_cast<const char*>(data), size));
   for (const auto& [name, bytes] : input.files) folder.write(name, bytes);
   fs::create_directory(folder.path() / folder_entry);

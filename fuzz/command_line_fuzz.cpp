@@ -58,32 +58,15 @@ struct fuzz_input {
 
 fuzz_input read_input(std::string_view bytes) {
   fuzz_input input;
-  std::string* section = nullptr;
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    const std::string_view line = bytes.substr(0, end);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    if (line.starts_with("%%")) {
-      const std::string name(line.substr(2));
-      section = name == "-" ? &input.console : &input.files[name];
-      section->clear();
-      continue;
-    }
-    if (section == nullptr) {
-      if (input.arguments.size() < most_arguments) input.arguments.emplace_back(line);
-      continue;
-    }
-    *section += line;
-    if (end != std::string_view::npos) *section += '\n';
+  const teamgen::sectioned_input given = teamgen::read_sections(bytes);
+  for (const std::string_view line : given.lines) {
+    if (input.arguments.size() < most_arguments) input.arguments.emplace_back(line);
+  }
+  // A later section of a name takes the place of an earlier one.
+  for (const auto& [name, section] : given.sections) {
+    (name == "-" ? input.console : input.files[std::string(name)]) = section;
   }
   return input;
-}
-
-// A name that stays inside the folder: letters, digits, '_', '.' and '-'.
-std::string folder_name(std::string_view name, std::size_t index) {
-  std::string kept = teamgen::name_inside_folder(name);
-  if (kept.empty() || kept == "." || kept == "..") kept = "file" + std::to_string(index);
-  return kept;
 }
 
 // Every regular file of the folder, with its bytes; a folder in it breaks
@@ -129,9 +112,8 @@ std::vector<teamgen::team_file_check> checked_team_files(
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The scratch folder is the current one while the input runs; the fuzzer
   // names its corpus and findings from its own.
-  const teamgen::scratch_folder& folder = teamgen::process_scratch_folder();
-  const teamgen::in_folder current(folder.path());
-  folder.clear();
+  const teamgen::in_emptied_process_folder here;
+  const teamgen::scratch_folder& folder = here.folder();
 
   const fuzz_input input = read_input(std::string_view(reinterpret_cast<const char*>(data), size));
   std::vector<std::string> arguments = input.arguments;
@@ -153,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (asked.action == teamgen::command_action::check) {
     std::size_t index = 0;
     for (const auto& [name, bytes] : input.files) {
-      const std::string on_disk = folder_name(name, index++);
+      const std::string on_disk =
+          teamgen::name_inside_folder(name, "file" + std::to_string(index++));
       folder.write(on_disk, bytes);
       written[on_disk] = bytes;
     }

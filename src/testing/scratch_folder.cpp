@@ -72,4 +72,9 @@ in_folder::in_folder(const std::filesystem::path& path) : before_(std::filesyste
 
 in_folder::~in_folder() { std::filesystem::current_path(before_); }
 
+in_emptied_process_folder::in_emptied_process_folder()
+    : folder_(process_scratch_folder()), current_(folder_.path()) {
+  folder_.clear();
+}
+
 }  // namespace teamgen

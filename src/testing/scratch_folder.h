@@ -50,4 +50,17 @@ class in_folder {
   std::filesystem::path before_;
 };
 
+// Where a fuzz target runs one input: the process's scratch folder, emptied,
+// and the current folder while this lives (the fuzzer names its corpus and
+// findings from the folder it was started in).
+class in_emptied_process_folder {
+ public:
+  in_emptied_process_folder();
+  const scratch_folder& folder() const { return folder_; }
+
+ private:
+  const scratch_folder& folder_;
+  in_folder current_;
+};
+
 }  // namespace teamgen

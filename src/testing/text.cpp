@@ -54,14 +54,34 @@ std::vector<std::string_view> lines_of(std::string_view text) {
   return lines;
 }
 
-std::string name_inside_folder(std::string_view name) {
+std::string name_inside_folder(std::string_view name, std::string_view otherwise) {
   std::string kept;
   for (char c : name.substr(0, 64)) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
         c == '.' || c == '-')
       kept += c;
   }
+  if (kept.empty() || kept == "." || kept == "..") kept = otherwise;
   return kept;
+}
+
+sectioned_input read_sections(std::string_view bytes) {
+  sectioned_input input;
+  std::string* section = nullptr;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view line = bytes.substr(0, end);
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    if (line.starts_with("%%")) {
+      section = &input.sections.emplace_back(line.substr(2), std::string()).second;
+    } else if (section == nullptr) {
+      input.lines.push_back(line);
+    } else {
+      *section += line;
+      if (end != std::string_view::npos) *section += '\n';
+    }
+  }
+  return input;
 }
 
 }  // namespace teamgen

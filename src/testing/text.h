@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Text that tests, fuzz targets and benchmarks take apart or compare with.
@@ -18,9 +19,18 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 std::vector<std::string_view> lines_of(std::string_view text);
 
 // `name` cut to what keeps a file inside its folder wherever it is made: the
-// letters, digits, '_', '.' and '-' of its first 64 characters; empty, or
-// "." or "..", when nothing usable is left, for the caller to name.
-std::string name_inside_folder(std::string_view name);
+// letters, digits, '_', '.' and '-' of its first 64 characters; `otherwise`
+// when nothing usable is left (nothing, "." or "..").
+std::string name_inside_folder(std::string_view name, std::string_view otherwise);
+
+// A fuzz input of lines, then sections: each line "%%HEAD" opens a section
+// headed HEAD, which holds the lines after it as they stand, each with its
+// line feed (the last one without, when it has none).
+struct sectioned_input {
+  std::vector<std::string_view> lines;                             // before the first section
+  std::vector<std::pair<std::string_view, std::string>> sections;  // head and bytes, in order
+};
+sectioned_input read_sections(std::string_view bytes);
 
 // How many times `part` stands in `text`, counted without overlaps.
 std::size_t occurrences(std::string_view text, std::string_view part);
