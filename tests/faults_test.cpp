@@ -352,7 +352,6 @@ TEST(Faults, EveryStopLeavesTheFolderAsItWas) {
     std::function<bool(const fs::path& folder, std::size_t rows)> change{};
     int signal = 0;          // sent once the change is made
     std::string diagnostic;  // without "teamgen: " and the ending
-    std::string windows_diagnostic = diagnostic;
     bool on_windows = true;
     std::string stdout_path{};
     bool small_disk = false;
@@ -463,7 +462,6 @@ TEST(Faults, EveryStopLeavesTheFolderAsItWas) {
     const std::string ending = fs::exists(folder.path() / ("teams_" + c.ending_tag + ".csv"))
                                    ? "; teams_" + c.ending_tag + ".csv was left as it was"
                                    : "; no teams_" + c.ending_tag + ".csv was written";
-    const std::string& diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
     // The dialogue's stop ends its prompt's line first; the options' begins
     // a line of its own.
     const std::string line_end = c.arguments.empty() ? "\n" : "";
@@ -476,11 +474,12 @@ TEST(Faults, EveryStopLeavesTheFolderAsItWas) {
                                       "teamgen: cannot write team file \"teams_GER.csv\": "
                                       "Invalid argument" +
                                       ending + "\n";
-      EXPECT_TRUE(r.err == console_text(line_end + "teamgen: " + diagnostic + ending + "\n") ||
+      EXPECT_TRUE(r.err == console_text(line_end + "teamgen: " + c.diagnostic + ending + "\n") ||
                   r.err == console_text(short_write))
           << r.err;
     } else {
-      EXPECT_EQ(r.err, console_text(line_end + "teamgen: " + diagnostic + ending + c.tail + "\n"));
+      EXPECT_EQ(r.err,
+                console_text(line_end + "teamgen: " + c.diagnostic + ending + c.tail + "\n"));
     }
     if (c.ending_tag == "ENG") {
       // GER was done before ENG began: its file is new, ENG's as it was.
@@ -549,7 +548,6 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
     // rows the run can write in all (ROWS in a diagnostic).
     std::function<std::size_t(const fs::path& names, std::size_t rows)> change;
     std::string diagnostic;
-    std::string windows_diagnostic;
   };
   const change_case cases[] = {
       {"shortened to a few lines more than are used",
@@ -559,8 +557,6 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
          return kept;
        },
        "names file \"names.txt\" changed during the run and now holds only ROWS N_T names, "
-       "fewer than asked for",
-       "names file \"names.txt\" changed during the run and now holds only ROWS N_T names, "
        "fewer than asked for"},
       {"replaced by a folder",
        [](const fs::path& names, std::size_t) {
@@ -568,7 +564,6 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
          fs::create_directory(names);
          return std::size_t{600};
        },
-       "cannot open names file \"names.txt\": it is a folder",
        "cannot open names file \"names.txt\": it is a folder"},
       {"replaced by a named pipe, which no row may wait on",
        [](const fs::path& names, std::size_t) {
@@ -576,7 +571,6 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
          ::mkfifo(names.c_str(), 0644);
          return std::size_t{600};
        },
-       "cannot read names file \"names.txt\": not a regular file",
        "cannot read names file \"names.txt\": not a regular file"},
   };
   for (const change_case& c : cases) {
@@ -599,7 +593,7 @@ TEST(Faults, NamesFileChangedDuringTheRun) {
                              << " and " << r.err;
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 1);
-    std::string diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
+    std::string diagnostic = c.diagnostic;
     if (const std::size_t at = diagnostic.find("ROWS"); at != std::string::npos) {
       diagnostic.replace(at, 4, std::to_string(most_rows));
     }

@@ -119,12 +119,13 @@ TEST(Teamgen, StopsWithADiagnosticAndStatusOne) {
     folder.write("names.txt", source_file("examples/names.txt"));
     std::filesystem::create_directory(folder.path() / "folder");
     std::filesystem::create_directory(folder.path() / "teams_TMS.csv");
+    const auto before = folder.contents();
     run_result r = run_teamgen(folder, {.input = c.input});
     EXPECT_EQ(r.exit_status, 1);
     const std::string& diagnostic = testing_windows_program() ? c.windows_diagnostic : c.diagnostic;
     EXPECT_EQ(r.err, console_text("\nteamgen: " + diagnostic + "\n"));
     EXPECT_EQ(r.out.find(words::done()), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "teams_GER.csv"));
+    EXPECT_EQ(folder.contents(), before);
   }
 }
 

@@ -209,12 +209,61 @@ TEST(UserFiles, ATeamFileLockedByAnotherProgramIsLeftAsItWas) {
     EXPECT_EQ(r.err, held_message);
     EXPECT_EQ(r.out.find(words::done()), std::string::npos);
     EXPECT_EQ(folder.read("teams_GER.csv"), old_bytes);
+    EXPECT_EQ(folder.entries(), 2u);
   }
   // Once the other program lets go, the file is replaced.
   const run_result r = run_teamgen(folder, {.input = answers});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(row_names(folder.read("teams_GER.csv")),
             std::vector<std::string>{"Harwick Naval Yards"});
+}
+
+// The new file takes the old one's place as the old one stood: its mode
+// bits, the link that led to it (its target is replaced), and the old rows
+// under the old file's other names. A refused run leaves nothing beside it.
+TEST(UserFiles, TheNewTeamFileTakesTheOldOnesPlaceAsItStood) {
+  if (testing_windows_program()) GTEST_SKIP() << "POSIX mode bits and links";
+  struct place_case {
+    const char* what;
+    void (*make)(const fs::path& folder);
+    std::string written;  // the file that holds the new rows
+    std::string kept;     // a name that keeps the old rows, or ""
+  };
+  const place_case cases[] = {
+      {"mode 0600",
+       [](const fs::path& f) {
+         fs::permissions(f / "teams_GER.csv", fs::perms::owner_read | fs::perms::owner_write);
+       },
+       "teams_GER.csv", ""},
+      {"a symbolic link",
+       [](const fs::path& f) {
+         fs::rename(f / "teams_GER.csv", f / "real.csv");
+         fs::create_symlink("real.csv", f / "teams_GER.csv");
+       },
+       "real.csv", ""},
+      {"a hard link",
+       [](const fs::path& f) { fs::create_hard_link(f / "teams_GER.csv", f / "other.csv"); },
+       "teams_GER.csv", "other.csv"},
+  };
+  const std::string old_bytes = "an old team file\r\n";
+  for (const place_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scratch_folder folder;
+    folder.write("names.txt", yards);
+    folder.write("teams_GER.csv", old_bytes);
+    c.make(folder.path());
+    const fs::perms mode = fs::status(folder.path() / c.written).permissions();
+    const std::size_t entries = folder.entries();
+    const run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(fs::status(folder.path() / c.written).permissions(), mode);
+    EXPECT_EQ(row_names(folder.read(c.written)), std::vector<std::string>{"Harwick Naval Yards"});
+    EXPECT_EQ(fs::is_symlink(folder.path() / "teams_GER.csv"), c.written != "teams_GER.csv");
+    if (!c.kept.empty()) {
+      EXPECT_EQ(folder.read(c.kept), old_bytes);
+    }
+    EXPECT_EQ(folder.entries(), entries);
+  }
 }
 
 // A blank before, inside or after the tag, of ASCII or pasted from a web

@@ -45,7 +45,7 @@ void make_teams(request& req, names_source& source, std::ostream& console,
       source.used = 0;
       while (req.counts[c] > 0) {
         if (const int stop = platform::stop_requested()) {
-          throw failure("stopped by " + platform::stop_name(stop), stop);
+          throw failure(platform::stopped_by(stop), stop);
         }
         if (!in_blocks) checked_console.put_out(".");
         // The dialogue has made sure that the last ID fits.

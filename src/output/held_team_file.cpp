@@ -36,7 +36,8 @@ bool held_file_buffer::put_out() {
 
 namespace {
 
-std::string refusal_reason(platform::hold_refusal refusal, int reason) {
+// The program's own words for a refusal, or nullptr where the system's say it.
+const char* refusal_reason(platform::hold_refusal refusal) {
   switch (refusal) {
     case platform::hold_refusal::another_run:
       return written_by_another_run;
@@ -45,8 +46,15 @@ std::string refusal_reason(platform::hold_refusal refusal, int reason) {
     case platform::hold_refusal::folder:
       return is_a_folder;
     default:
-      return reason == 0 ? "" : std::strerror(reason);
+      return nullptr;
   }
+}
+
+// Where the new rows of the team file `target` (the file a symbolic link
+// leads to, so that the replacement keeps the link) are written.
+std::filesystem::path part_path_of(std::filesystem::path target) {
+  target += ".part";
+  return target;
 }
 
 }  // namespace
@@ -57,12 +65,12 @@ held_team_file::held_team_file(const std::array<char, 3>& tag, const std::string
   const std::optional<std::filesystem::path> path = platform::path_of_typed_name(name_);
   if (!path) throw failure("cannot create team file \"" + name_ + "\": the tag is not text");
   const auto refused = [&](platform::hold_refusal refusal, int reason) {
-    std::string why = refusal_reason(refusal, reason);
-    return failure("cannot create team file \"" + name_ + "\"" + (why.empty() ? "" : ": " + why));
+    const std::string what = "cannot create team file " + in_quotes(name_);
+    const char* worded = refusal_reason(refusal);
+    return failure(worded != nullptr ? what + ": " + worded : with_reason(what, reason));
   };
   target_ = files_.link_target(*path);
-  part_path_ = target_;
-  part_path_ += ".part";
+  part_path_ = part_path_of(target_);
   part_name_ = target_ == *path ? name_ + ".part" : part_path_.string();
   platform::hold_refusal refusal = platform::hold_refusal::none;
   errno = 0;
@@ -98,13 +106,11 @@ held_team_file::held_team_file(const std::array<char, 3>& tag, const std::string
   stream_.rdbuf(buffer_.get());
 }
 
-held_team_file::~held_team_file() {
-  if (!replaced_) discard();
-}
+held_team_file::~held_team_file() { discard(); }
 
 void held_team_file::discard() {
   if (part_) {
-    if (part_->file() != nullptr) part_->discard(part_path_);
+    part_->discard(part_path_);
     part_.reset();
   }
   files_.let_go(old_);
@@ -116,7 +122,7 @@ void held_team_file::replace() {
   if (stream_.rdbuf()->pubsync() != 0)
     throw failure(with_reason(cannot_write, errno) + left_as_it_was_);
   if (const int stop = platform::stop_requested()) {
-    throw failure("stopped by " + platform::stop_name(stop) + left_as_it_was_, stop);
+    throw failure(platform::stopped_by(stop) + left_as_it_was_, stop);
   }
   errno = 0;
   if (!part_->sync()) throw failure(with_reason(cannot_write, errno) + left_as_it_was_);
@@ -126,7 +132,6 @@ void held_team_file::replace() {
   const int reason = errno;
   // In place, or, when the replacement failed, whole and on the disk: kept
   // either way, where the user can take the rows.
-  replaced_ = true;
   part_->close();
   part_.reset();
   files_.let_go(old_);
@@ -150,8 +155,7 @@ std::optional<std::array<std::size_t, 2>> tags_of_one_team_file(
         platform::path_of_typed_name(team_file_name(tags[t]));
     std::optional<file_identity> identity;
     if (path) {
-      std::filesystem::path part = files.link_target(*path);
-      part += ".part";
+      const std::filesystem::path part = part_path_of(files.link_target(*path));
       bool made = false;
       identity = files.identity_of_created(part, made);
       if (made) created.push_back(part);

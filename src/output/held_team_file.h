@@ -88,7 +88,6 @@ class held_team_file {
   std::string part_name_;
   std::unique_ptr<part_file> part_;
   platform::old_file_hold old_;
-  bool replaced_ = false;
   std::string left_as_it_was_;
   std::unique_ptr<held_file_buffer> buffer_;
   std::ostream stream_;

@@ -30,14 +30,18 @@ class disk_part_file final : public part_file {
   bool close() override {
     std::FILE* file = file_;
     file_ = nullptr;
-    return std::fclose(file) == 0;
+    return file == nullptr || std::fclose(file) == 0;
   }
   void discard(const std::filesystem::path& path) override {
     std::FILE* file = file_;
     file_ = nullptr;
     platform::remove_open_file(file, path);
   }
-  std::FILE* file() override { return file_; }
+  // Put in place by its platform's replacement, which may close it.
+  bool replace(const std::filesystem::path& part_path, const std::filesystem::path& target,
+               platform::old_file_hold& old, bool& in_use) {
+    return platform::replace_file(file_, part_path, target, old, in_use);
+  }
 
  private:
   std::FILE* file_;
@@ -65,7 +69,7 @@ class disk_files final : public team_file_system {
   bool replace(part_file& part, const std::filesystem::path& part_path,
                const std::filesystem::path& target, platform::old_file_hold& old,
                bool& in_use) override {
-    return platform::replace_file(part.file(), part_path, target, old, in_use);
+    return static_cast<disk_part_file&>(part).replace(part_path, target, old, in_use);
   }
   bool sync_folder(const std::filesystem::path& folder) override {
     return platform::sync_folder(folder);

@@ -33,8 +33,6 @@ class part_file {
   virtual bool close() = 0;
   // Removes the file, `path`, while still held, and closes it.
   virtual void discard(const std::filesystem::path& path) = 0;
-  // The platform's file, for the replacement; null once closed.
-  virtual std::FILE* file() = 0;
 };
 
 class team_file_system {
@@ -48,7 +46,8 @@ class team_file_system {
                         platform::hold_refusal& refusal) = 0;
   virtual void let_go(platform::old_file_hold& hold) = 0;
   virtual std::optional<file_identity> identity_of(const platform::old_file_hold& hold) = 0;
-  // As platform::replace_file.
+  // As platform::replace_file; `part` is one this file system created, and
+  // may be closed by it.
   virtual bool replace(part_file& part, const std::filesystem::path& part_path,
                        const std::filesystem::path& target, platform::old_file_hold& old,
                        bool& in_use) = 0;

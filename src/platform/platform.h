@@ -190,8 +190,9 @@ bool sync_to_disk(std::FILE* file);
 // place of `target` in one step, the held old file let go: at no moment is
 // there no file under `target`'s name, nor one in part. False with errno
 // set when that failed, and then `part` is as it was; `in_use` set when
-// another program holds `target`.
-bool replace_file(std::FILE* file, const std::filesystem::path& part,
+// another program holds `target`. Where the system can rename only a closed
+// file, `file` is closed first and set to null.
+bool replace_file(std::FILE*& file, const std::filesystem::path& part,
                   const std::filesystem::path& target, old_file_hold& old, bool& in_use);
 
 // Puts the folder `folder`'s entries (a replacement in it) on the disk
@@ -251,6 +252,9 @@ int stop_requested();
 // The stop's name as a diagnostic says it: "SIGINT"; on Windows "Ctrl+C",
 // "Ctrl+Break", "closing the console window".
 std::string stop_name(int stop);
+
+// The diagnostic of a run ended by the stop: "stopped by SIGINT".
+inline std::string stopped_by(int stop) { return "stopped by " + stop_name(stop); }
 
 // Ends the program as the stop would have ended it without the watch (on
 // POSIX systems by the signal itself, so its parent sees status 128 + its

@@ -297,7 +297,7 @@ bool sync_to_disk(std::FILE* file) {
   return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
 }
 
-bool replace_file(std::FILE*, const std::filesystem::path& part,
+bool replace_file(std::FILE*&, const std::filesystem::path& part,
                   const std::filesystem::path& target, old_file_hold& old, bool& in_use) {
   in_use = false;
   // rename() puts the new file under the name in one step: a process that

@@ -362,6 +362,32 @@ std::ostream& standard_error() {
   return err;
 }
 
+namespace {
+
+// Another program holds the file, by its sharing or by a lock.
+bool held_by_another(DWORD system_reason) {
+  return system_reason == ERROR_SHARING_VIOLATION || system_reason == ERROR_LOCK_VIOLATION;
+}
+
+bool is_folder(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The open file's identity with its volume's serial number.
+std::optional<file_identity> whole_identity(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  return file_identity{info.dwVolumeSerialNumber,
+                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                       (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                       static_cast<std::int64_t>(
+                           (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                           info.ftLastWriteTime.dwLowDateTime)};
+}
+
+}  // namespace
+
 std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& refusal,
                             std::optional<file_identity>* /*identity*/, bool* read_once) {
   refusal = open_refusal::other;
@@ -372,13 +398,10 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
     // Both reach the C runtime as "Permission denied"; the system's own
     // error, and what is there, tell them apart.
     const unsigned long system_reason = _doserrno;
-    if (system_reason == ERROR_SHARING_VIOLATION || system_reason == ERROR_LOCK_VIOLATION) {
+    if (held_by_another(system_reason)) {
       refusal = open_refusal::in_use;
-    } else if (errno == EACCES) {
-      const DWORD attributes = GetFileAttributesW(path.c_str());
-      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        refusal = open_refusal::folder;
-      }
+    } else if (errno == EACCES && is_folder(path)) {
+      refusal = open_refusal::folder;
     }
     return nullptr;
   }
@@ -446,17 +469,7 @@ bool size_and_times_of(HANDLE handle, FILE_BASIC_INFO& times, FILE_STANDARD_INFO
 std::optional<file_identity> identity_of(std::FILE* file, bool with_volume) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  if (with_volume) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
-    return file_identity{
-        info.dwVolumeSerialNumber,
-        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
-        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
-        static_cast<std::int64_t>(
-            (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-            info.ftLastWriteTime.dwLowDateTime)};
-  }
+  if (with_volume) return whole_identity(handle);
   FILE_BASIC_INFO times{};
   FILE_STANDARD_INFO sizes{};
   if (!size_and_times_of(handle, times, sizes)) return std::nullopt;
@@ -534,18 +547,11 @@ int errno_of(DWORD system_reason) {
   }
 }
 
-bool is_folder(const std::filesystem::path& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 // Why an opening failed, from the system's reason: a sharing violation is a
 // holder, an access denied on a folder is the folder; errno set for the rest.
 hold_refusal refusal_of(DWORD system_reason, const std::filesystem::path& path,
                         hold_refusal holder) {
-  if (system_reason == ERROR_SHARING_VIOLATION || system_reason == ERROR_LOCK_VIOLATION) {
-    return holder;
-  }
+  if (held_by_another(system_reason)) return holder;
   if (system_reason == ERROR_ACCESS_DENIED && is_folder(path)) return hold_refusal::folder;
   errno = errno_of(system_reason);
   return hold_refusal::other;
@@ -620,16 +626,8 @@ void let_go(old_file_hold& hold) {
 }
 
 std::optional<file_identity> identity_of(const old_file_hold& hold) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!hold.held() || !GetFileInformationByHandle(reinterpret_cast<HANDLE>(hold.handle), &info)) {
-    return std::nullopt;
-  }
-  return file_identity{info.dwVolumeSerialNumber,
-                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
-                       (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
-                       static_cast<std::int64_t>(
-                           (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                           info.ftLastWriteTime.dwLowDateTime)};
+  if (!hold.held()) return std::nullopt;
+  return whole_identity(reinterpret_cast<HANDLE>(hold.handle));
 }
 
 // A new file takes its security from its folder, as the old one did when it
@@ -645,7 +643,7 @@ bool sync_to_disk(std::FILE* file) {
   return false;
 }
 
-bool replace_file(std::FILE* file, const std::filesystem::path& part,
+bool replace_file(std::FILE*& file, const std::filesystem::path& part,
                   const std::filesystem::path& target, old_file_hold& old, bool& in_use) {
   in_use = false;
   // A file that is open cannot be replaced, even by a handle that shares
@@ -677,16 +675,19 @@ bool replace_file(std::FILE* file, const std::filesystem::path& part,
   if (reason == ERROR_INVALID_PARAMETER || reason == ERROR_NOT_SUPPORTED ||
       reason == ERROR_CALL_NOT_IMPLEMENTED) {
     // A file system that renames no open file: by its name, once closed,
-    // MoveFileExW in one step (MOVEFILE_REPLACE_EXISTING).
-    std::fflush(file);
+    // MoveFileExW in one step (MOVEFILE_REPLACE_EXISTING). The move opens the
+    // file for its deletion, which this handle, sharing only reading, would
+    // refuse, so it is closed first; another run could then open it before
+    // the move, and the move fails with a sharing violation.
+    std::fclose(file);
+    file = nullptr;
     if (MoveFileExW(part.c_str(), target.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return true;
     }
     reason = GetLastError();
   }
-  in_use = reason == ERROR_SHARING_VIOLATION || reason == ERROR_LOCK_VIOLATION ||
-           (reason == ERROR_ACCESS_DENIED && !is_folder(target));
+  in_use = held_by_another(reason) || (reason == ERROR_ACCESS_DENIED && !is_folder(target));
   errno = errno_of(reason);
   return false;
 }
@@ -720,9 +721,8 @@ std::optional<file_identity> identity_of_created(const std::filesystem::path& pa
   }
   // OPEN_ALWAYS tells an existing file by ERROR_ALREADY_EXISTS.
   created = GetLastError() != ERROR_ALREADY_EXISTS;
-  old_file_hold hold{reinterpret_cast<std::intptr_t>(handle)};
-  std::optional<file_identity> identity = identity_of(hold);
-  let_go(hold);
+  std::optional<file_identity> identity = whole_identity(handle);
+  CloseHandle(handle);
   return identity;
 }
 

@@ -22,7 +22,11 @@ std::size_t character_at(std::string_view text) {
   return length == 0 ? 1 : length;
 }
 
-bool matches_from(std::string_view pattern, std::string_view name) {
+}  // namespace
+
+bool has_wildcards(std::string_view text) { return text.find_first_of("*?") != text.npos; }
+
+bool matches_wildcards(std::string_view pattern, std::string_view name) {
   // The last * met and the name's place after it: on a mismatch the * takes
   // one character more.
   std::size_t p = 0;
@@ -49,14 +53,6 @@ bool matches_from(std::string_view pattern, std::string_view name) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
-}
-
-}  // namespace
-
-bool has_wildcards(std::string_view text) { return text.find_first_of("*?") != text.npos; }
-
-bool matches_wildcards(std::string_view pattern, std::string_view name) {
-  return matches_from(pattern, name);
 }
 
 std::vector<std::string> files_matching(std::string_view pattern) {

@@ -19,21 +19,15 @@ class scripted_part final : public part_file {
   }
   bool take_permissions(const platform::old_file_hold&) override { return true; }
   bool sync() override { return files_.step("sync " + name_); }
-  bool close() override {
-    open_ = false;
-    return files_.step("close " + name_);
-  }
+  bool close() override { return files_.step("close " + name_); }
   void discard(const std::filesystem::path&) override {
     files_.step("discard " + name_);
     files_.files.erase(name_);
-    open_ = false;
   }
-  std::FILE* file() override { return open_ ? stdout : nullptr; }  // only told apart from null
 
  private:
   scripted_team_files& files_;
   std::string name_;
-  bool open_ = true;
 };
 
 }  // namespace
