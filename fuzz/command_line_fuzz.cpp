@@ -35,6 +35,7 @@
 
 #include "dialogue/command_line.h"
 #include "dialogue/program.h"
+#include "output/team_file.h"
 #include "testing/dialogue_texts.h"
 #include "testing/memory_names_folder.h"
 #include "testing/require.h"
@@ -81,11 +82,12 @@ std::map<std::string, std::string> folder_files(const fs::path& folder) {
 }
 
 bool is_team_file_name(const std::string& name) {
-  return name.size() == 13 && name.starts_with("teams_") && name.ends_with(".csv");
+  return !teamgen::tag_in_team_file_name(name).empty();
 }
 
 std::array<char, 3> tag_of_team_file(const std::string& name) {
-  return {name[6], name[7], name[8]};
+  const std::string_view tag = teamgen::tag_in_team_file_name(name);
+  return {tag[0], tag[1], tag[2]};
 }
 
 void require_usage_error(const std::string& err, const std::string& out) {
@@ -248,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!asked.quiet) {
         const std::string& last = upper.back();
         require(said_out.ends_with(
-            teamgen::dialogue_texts::closing(std::string_view(last).substr(6, 3))));
+            teamgen::dialogue_texts::closing(teamgen::tag_in_team_file_name(last))));
       }
       break;
     }
@@ -257,7 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (status == 0) {
         require(checked_team_files(left).size() == 1 && said_err.empty());
         require(said_out.ends_with(
-            teamgen::dialogue_texts::closing(std::string_view(left.begin()->first).substr(6, 3))));
+            teamgen::dialogue_texts::closing(teamgen::tag_in_team_file_name(left.begin()->first))));
       } else {
         require(status == 1 && left.size() <= 1);
         const std::vector<std::string_view> said = lines_of(said_err);

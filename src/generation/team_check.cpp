@@ -247,14 +247,14 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   return fields;
 }
 
-// The header's fields, for `tag`.
-std::vector<std::string> header_fields_of(std::string_view tag) {
-  std::string line = header_line({'X', 'X', 'X'});
-  line.resize(line.size() - 2);  // its CR LF
-  std::vector<std::string> fields;
-  for (std::string_view field : split_fields(line)) fields.emplace_back(field);
-  fields.front() = tag;
-  return fields;
+// The header as the program writes it, "XXX" for the tag, without its CR LF.
+const std::string& bare_header() {
+  static const std::string header = [] {
+    std::string line = header_line({'X', 'X', 'X'});
+    line.resize(line.size() - 2);
+    return line;
+  }();
+  return header;
 }
 
 bool in_double_quotes(std::string_view field) {
@@ -291,9 +291,7 @@ class checker {
     const std::size_t slash = file_name.find_last_of("/\\");
     const std::string_view base =
         slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
-    if (base.size() == 13 && base.starts_with("teams_") && base.ends_with(".csv")) {
-      name_tag_ = base.substr(6, 3);
-    }
+    name_tag_ = tag_in_team_file_name(base);
     // Room for the header with every field in quotes, and a little more.
     header_limit_ = 2 * header_line({'X', 'X', 'X'}).size() + 2;
     if (start != nullptr) {
@@ -473,11 +471,9 @@ class checker {
     const std::string header = unquoted_header();
     const std::size_t semicolon = header.find(';');
     const std::string_view tag = std::string_view(header).substr(0, semicolon);
-    std::string expected = header_line({'X', 'X', 'X'});
-    expected.resize(expected.size() - 2);  // its CR LF
     const bool rest_good =
         semicolon != std::string::npos &&
-        std::string_view(header).substr(semicolon) == std::string_view(expected).substr(3);
+        std::string_view(header).substr(semicolon) == std::string_view(bare_header()).substr(3);
     const auto tag_fault = [&](std::string_view what) {
       report("the header's tag " + in_quotes(shown_bytes(tag)) + std::string(what));
     };
@@ -508,7 +504,7 @@ class checker {
   }
 
   bool is_header() const {
-    static const std::vector<std::string> words = header_fields_of("XXX");
+    static const std::vector<std::string_view> words = split_fields(bare_header());
     for (std::size_t f = 1; f < header_fields; ++f) {
       if (!whole(f) || kept_[f] != words[f]) return false;
     }
@@ -535,7 +531,7 @@ class checker {
     const generation_rules& r = rules();
     if (fields == 1 && length_[id_field] == 0) {
       ++totals_.rows;
-      report("an empty line, where a team's row has 40 fields");
+      report("an empty line, where a team's row has " + std::to_string(row_fields) + " fields");
       return;
     }
     if (fields == header_fields && is_header()) {
@@ -549,7 +545,7 @@ class checker {
     }
     if (fields != row_fields) {
       report(std::to_string(fields) + (fields == 1 ? " field" : " fields") +
-             ", where a team's row has 40");
+             ", where a team's row has " + std::to_string(row_fields));
       return;
     }
     if (length_[name_field] == 0) report("the name is empty");
@@ -571,10 +567,12 @@ class checker {
     }
     check_specialities(skill);
     if (length_[under_header_x_field] != 0) {
-      report("field 39 is " + quote(under_header_x_field) + ", where a row has it empty");
+      report("field " + std::to_string(under_header_x_field + 1) + " is " +
+             quote(under_header_x_field) + ", where a row has it empty");
     }
     if (!(whole(last_field) && kept_[last_field] == "x")) {
-      report("field 40 is " + quote(last_field) + ", where a row has \"x\"");
+      report("field " + std::to_string(last_field + 1) + " is " + quote(last_field) +
+             ", where a row has \"x\"");
     }
   }
 

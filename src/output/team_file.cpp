@@ -24,6 +24,16 @@ std::string team_file_name(const std::array<char, 3>& tag) {
   return "teams_" + std::string(tag.data(), tag.size()) + ".csv";
 }
 
+std::string_view tag_in_team_file_name(std::string_view name) {
+  constexpr std::string_view before = "teams_";
+  constexpr std::string_view after = ".csv";
+  if (name.size() != before.size() + 3 + after.size() || !name.starts_with(before) ||
+      !name.ends_with(after)) {
+    return {};
+  }
+  return name.substr(before.size(), 3);
+}
+
 std::string header_line(const std::array<char, 3>& tag) {
   std::string line(tag.data(), tag.size());
   line += ";Name;Pic Name;Skill;Start Year;End Year";

@@ -51,6 +51,10 @@ inline constexpr std::size_t count = last_x + 1;
 // "teams_" + tag + ".csv"
 std::string team_file_name(const std::array<char, 3>& tag);
 
+// The tag in a team file's name ("GER" of "teams_GER.csv"), or empty when
+// `name` is no team file's name.
+std::string_view tag_in_team_file_name(std::string_view name);
+
 // The header line for `tag`, with its line end.
 std::string header_line(const std::array<char, 3>& tag);
 
