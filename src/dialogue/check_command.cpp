@@ -125,7 +125,9 @@ int run_check(const std::vector<std::string>& arguments, std::ostream& out, std:
       throw output_failed{stop.what(), platform::output_reader_gone(console.error())};
     }
   };
+  std::uint64_t faults_found = 0;
   const file_fault_sink fault = [&](std::size_t file, std::uint64_t line, std::string_view what) {
+    ++faults_found;
     found += shown[file];  // as the user gave it, whatever it holds
     found += ':';
     found += std::to_string(line);
@@ -139,15 +141,9 @@ int run_check(const std::vector<std::string>& arguments, std::ostream& out, std:
     err << "teamgen: " << diagnostic << std::endl;
   };
   files_check_totals all;
-  std::uint64_t faults_found = 0;
   try {
-    const file_fault_sink counting = [&](std::size_t file, std::uint64_t line,
-                                         std::string_view what) {
-      ++faults_found;
-      fault(file, line, what);
-    };
     const team_file_opener open = [&](std::size_t file) { return open_team_file(files[file]); };
-    all = check_team_files(shown, open, counting, unreadable);
+    all = check_team_files(shown, open, fault, unreadable);
     found += counted(all.faults, "fault", "faults") + " in " + counted(all.rows, "row", "rows") +
              " of " + counted(all.files_read, "file", "files");
     if (all.files_unreadable > 0) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "intake/intake.h"
 #include "intake/rules.h"
 
 #ifndef TEAMGEN_VERSION
@@ -149,7 +150,8 @@ command_line parse_command_line(std::span<const std::string_view> arguments, boo
                                       : value_follows    ? arguments[++i]
                                                          : "";
         const verdict<std::uint64_t> checked = check_seed(text);
-        if (!checked.good()) return usage_error(console_message(checked.why));
+        if (!checked.good())
+          return usage_error(refusal_words(checked.why, front_end::command_line));
         seed = checked.value;
         break;
       }

@@ -9,7 +9,6 @@
 #include "dialogue/dialogue.h"
 #include "generation/driver.h"
 #include "intake/intake.h"
-#include "output/held_team_file.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
 
@@ -40,7 +39,8 @@ class discarding_buffer final : public std::streambuf {
 
 }  // namespace
 
-option_answers check_option_answers(const command_line& command, names_folder& names) {
+option_answers check_option_answers(const command_line& command, names_folder& names,
+                                    team_file_system& team_files) {
   const auto error = [](std::string message) {
     return option_answers{.tags = {}, .error = std::move(message), .notes = {}};
   };
@@ -89,6 +89,11 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   // The IDs run on from tag to tag; the last tag's last ID must fit.
   const verdict<run_plan> plan = plan_run(tags.tags, counts.counts, *first_id.value);
   if (!plan.good()) return error(option_refusal("--first-id", command.first_id, reason(plan.why)));
+  // Last, since telling it creates a file for each tag that has none.
+  const tags_intake team_file_tags = accept_team_files(tags.tags, team_files);
+  if (team_file_tags.why) {
+    return error(option_refusal("--tag", team_file_tags.refused_tag, reason(*team_file_tags.why)));
+  }
 
   option_answers checked;
   checked.notes = std::move(notes);
@@ -128,17 +133,6 @@ void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_
     diagnostic += ")";
     throw failure(diagnostic, stop.stop());
   }
-}
-
-std::optional<std::string> same_team_file_refusal(const std::vector<tag_answers>& tags,
-                                                  team_file_system& files) {
-  std::vector<std::array<char, 3>> tag_list;
-  for (const tag_answers& answers : tags) tag_list.push_back(answers.req.tag);
-  const std::optional<std::array<std::size_t, 2>> same = tags_of_one_team_file(tag_list, files);
-  if (!same) return std::nullopt;
-  const refusal why{.kind = refusal_kind::same_team_file, .tag = tag_list[(*same)[1]]};
-  return option_refusal("--tag", tag_text(tag_list[(*same)[0]]),
-                        refusal_words(why, front_end::command_line));
 }
 
 std::ostream& discarding_stream() {

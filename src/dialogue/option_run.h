@@ -12,8 +12,8 @@
 #include "platform/names_folder.h"
 
 // The answers given as options (--tag, --names, --teams, --first-id): every
-// value checked by the dialogue's own rules, as a command line, where a
-// value must be exactly one answer, and then one team file for each tag.
+// value checked by the front door as the command line's, where a value must
+// be exactly one answer, and then one team file for each tag.
 namespace teamgen {
 
 // One tag's answers, checked, and its names file counted.
@@ -24,7 +24,9 @@ struct tag_answers {
 
 struct option_answers {
   std::vector<tag_answers> tags;  // in the order given; IDs run on from one to the next
-  // When a value is refused: "teamgen: --OPTION: REASON", and `tags` is empty.
+  // When a value is refused, and then `tags` is empty: "teamgen: --OPTION:
+  // "VALUE": REASON", or for a count "teamgen: --teams: "ITEM" with "FILE":
+  // REASON".
   std::string error;
   // The notes on the names files' odd lines, "teamgen: note: FILE:N: ...",
   // each file's once, for standard error.
@@ -39,7 +41,8 @@ struct option_answers {
 // the last ID of the last tag. Names are opened through `names`. Throws
 // `failure` only where the dialogue would stop:
 // a names file that exists but cannot be opened or read.
-option_answers check_option_answers(const command_line& command, names_folder& names);
+option_answers check_option_answers(const command_line& command, names_folder& names,
+                                    team_file_system& team_files = disk_team_files());
 
 // Makes the team file of every tag in turn, with the same draws throughout,
 // each as the dialogue's run does, with its line end, dots and closing message
@@ -47,12 +50,6 @@ option_answers check_option_answers(const command_line& command, names_folder& n
 // diagnostic then says which tags' files are done (in their place).
 void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_source& draws,
                         names_folder& names, team_file_system& files = disk_team_files());
-
-// Before any row is written: "teamgen: --tag: "TAG": names the same file as
-// "EARLIER" in this folder" when two tags' team files are one file (Windows
-// folds the case of letters beyond ASCII), else nullopt.
-std::optional<std::string> same_team_file_refusal(const std::vector<tag_answers>& tags,
-                                                  team_file_system& files = disk_team_files());
 
 // A stream that drops what is written to it (standard output with --quiet).
 std::ostream& discarding_stream();

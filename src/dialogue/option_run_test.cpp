@@ -120,17 +120,5 @@ TEST(RunOptionAnswers, AFailedStepSaysWhatItLeft) {
   }
 }
 
-// Tags whose files the system folds into one are refused before any row,
-// and the files made to tell it are removed.
-TEST(SameTeamFileRefusal, TagsOfOneFileAreRefusedAndNothingIsLeft) {
-  scripted_run distinct({{{'G', 'E', 'R'}}, {{'E', 'N', 'G'}}});
-  EXPECT_EQ(same_team_file_refusal(distinct.tags, distinct.files), std::nullopt);
-  EXPECT_TRUE(distinct.files.files.empty());
-  scripted_run folded({{{'a', 'b', 'c'}}, {{'G', 'E', 'R'}}, {{'A', 'B', 'C'}}});
-  EXPECT_EQ(same_team_file_refusal(folded.tags, folded.files),
-            "teamgen: --tag: \"ABC\": names the same file as \"abc\" in this folder");
-  EXPECT_TRUE(folded.files.files.empty());
-}
-
 }  // namespace
 }  // namespace teamgen

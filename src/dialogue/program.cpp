@@ -52,9 +52,6 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
     if (command.action == command_action::run_answers) {
       option_answers checked = check_option_answers(command, names);
       if (!checked.error.empty()) return usage_error(checked.error);
-      if (const std::optional<std::string> same = same_team_file_refusal(checked.tags)) {
-        return usage_error(*same);
-      }
       for (const std::string& note : checked.notes) err << note << '\n';
       err.flush();
       // From the first team file's creation on, a stop that is asked for

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "model/names_file.h"
+#include "output/held_team_file.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
 #include "platform/platform.h"
@@ -139,6 +140,19 @@ tags_intake accept_tags_list(std::string_view list) {
     }
     intake.tags.push_back(*tag.value);
   }
+  return intake;
+}
+
+tags_intake accept_team_files(const std::vector<std::array<char, 3>>& tags,
+                              team_file_system& files) {
+  tags_intake intake;
+  if (const std::optional<std::array<std::size_t, 2>> same = tags_of_one_team_file(tags, files)) {
+    const std::array<char, 3>& tag = tags[(*same)[0]];
+    intake.why = refusal{.kind = refusal_kind::same_team_file, .tag = tags[(*same)[1]]};
+    intake.refused_tag = std::string(tag.data(), tag.size());
+    return intake;
+  }
+  intake.tags = tags;
   return intake;
 }
 
@@ -300,10 +314,7 @@ verdict<run_plan> plan_run(std::span<const std::array<char, 3>> tags, const team
 }
 
 std::optional<refusal> accept_first_id(std::int32_t first_id, const team_counts& counts) {
-  const std::array<char, 3> one_tag{};
-  const verdict<run_plan> plan = plan_run(std::span(&one_tag, 1), counts, first_id);
-  if (plan.good()) return std::nullopt;
-  return plan.why;
+  return check_first_id(first_id, counts);
 }
 
 verdict<run_plan> plan_page_run(std::string_view tag_field,

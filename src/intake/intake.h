@@ -12,6 +12,7 @@
 #include "intake/rules.h"
 #include "model/category.h"
 #include "model/records.h"
+#include "output/team_file_system.h"
 #include "platform/names_folder.h"
 
 // The front door: every whole step of taking a run's answers, for each front
@@ -57,6 +58,13 @@ struct tags_intake {
   std::string refused_tag;                // and that tag as given
 };
 tags_intake accept_tags_list(std::string_view list);
+
+// The tags' team files in this folder: refused (same_team_file, `tag` the
+// earlier one) at the first tag whose file is an earlier tag's (Windows folds
+// the case of letters beyond ASCII). Told before any row is written, by a
+// file of each tag's own, created where there is none and removed again.
+tags_intake accept_team_files(const std::vector<std::array<char, 3>>& tags,
+                              team_file_system& files = disk_team_files());
 
 // ---- The names file ----
 

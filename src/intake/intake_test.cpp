@@ -11,6 +11,7 @@
 #include "intake/rules.h"
 #include "platform/platform.h"
 #include "testing/memory_names_folder.h"
+#include "testing/scripted_team_files.h"
 
 namespace teamgen {
 namespace {
@@ -89,6 +90,21 @@ TEST(FrontDoor, NamesFileThatIsATeamFileOfTheRunIsRefused) {
   // Without that tag among the run's, the file is a names file like any other.
   EXPECT_TRUE(
       accept_names_file(names, "teams_ENG.csv", std::span(&ger, 1), front_end::console).good());
+}
+
+// Tags whose files the system folds into one are refused before any row,
+// and the files made to tell it are removed.
+TEST(FrontDoor, TagsOfOneTeamFileAreRefusedAndNothingIsLeft) {
+  scripted_team_files distinct;
+  EXPECT_FALSE(accept_team_files({ger, eng}, distinct).why);
+  EXPECT_TRUE(distinct.files.empty());
+  scripted_team_files folded;
+  const tags_intake same = accept_team_files({{'a', 'b', 'c'}, ger, {'A', 'B', 'C'}}, folded);
+  ASSERT_TRUE(same.why);
+  EXPECT_EQ(
+      option_refusal("--tag", same.refused_tag, refusal_words(*same.why, front_end::command_line)),
+      "teamgen: --tag: \"ABC\": names the same file as \"abc\" in this folder");
+  EXPECT_TRUE(folded.files.empty());
 }
 
 TEST(FrontDoor, TagsAndCountsGivenAsLists) {

@@ -328,6 +328,8 @@ std::string command_line_form(std::string_view console_text) {
   return std::string(console_text);
 }
 
+namespace {
+
 // Where the console's one message stands for several reasons, the command
 // line and the page, which name the value refused, say which.
 std::optional<std::string> reason_beyond_console(const refusal& r) {
@@ -342,6 +344,8 @@ std::optional<std::string> reason_beyond_console(const refusal& r) {
       return std::nullopt;
   }
 }
+
+}  // namespace
 
 std::string command_line_reason(const refusal& r) {
   if (r.kind == refusal_kind::no_names_file) return "No such file";

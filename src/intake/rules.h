@@ -15,9 +15,9 @@
 
 // The rule book of the run's answers: every check of an answer and every
 // message that refuses one, for each front end (the console dialogue, the
-// command line, the web page). A front end reads the answer its own way,
-// asks the check here, and shows the message here in its own form; it keeps
-// no check, limit or wording of its own.
+// command line, the web page). The front door (intake/intake.h) puts these
+// checks and words together into whole steps, and the front ends call that;
+// none keeps a check, limit or wording of its own.
 namespace teamgen {
 
 // Which rule an answer breaks.
@@ -177,12 +177,16 @@ std::string page_form(std::string_view console_text);
 // not a number, is it?", "You need 3 more names.").
 std::string command_line_form(std::string_view console_text);
 
-// The command line's reason for `r`: command_line_form() of the console's.
+// The command line's reason for `r`: command_line_form() of the console's,
+// except "No such file" for a names file not found, and the reason itself
+// where the console's one message stands for several (a blank in a tag, a
+// number too large or too small).
 std::string command_line_reason(const refusal& r);
 
 // The page's message for `r`: page_form() of the console's, except where the
 // page meets another situation (a file not picked rather than not found, a
-// seed typed into a field rather than given on the command line).
+// seed typed into a field rather than given on the command line), and the
+// reason itself where the console's one message stands for several.
 std::string page_message(const refusal& r);
 
 // The page's words when the browser cannot read the picked file (the console
