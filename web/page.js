@@ -208,7 +208,7 @@ function stop() {
     clearNames();
     stopWorker();
     namesInput.value = '';
-    mark(namesInput, lib.noNamesFileMessage());
+    askForNames();
     setStatus('Stopped reading the names file.');
   }
   generateButton.focus();
@@ -287,6 +287,13 @@ function checkFirstId() {
   return markVerdict(firstIdInput, lib.checkFirstId(firstIdInput.value, countFields()));
 }
 
+// What the counts decide besides each count: the message that no teams are
+// asked for, once shown, and the first ID's room for the last team's ID.
+function checkAfterCounts() {
+  if (countsError.textContent) checkTeamsAsked();
+  if (firstIdInput.value) checkFirstId();
+}
+
 function checkSeed() {
   if (seedInput.value === '') return mark(seedInput, '');
   return markVerdict(seedInput, lib.checkSeed(seedInput.value));
@@ -332,7 +339,7 @@ function keep() {
     counts: countFields(),
     firstId: firstIdInput.value,
     seed: seedInput.value,
-    namesFile: names.file?.name ?? kept0.namesFile ?? '',
+    namesFile: names.file?.name ?? readKept().namesFile ?? '',
   };
   try {
     localStorage.setItem(keptKey, JSON.stringify(kept));
@@ -342,8 +349,7 @@ function keep() {
   showLink();
 }
 
-// What was kept on the last visit, as read when the page started.
-let kept0 = {};
+// What is kept: the last visit's answers, until this visit keeps its own.
 function readKept() {
   try {
     const kept = JSON.parse(localStorage.getItem(keptKey) ?? '{}');
@@ -359,7 +365,6 @@ function forget() {
   } catch {
     // nothing was kept
   }
-  kept0 = {};
   withdraw();
   tagInput.value = '';
   for (const input of countInputs) input.value = '0';
@@ -391,7 +396,7 @@ function showLink() {
 // page's address, whose values are checked in the command line's forms and
 // refused beside their fields.
 function fillAnswers() {
-  kept0 = readKept();
+  const kept0 = readKept();
   if (typeof kept0.tag === 'string') tagInput.value = kept0.tag;
   if (Array.isArray(kept0.counts)) {
     kept0.counts.slice(0, countInputs.length).forEach((value, i) => {
@@ -451,20 +456,25 @@ function clearNames() {
   endWork();
 }
 
-// Every pick is a change, the same file or not: the field is emptied at once
-// (the page keeps the file it was given), so that the chooser reports the
-// next pick even of the same file, which the browser otherwise passes over.
+// No file is in use: the field asks for one.
+function askForNames() {
+  namesFileNote.textContent = '';
+  mark(namesInput, lib.noNamesFileMessage());
+}
+
+// Every pick is a change, the same file or not: the field keeps the file, as
+// the browser names it beside the button, and is emptied as the chooser
+// opens (see chooseNames()), so that the chooser reports the next pick even
+// of the same file, which the browser otherwise passes over.
 function pickNames(file) {
   const waited = generateWhenRead || probing;
   // The old file is given up first, so that no stop counts it again.
   clearNames();
   withdraw(waited);
-  namesInput.value = '';
   if (statusKind === 'unreadable') setStatus('');
   mark(namesInput, '');
   if (!file) {
-    namesFileNote.textContent = '';
-    mark(namesInput, lib.noNamesFileMessage());
+    askForNames();
     return;
   }
   names = { state: 'reading', file, id: 0, available: null, quiet: false };
@@ -513,8 +523,7 @@ function counted(result) {
   });
   showCounts(true);
   checkCounts();
-  if (countsError.textContent) checkTeamsAsked();
-  if (firstIdInput.value) checkFirstId();
+  checkAfterCounts();
   if (waited) generate();
 }
 
@@ -565,8 +574,6 @@ function generate(event) {
 }
 
 function startRun() {
-  // The teams of an earlier run make way for the new run's.
-  hideResult();
   const seed = newSeed();
   const counts = countFields();
   const { teams } = lib.planRun(tagInput.value, counts, firstIdInput.value).value;
@@ -710,12 +717,26 @@ function buildCountFields() {
     input.addEventListener('input', () => {
       withdraw();
       checkCount(i);
-      if (countsError.textContent) checkTeamsAsked();
-      if (firstIdInput.value) checkFirstId();
+      checkAfterCounts();
       keep();
     });
     return input;
   });
+}
+
+// The files the field held before its chooser opened, until a pick or a
+// cancel ends the choosing.
+let chosenBefore = null;
+
+// The chooser is about to open: the field is emptied so that it reports
+// any pick, the same file again included, as a change.
+function chooseNames() {
+  if (namesInput.files.length > 0) {
+    const held = new DataTransfer();
+    for (const file of namesInput.files) held.items.add(file);
+    chosenBefore = held.files;
+  }
+  namesInput.value = '';
 }
 
 function pickDroppedFile(event) {
@@ -723,6 +744,7 @@ function pickDroppedFile(event) {
   document.body.classList.remove('dropping');
   const files = event.dataTransfer.files;
   if (files.length === 0) return;
+  namesInput.files = files;
   pickNames(files[0]);
 }
 
@@ -757,7 +779,16 @@ function setUp(loaded) {
     checkSeed();
     keep();
   });
-  namesInput.addEventListener('change', () => pickNames(namesInput.files[0]));
+  namesInput.addEventListener('click', chooseNames);
+  namesInput.addEventListener('cancel', () => {
+    // The chooser closed without a pick: the field names the file in use again.
+    if (chosenBefore) namesInput.files = chosenBefore;
+    chosenBefore = null;
+  });
+  namesInput.addEventListener('change', () => {
+    chosenBefore = null;
+    pickNames(namesInput.files[0]);
+  });
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
     document.body.classList.add('dropping');

@@ -594,6 +594,7 @@ describe('the refusals', () => {
     await page.waitForSelector('#counts:not([hidden])');
     assert.equal(await page.textContent('#count-0-note'), '5 names in the file');
     assert.equal(await page.textContent('#names-file'), 'Picked: names.txt');
+    assert.match(await page.inputValue('#names'), /names\.txt$/);
     await close();
   });
 
@@ -749,6 +750,8 @@ describe('Stop while the file is read', () => {
     await page.getByRole('button', { name: 'Stop' }).click();
     assert.equal(await page.textContent('#status'), 'Stopped reading the names file.');
     assert.equal(await page.textContent('#names-error'), 'Pick a names file.');
+    assert.equal(await page.textContent('#names-file'), '');
+    assert.equal(await page.inputValue('#names'), '');
     assert.equal(await page.isHidden('#counts'), true);
     assert.equal(await page.isDisabled('#generate'), true);
     // Nothing of the stopped reading turns up later.
@@ -1036,11 +1039,15 @@ describe('what users do', () => {
     };
     await page.fill('#tag', answers.tag);
     await choose();
-    // The field lets go of the file once it is taken, so that the chooser reports the same file picked again.
-    assert.equal(await page.inputValue('#names'), '');
+    // The field names the file in use, as the note does; it lets go of it only as its chooser opens, so that
+    // the chooser reports the same file picked again, and takes it back when the chooser is closed unused.
+    assert.match(await page.inputValue('#names'), /mod2\.txt$/);
     assert.equal(await page.textContent('#names-file'), 'Picked: mod2.txt');
-    // The browser's "no file chosen" beside the button is not shown under that note.
-    assert.equal(await page.$eval('#names', (field) => getComputedStyle(field).color), 'rgba(0, 0, 0, 0)');
+    await page.$eval('#names', (field) => field.dispatchEvent(new Event('click')));
+    assert.equal(await page.inputValue('#names'), '');
+    await page.$eval('#names', (field) => field.dispatchEvent(new Event('cancel')));
+    assert.match(await page.inputValue('#names'), /mod2\.txt$/);
+    assert.equal(await page.textContent('#count-0-note'), '3 names in the file');
     await page.fill('#count-0', '2');
     await page.fill('#first-id', '1');
     const first = await generate(page);
@@ -1166,6 +1173,17 @@ describe('what users do', () => {
     await close();
   });
 
+  test('the names file kept is the last one picked, even once the field is cleared', async () => {
+    const { page, close } = await openPage(pageUrl);
+    await pickNames(page, sampleNames);
+    await page.setInputFiles('#names', []);
+    await page.fill('#tag', 'GER');
+    await page.reload();
+    await page.waitForSelector('#version:not(:empty)');
+    assert.equal(await page.textContent('#names-file'), 'last used: names.txt: pick it again');
+    await close();
+  });
+
   test('the answers are kept for the next visit, given by a link in the command line\'s forms, and forgotten', async () => {
     const { page, requests, close } = await openPage(pageUrl);
     await fill(page, { tag: 'ger', names: sampleNames, counts: [5, 0, 3, 0, 0, 0, 0, 0, 0, 0], firstId: 100 });
@@ -1185,6 +1203,14 @@ describe('what users do', () => {
     await page.fill('#seed', '7');
     assert.equal(await page.getAttribute('#answers-link', 'href'), '?tag=GER&teams=N_T%3D5%2CL_T%3D3&first-id=100&seed=7');
     await page.click('#forget');
+    // The fields are emptied at once, not only on the next visit.
+    assert.deepEqual(await page.evaluate(() => ({
+      tag: document.getElementById('tag').value,
+      counts: [...document.querySelectorAll('#count-fields input')].map((input) => input.value),
+      firstId: document.getElementById('first-id').value,
+      seed: document.getElementById('seed').value,
+    })), { tag: '', counts: Array(10).fill('0'), firstId: '', seed: '' });
+    assert.equal(await page.textContent('#status'), 'The answers kept in this browser are forgotten.');
     await page.reload();
     await page.waitForSelector('#version:not(:empty)');
     assert.deepEqual([await page.inputValue('#tag'), await page.inputValue('#first-id'), await page.inputValue('#seed'),
