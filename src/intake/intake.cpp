@@ -329,6 +329,22 @@ verdict<run_plan> plan_page_run(std::string_view tag_field,
   return plan_run(std::span(&*tag.value, 1), *counts, *first_id.value);
 }
 
+verdict<page_run> accept_page_run(std::string_view tag_field,
+                                  std::span<const std::string> count_fields,
+                                  std::string_view first_id_field, std::string_view seed_field,
+                                  const available_names* available) {
+  verdict<run_plan> plan = plan_page_run(tag_field, count_fields, first_id_field);
+  if (!plan.good()) return refused<page_run>(plan.why);
+  if (available == nullptr) return refused<page_run>({.kind = refusal_kind::no_names_file});
+  const verdict<std::uint64_t> seed = check_seed(seed_field);
+  if (!seed.good()) return refused<page_run>(seed.why);
+  if (const std::optional<count_refusal> too_many =
+          accept_counts(plan.value->runs.front().counts, *available)) {
+    return refused<page_run>(too_many->why);
+  }
+  return {.value = page_run{.plan = std::move(*plan.value), .seed = *seed.value}};
+}
+
 verdict<std::int32_t> accept_first_id_field(std::string_view field,
                                             std::span<const std::string> count_fields) {
   const verdict<std::int32_t> first_id = check_number_field(field);

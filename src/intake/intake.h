@@ -179,6 +179,19 @@ verdict<run_plan> plan_page_run(std::string_view tag_field,
                                 std::span<const std::string> count_fields,
                                 std::string_view first_id_field);
 
+// The run the page's worker makes: plan_page_run()'s checks, then a names
+// file picked (`available` null when none is: no_names_file), the seed field
+// (check_seed()) and every count against the file's names, the first refused
+// saying why.
+struct page_run {
+  run_plan plan;
+  std::uint64_t seed = 0;
+};
+verdict<page_run> accept_page_run(std::string_view tag_field,
+                                  std::span<const std::string> count_fields,
+                                  std::string_view first_id_field, std::string_view seed_field,
+                                  const available_names* available);
+
 // The page's first-ID field, with its ten count fields: wholly one number,
 // and, once every count is a number, the last ID's check.
 verdict<std::int32_t> accept_first_id_field(std::string_view field,

@@ -225,5 +225,43 @@ TEST(FrontDoor, PageFieldsPlanOneRun) {
   EXPECT_EQ(plan_page_run("ger", counts, "100").why.kind, refusal_kind::not_a_number);
 }
 
+// The worker's run checks every answer again, in the page's order: the
+// fields, a file picked, the seed, the counts against the file.
+TEST(FrontDoor, ThePagesRunIsCheckedWhole) {
+  std::vector<std::string> counts(category_total, "0");
+  counts[0] = "2";
+  available_names enough{};
+  enough[0] = 2;
+  available_names too_few{};
+  too_few[0] = 1;
+  const verdict<page_run> run = accept_page_run("ger", counts, "100", "7", &enough);
+  ASSERT_TRUE(run.good());
+  EXPECT_EQ(run.value->plan.teams, 2);
+  EXPECT_EQ(run.value->plan.runs.at(0).first_id, 100);
+  EXPECT_EQ(run.value->seed, 7u);
+  struct refused_case {
+    const char* what;
+    const char* first_id;
+    const char* seed;
+    const available_names* available;
+    refusal_kind kind;
+  };
+  const refused_case cases[] = {
+      {"no file picked", "100", "7", nullptr, refusal_kind::no_names_file},
+      {"a seed that is no number", "100", "x", &enough, refusal_kind::unusable_seed},
+      {"too few names", "100", "7", &too_few, refusal_kind::too_few_names},
+      {"a bad first ID before a missing file", "x", "7", nullptr, refusal_kind::not_a_number},
+      {"a missing file before a bad seed", "100", "x", nullptr, refusal_kind::no_names_file},
+      {"a bad seed before too few names", "100", "x", &too_few, refusal_kind::unusable_seed},
+  };
+  for (const refused_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const verdict<page_run> refused =
+        accept_page_run("ger", counts, c.first_id, c.seed, c.available);
+    ASSERT_FALSE(refused.good());
+    EXPECT_EQ(refused.why.kind, c.kind);
+  }
+}
+
 }  // namespace
 }  // namespace teamgen

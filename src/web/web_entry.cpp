@@ -425,30 +425,20 @@ class progress_console final : public std::streambuf {
 // `sink.chunk()` and the teams made to `sink.progress()`: {ok: true, name,
 // teams, summary} (see summary_of()), or {ok: false, message} for an answer the rule book refuses,
 // {ok: false, unreadable} for a read of the file the browser refused, or
-// {ok: false, error} with a sentence for any other stop. Every answer is
-// checked again here, as the page checked it.
+// {ok: false, error} with a sentence for any other stop. The answers are
+// checked again as a whole (accept_page_run()), whatever the page showed.
 val make_teams(const std::string& tag_field, const val& count_fields,
                const std::string& first_id_field, const std::string& seed_field, val sink) {
-  const teamgen::verdict<teamgen::run_plan> plan =
-      teamgen::plan_page_run(tag_field, fields_of(count_fields), first_id_field);
-  const teamgen::verdict<std::uint64_t> seed = teamgen::check_seed(seed_field);
-  std::optional<teamgen::refusal> refusal;
-  if (!plan.good()) refusal = plan.why;
-  if (!refusal && !picked) refusal = teamgen::refusal{.kind = teamgen::refusal_kind::no_names_file};
-  if (!refusal && !seed.good()) refusal = seed.why;
-  if (!refusal) {
-    if (const auto too_many =
-            teamgen::accept_counts(plan.value->runs.front().counts, picked_names.available)) {
-      refusal = too_many->why;
-    }
-  }
-  if (refusal) return refused(*refusal);
+  const teamgen::verdict<teamgen::page_run> run =
+      teamgen::accept_page_run(tag_field, fields_of(count_fields), first_id_field, seed_field,
+                               picked ? &picked_names.available : nullptr);
+  if (!run.good()) return refused(run.why);
 
-  teamgen::request req = plan.value->runs.front();
-  const std::int64_t teams = plan.value->teams;
+  teamgen::request req = run.value->plan.runs.front();
+  const std::int64_t teams = run.value->plan.teams;
   // A copy: each run starts from the places the counting found, as at the console.
   teamgen::names_source source = picked_names.source;
-  teamgen::seeded_draws draws(*seed.value);
+  teamgen::seeded_draws draws(run.value->seed);
   progress_console console_buffer(sink);
   std::ostream console(&console_buffer);
   chunked_team_file team_file_buffer(sink);
