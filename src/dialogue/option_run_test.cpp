@@ -72,13 +72,16 @@ TEST(RunOptionAnswers, TheRowsAreSyncedThenReplaceTheOldFileThenDoneIsShown) {
 }
 
 // A step that fails before the replacement leaves the old file as it was
-// and says so; a failed replacement keeps the rows and says where they are.
+// and says so; a failed replacement keeps the rows and says where they are;
+// a failed sync of the folder after it leaves the new file in place, with
+// no Done!.
 TEST(RunOptionAnswers, AFailedStepSaysWhatItLeft) {
   struct step_case {
     std::string failing;
     bool old_file;
     std::string diagnostic;
     bool part_kept;
+    bool in_place = false;  // the new file under the team file's name
   };
   const step_case cases[] = {
       {"write", true,
@@ -96,6 +99,8 @@ TEST(RunOptionAnswers, AFailedStepSaysWhatItLeft) {
        "cannot replace team file \"teams_GER.csv\": Input/output error; the new teams are in "
        "teams_GER.csv.part",
        true},
+      {"sync folder", true, "cannot write team file \"teams_GER.csv\": Input/output error", false,
+       true},
   };
   for (const step_case& c : cases) {
     SCOPED_TRACE(c.failing + (c.old_file ? ", an old file" : ""));
@@ -109,8 +114,10 @@ TEST(RunOptionAnswers, AFailedStepSaysWhatItLeft) {
       EXPECT_EQ(std::string(stop.what()), c.diagnostic);
     }
     EXPECT_EQ(r.at("Done!"), r.files.log.size());
-    EXPECT_EQ(r.files.files.count("teams_GER.csv"), c.old_file ? 1u : 0u);
-    if (c.old_file) {
+    EXPECT_EQ(r.files.files.count("teams_GER.csv"), c.old_file || c.in_place ? 1u : 0u);
+    if (c.in_place) {
+      EXPECT_EQ(r.files.files["teams_GER.csv"].substr(0, 4), "GER;");
+    } else if (c.old_file) {
       EXPECT_EQ(r.files.files["teams_GER.csv"], "old rows\r\n");
     }
     EXPECT_EQ(r.files.files.count("teams_GER.csv.part"), c.part_kept ? 1u : 0u);
