@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generation/team_check.h"
+#include "check/file_check.h"
 #include "testing/require.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "generation/team_check.h"
+#include "check/files_check.h"
 #include "output/checked_output.h"
 #include "platform/failure.h"
 #include "platform/names_folder.h"

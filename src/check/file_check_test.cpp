@@ -1,4 +1,4 @@
-#include "generation/team_check.h"
+#include "check/file_check.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "model/seeded_draws.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
+#include "testing/check_rows.h"
 #include "testing/memory_names_folder.h"
 #include "testing/names_files.h"
 #include "testing/text.h"
@@ -54,59 +55,15 @@ checked check(const std::string& bytes, std::string_view name = "teams_GER.csv")
   return check(bytes, name, ids);
 }
 
-// A team file made by the generator: `per_category` teams of each category.
-std::string generated_file(std::uint64_t seed, std::int32_t per_category, std::int32_t first_id) {
-  memory_names_folder folder;
-  std::string names;
-  for (const category& c : categories) names += numbered_names(c.code, "Works ", per_category);
-  folder.files["names.txt"] = names;
-  request req;
-  req.tag = {'G', 'E', 'R'};
-  req.counts.fill(per_category);
-  req.first_id = first_id;
-  names_source source;
-  source.file_name = "names.txt";
-  std::ostringstream console;
-  std::ostringstream team_file;
-  team_file_writer writer(team_file, req.tag);
-  seeded_draws draws(seed);
-  make_teams(req, source, console, writer, draws, folder);
-  return team_file.str();
-}
-
 TEST(TeamCheck, EveryRowTheGeneratorWritesIsClean) {
   for (std::uint64_t seed = 0; seed < 300; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const std::string file = generated_file(seed, 20, -100);
+    const std::string file = generated_team_file(seed, 20, -100);
     const checked result = check(file);
     EXPECT_EQ(result.faults, std::vector<fault>{});
     EXPECT_EQ(result.totals.rows, 200u);
     EXPECT_EQ(result.totals.faults, 0u);
   }
-}
-
-// The row of a navy team, as the row writer writes it, split into its fields.
-std::vector<std::string> navy_row_fields(std::int32_t id) {
-  team_record team{};
-  team.id = id;
-  team.skill = 5;
-  team.start_year = 1930;
-  team.end_year = 1970;
-  team.speciality_count = 2;
-  team.specialities = {naval_engineering, naval_artillery, empty_slot, empty_slot, empty_slot};
-  std::string row = row_line(team, "Harwick Yard");
-  row.resize(row.size() - 2);
-  std::vector<std::string> fields;
-  std::istringstream in(row);
-  for (std::string field; std::getline(in, field, ';');) fields.push_back(field);
-  if (row.back() == ';') fields.emplace_back();
-  return fields;
-}
-
-std::string joined(const std::vector<std::string>& fields) {
-  std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) line += (i == 0 ? "" : ";") + fields[i];
-  return line + "\r\n";
 }
 
 const std::string header = header_line({'G', 'E', 'R'});
@@ -126,7 +83,7 @@ constexpr std::uint64_t seeds_looked_through = 50;
 
 std::optional<generated_rows> rows_around_a_navy_team() {
   for (std::uint64_t seed = 0; seed < seeds_looked_through; ++seed) {
-    const std::vector<std::string> lines = split(generated_file(seed, 20, 100), "\r\n");
+    const std::vector<std::string> lines = split(generated_team_file(seed, 20, 100), "\r\n");
     for (std::size_t i = 2; i + 2 < lines.size(); ++i) {
       const std::vector<std::string> fields = split(lines[i], ";");
       if (fields.size() == 40 && fields[6] == "naval_engineering" &&
@@ -307,162 +264,6 @@ TEST(TeamCheck, ALongFieldIsQuotedShortAndALongLineCostsNothing) {
   const checked result = check(header + joined(fields), "teams_GER.csv");
   EXPECT_EQ(result.faults, (std::vector<fault>{{2, "Speciality2 \"" + std::string(40, 'k') +
                                                        "...\" is no speciality's key"}}));
-}
-
-// Files checked together, each held in memory and read a few bytes at a time;
-// those marked read once may be opened only once.
-struct checked_files {
-  files_check_totals totals;
-  std::vector<std::string> lines;  // "FILE:LINE: what", and "FILE: diagnostic"
-  std::vector<std::size_t> openings;
-};
-
-checked_files check_files(const std::vector<std::string>& names,
-                          const std::vector<std::string>& bytes,
-                          const std::vector<bool>& read_once) {
-  checked_files result;
-  result.openings.assign(names.size(), 0);
-  const team_file_opener open = [&](std::size_t k) {
-    // "vanishing" is read once, then cannot be opened again.
-    if (bytes[k] == "unreadable" || (names[k] == "vanishing" && result.openings[k] > 0))
-      throw failure("cannot open team file \"" + names[k] + "\"");
-    EXPECT_FALSE(read_once[k] && result.openings[k] > 0) << names[k] << " read twice";
-    ++result.openings[k];
-    return opened_team_file{std::make_unique<memory_file>(bytes[k], file_identity{}, 5),
-                            read_once[k]};
-  };
-  result.totals = check_team_files(
-      names, open,
-      [&](std::size_t k, std::uint64_t line, std::string_view what) {
-        result.lines.push_back(names[k] + ":" + std::to_string(line) + ": " + std::string(what));
-      },
-      [&](std::size_t k, const std::string& diagnostic) {
-        result.lines.push_back(names[k] + ": " + diagnostic);
-      });
-  return result;
-}
-
-TEST(TeamCheck, ARepeatedIdNamesTheRowThatHadItFirst) {
-  const auto row = [](std::int32_t id) { return joined(navy_row_fields(id)); };
-  std::vector<std::string> bad_skill = navy_row_fields(7);
-  bad_skill[3] = "1";
-  const std::string skill_fault = "skill 1 is not one of 2, 3, 4, 5, 6, 7, 8 or 9";
-  struct files_case {
-    const char* what;
-    std::vector<std::string> names;
-    std::vector<std::string> bytes;
-    std::vector<bool> read_once;
-    std::vector<std::string> lines;
-    std::vector<std::size_t> openings;
-  };
-  const files_case cases[] = {
-      {"no repeat: each file read once",
-       {"a", "b"},
-       {header + row(1) + row(2), header + row(3)},
-       {false, false},
-       {},
-       {1, 1}},
-      {"a repeat within a file, with faults before, on and after its row",
-       {"a"},
-       {header + joined(bad_skill) + row(1) + row(2) + row(1) + joined(bad_skill) + row(2)},
-       {false},
-       {"a:2: " + skill_fault, "a:5: ID 1 is also the ID of a:3", "a:6: ID 7 is also the ID of a:2",
-        "a:6: " + skill_fault, "a:7: ID 2 is also the ID of a:4"},
-       {3}},
-      {"a repeat of an earlier file, with one that cannot be read between",
-       {"a", "gone", "b"},
-       {header + row(1) + row(2), "unreadable", header + row(3) + row(2)},
-       {false, false, false},
-       {"gone: cannot open team file \"gone\"", "b:3: ID 2 is also the ID of a:3"},
-       {2, 0, 2}},
-      {"a file read once says only that an earlier row had it",
-       {"a", "pipe"},
-       {header + row(1), header + row(2) + row(1) + row(2)},
-       {false, true},
-       {"pipe:3: ID 1 is also the ID of an earlier row",
-        "pipe:4: ID 2 is also the ID of an earlier row"},
-       {1, 1}},
-      {"after a file read once, a row is named only where it came before that file",
-       {"a", "pipe", "b"},
-       {header + row(5), header + row(6), header + row(6) + row(5) + row(9) + row(9)},
-       {false, true, false},
-       {"b:2: ID 6 is also the ID of an earlier row", "b:3: ID 5 is also the ID of a:2",
-        "b:5: ID 9 is also the ID of b:4"},
-       {2, 1, 3}},
-      {"a file that cannot be read again: a row after it is named only as an earlier one's",
-       {"vanishing", "b"},
-       {header + row(1), header + row(2) + row(1)},
-       {false, false},
-       {"b:3: ID 1 is also the ID of an earlier row"},
-       {1, 3}},
-  };
-  for (const files_case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const checked_files result = check_files(c.names, c.bytes, c.read_once);
-    EXPECT_EQ(result.lines, c.lines);
-    EXPECT_EQ(result.openings, c.openings);
-    std::uint64_t rows = 0;
-    for (const std::string& bytes : c.bytes)
-      rows += bytes == "unreadable" ? 0 : split(bytes, "\n").size() - 2;
-    EXPECT_EQ(result.totals.rows, rows);
-    const auto unreadable =
-        static_cast<std::uint64_t>(std::count(c.bytes.begin(), c.bytes.end(), "unreadable"));
-    EXPECT_EQ(result.totals.files_unreadable, unreadable);
-    EXPECT_EQ(result.totals.files_read, c.names.size() - unreadable);
-    EXPECT_EQ(result.totals.faults, c.lines.size() - unreadable);
-  }
-}
-
-// A file read again for the first row of an ID starts from its beginning,
-// so that the faults of its first line (a byte-order mark, no header) are
-// said with the repeat, and said once.
-TEST(TeamCheck, ARepeatOnTheFirstLineIsReadAgainFromTheFilesStart) {
-  const checked_files result = check_files(
-      {"a", "b"},
-      {header + joined(navy_row_fields(1)), "\xEF\xBB\xBF" + joined(navy_row_fields(1))},
-      {false, false});
-  EXPECT_EQ(result.lines,
-            (std::vector<std::string>{
-                "b:1: the file begins with a byte-order mark: save it as UTF-8 without one",
-                "b:1: the header is missing: this line is a team's row",
-                "b:1: ID 1 is also the ID of a:2"}));
-  EXPECT_EQ(result.totals.rows, 2u);
-}
-
-TEST(ShownBytes, EscapesEveryControlCharacterAndTheBackslash) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"Harwick Yard", "Harwick Yard"},
-      {std::string("a\0b", 3), "a\\0b"},
-      {"\t\r\n", "\\t\\r\\n"},
-      {"1\x1b[31m00", "1\\x1b[31m00"},
-      {"\x7f\x01\x1f", "\\x7f\\x01\\x1f"},
-      {"a\\b", "a\\\\b"},
-      // C1 as single bytes, and in UTF-8.
-      {"\x80\x9b\x9f", "\\x80\\x9b\\x9f"},
-      {"\xC2\x80\xC2\x9f", "\\xc2\\x80\\xc2\\x9f"},
-      // Other text beyond ASCII stays, and bytes of no character above 0x9F.
-      {"\xE2\x82\xAC\xE4\xA0", "\xE2\x82\xAC\xE4\xA0"},
-      {"\xC2\xA0\xC3\xA4\xE2\x82\xAC", "\xC2\xA0\xC3\xA4\xE2\x82\xAC"},
-  };
-  for (const auto& [bytes, shown] : cases) EXPECT_EQ(shown_bytes(bytes), shown) << shown;
-}
-
-TEST(IdRegister, TellsEachIdSeenAndGrowsByBlocks) {
-  id_register ids;
-  EXPECT_EQ(ids.blocks(), 0u);
-  for (std::int32_t id : {0, 1, -1, 2147483647, -2147483647 - 1, 65535, 65536, 0}) {
-    EXPECT_TRUE(ids.insert(id) || id == 0) << id;
-    EXPECT_FALSE(ids.insert(id)) << id;
-    EXPECT_TRUE(ids.contains(id)) << id;
-  }
-  EXPECT_FALSE(ids.contains(2));
-  EXPECT_FALSE(ids.contains(3 << 20));
-  EXPECT_TRUE(ids.insert(2));
-  // Blocks for 0..65535, 65536.., the one below 2^31, the one from -2^31
-  // and the one of -1.
-  EXPECT_EQ(ids.blocks(), 5u);
-  for (std::int32_t id = 100'000; id < 300'000; ++id) ASSERT_TRUE(ids.insert(id));
-  EXPECT_EQ(ids.blocks(), 8u);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "generation/team_check.h"
+#include "check/file_check.h"
 #include "model/category.h"
 #include "model/memory_file.h"
 #include "model/speciality.h"

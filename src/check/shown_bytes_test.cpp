@@ -1,0 +1,30 @@
+#include "check/shown_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace teamgen {
+namespace {
+
+TEST(ShownBytes, EscapesEveryControlCharacterAndTheBackslash) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Harwick Yard", "Harwick Yard"},
+      {std::string("a\0b", 3), "a\\0b"},
+      {"\t\r\n", "\\t\\r\\n"},
+      {"1\x1b[31m00", "1\\x1b[31m00"},
+      {"\x7f\x01\x1f", "\\x7f\\x01\\x1f"},
+      {"a\\b", "a\\\\b"},
+      // C1 as single bytes, and in UTF-8.
+      {"\x80\x9b\x9f", "\\x80\\x9b\\x9f"},
+      {"\xC2\x80\xC2\x9f", "\\xc2\\x80\\xc2\\x9f"},
+      // Other text beyond ASCII stays, and bytes of no character above 0x9F.
+      {"\xE2\x82\xAC\xE4\xA0", "\xE2\x82\xAC\xE4\xA0"},
+      {"\xC2\xA0\xC3\xA4\xE2\x82\xAC", "\xC2\xA0\xC3\xA4\xE2\x82\xAC"},
+  };
+  for (const auto& [bytes, shown] : cases) EXPECT_EQ(shown_bytes(bytes), shown) << shown;
+}
+
+}  // namespace
+}  // namespace teamgen
