@@ -46,6 +46,51 @@ void field_reader::skip(std::size_t bytes) {
   line_offset_ = offset_;
 }
 
+// The steps of take(), defined before it so that its loop keeps them inline.
+
+// The field ends, in a file whose fields are in quotes; `last` is its last
+// byte, if it has any.
+void field_reader::field_done(char last) {
+  if (field_ >= row_field::count) return;
+  std::string& kept = kept_[field_];
+  std::uint64_t& length = length_[field_];
+  if (length >= 2 && kept.front() == '"' && last == '"') {
+    kept.erase(0, 1);
+    length -= 2;
+    if (kept.size() > length) kept.resize(static_cast<std::size_t>(length));
+  }
+}
+
+inline void field_reader::piece(const char* p, const char* q) {
+  if (p == q) return;
+  const auto n = static_cast<std::size_t>(q - p);
+  line_has_bytes_ = true;
+  if (quoted_) before_last_ = n >= 2 ? q[-2] : last_;
+  last_ = q[-1];
+  if (line_ == 1) [[unlikely]] {
+    if (header_.size() < header_limit_) {
+      header_.append(p, std::min(n, header_limit_ - header_.size()));
+    }
+    header_length_ += n;
+  }
+  if (field_ < row_field::count) {
+    const std::size_t room = kept_bytes - kept_[field_].size();
+    if (room > 0) kept_[field_].append(p, std::min(n, room));
+    length_[field_] += n;
+  }
+}
+
+inline void field_reader::end_field() {
+  if (line_ == 1) [[unlikely]] {
+    header_length_ += 1;
+    if (header_.size() < header_limit_) header_.push_back(';');
+  }
+  if (quoted_) [[unlikely]]
+    field_done(last_);
+  ++field_;
+  last_ = before_last_ = '\0';
+}
+
 void field_reader::take(const char* p, const char* end) {
   const char* const block = p;
   while (p < end) {
@@ -82,49 +127,6 @@ std::string field_reader::quoted_field(std::size_t f) const {
   text += shown_bytes(std::string_view(kept_[f]).substr(0, quoted_bytes));
   if (length_[f] > quoted_bytes) text += "...";
   return text += '"';
-}
-
-void field_reader::piece(const char* p, const char* q) {
-  if (p == q) return;
-  const auto n = static_cast<std::size_t>(q - p);
-  line_has_bytes_ = true;
-  if (quoted_) before_last_ = n >= 2 ? q[-2] : last_;
-  last_ = q[-1];
-  if (line_ == 1) [[unlikely]] {
-    if (header_.size() < header_limit_) {
-      header_.append(p, std::min(n, header_limit_ - header_.size()));
-    }
-    header_length_ += n;
-  }
-  if (field_ < row_field::count) {
-    const std::size_t room = kept_bytes - kept_[field_].size();
-    if (room > 0) kept_[field_].append(p, std::min(n, room));
-    length_[field_] += n;
-  }
-}
-
-void field_reader::end_field() {
-  if (line_ == 1) [[unlikely]] {
-    header_length_ += 1;
-    if (header_.size() < header_limit_) header_.push_back(';');
-  }
-  if (quoted_) [[unlikely]]
-    field_done(last_);
-  ++field_;
-  last_ = before_last_ = '\0';
-}
-
-// The field ends, in a file whose fields are in quotes; `last` is its last
-// byte, if it has any.
-void field_reader::field_done(char last) {
-  if (field_ >= row_field::count) return;
-  std::string& kept = kept_[field_];
-  std::uint64_t& length = length_[field_];
-  if (length >= 2 && kept.front() == '"' && last == '"') {
-    kept.erase(0, 1);
-    length -= 2;
-    if (kept.size() > length) kept.resize(static_cast<std::size_t>(length));
-  }
 }
 
 void field_reader::end_line(bool with_line_end) {
