@@ -16,8 +16,9 @@
 // Where the program touches the operating system beyond the standard library:
 // the clock and the pause of the draw, the standard streams and the file
 // names read from them, the opening, identity and seeking of the names file,
-// the team file, and the console window. Each platform has its own
-// implementation file (platform_posix.cpp, platform_windows.cpp).
+// the team file, and the console window. Each system has its own files, one
+// for each concern: clock_*, console_*, file_identity_*, team_file_steps_*
+// and stops_* (*_posix.cpp, *_windows.cpp).
 namespace teamgen::platform {
 
 // The calendar date and time of day as one precise wall-clock reading:
