@@ -1,5 +1,6 @@
 // The command line, the standard streams and the names typed on them, and
 // the console window, for Linux and other POSIX systems.
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +23,18 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) 
 }
 
 bool is_whole_text(std::string_view typed) { return is_utf8(typed); }
+
+void open_absent_standard_streams() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() takes the lowest free descriptor, which is `fd`.
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
 
 std::istream& standard_input() {
   static decoded_input_buffer buffer(

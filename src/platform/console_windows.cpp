@@ -126,6 +126,8 @@ bool write_console(HANDLE console, std::u16string_view text) {
 
 }  // namespace
 
+void open_absent_standard_streams() {}
+
 std::istream& standard_input() {
   static const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
   static const std::unique_ptr<std::streambuf> buffer =

@@ -80,7 +80,8 @@ TEST(CreatePartFile, LetsOthersReadButNotWriteNorRemove) {
       std::filesystem::temp_directory_path() /
       ("teamgen-shared-" + std::to_string(GetCurrentProcessId()) + ".csv.part");
   platform::hold_refusal refusal = platform::hold_refusal::other;
-  std::FILE* held = platform::create_part_file(path, refusal);
+  bool replaced_left = true;
+  std::FILE* held = platform::create_part_file(path, refusal, replaced_left);
   ASSERT_NE(held, nullptr);
   const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   for (const DWORD access : {DWORD{GENERIC_WRITE}, DWORD{DELETE}}) {
@@ -172,7 +173,8 @@ TEST(CreatePartFile, IsRefusedWhileAnotherRunHoldsIt) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("teamgen-part-" + std::to_string(::getpid()) + ".csv.part");
   platform::hold_refusal refusal = platform::hold_refusal::other;
-  std::FILE* held = platform::create_part_file(path, refusal);
+  bool replaced_left = true;
+  std::FILE* held = platform::create_part_file(path, refusal, replaced_left);
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(refusal, platform::hold_refusal::none);
   ASSERT_EQ(std::fwrite("rows", 1, 4, held), 4u);
@@ -182,7 +184,8 @@ TEST(CreatePartFile, IsRefusedWhileAnotherRunHoldsIt) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     platform::hold_refusal second = platform::hold_refusal::none;
-    std::FILE* again = platform::create_part_file(path, second);
+    bool left = false;
+    std::FILE* again = platform::create_part_file(path, second, left);
     ::_exit(again == nullptr && second == platform::hold_refusal::another_run ? 0 : 1);
   }
   int status = 0;

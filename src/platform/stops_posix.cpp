@@ -13,13 +13,23 @@
 
 namespace teamgen::platform {
 
+namespace {
+
+// Every signal whose default action ends the program and that a program may
+// catch, but SIGPIPE and SIGXFSZ, which the program ignores so that the
+// failed write says what happened.
+constexpr int stop_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
+}  // namespace
+
 std::size_t write_uncut(std::FILE* file, const char* data, std::size_t size) {
   // A signal whose default action ends the program stops a write to a file
   // between two of its pages, and one to a pipe wherever it stands; held
   // back, it is delivered when the mask is restored, after the write.
   sigset_t ending{};
   sigemptyset(&ending);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+  for (const int signal : stop_signals) sigaddset(&ending, signal);
   sigset_t before{};
   const bool held = pthread_sigmask(SIG_BLOCK, &ending, &before) == 0;
   const std::size_t written = std::fwrite(data, 1, size, file);
@@ -30,8 +40,6 @@ std::size_t write_uncut(std::FILE* file, const char* data, std::size_t size) {
 }
 
 namespace {
-
-constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The first stop signal that came during the watch.
 volatile sig_atomic_t stop_signal = 0;
@@ -79,6 +87,18 @@ std::string stop_name(int stop) {
       return "SIGHUP";
     case SIGQUIT:
       return "SIGQUIT";
+    case SIGUSR1:
+      return "SIGUSR1";
+    case SIGUSR2:
+      return "SIGUSR2";
+    case SIGALRM:
+      return "SIGALRM";
+    case SIGVTALRM:
+      return "SIGVTALRM";
+    case SIGPROF:
+      return "SIGPROF";
+    case SIGXCPU:
+      return "SIGXCPU";
     default:
       return "signal " + std::to_string(stop);
   }

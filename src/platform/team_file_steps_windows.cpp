@@ -32,7 +32,9 @@ hold_refusal refusal_of(DWORD system_reason, const std::filesystem::path& path,
 
 }  // namespace
 
-std::FILE* create_part_file(const std::filesystem::path& path, hold_refusal& refusal) {
+std::FILE* create_part_file(const std::filesystem::path& path, hold_refusal& refusal,
+                            bool& replaced_left) {
+  replaced_left = false;
   // Opened for writing and for its renaming (DELETE), sharing only reading:
   // while it is open no other program, another run included, can open it for
   // writing, nor rename or remove it ("Creating and Opening Files": an
@@ -101,7 +103,10 @@ std::optional<file_identity> identity_of(const old_file_hold& hold) {
 
 // A new file takes its security from its folder, as the old one did when it
 // was made; its read-only attribute would have refused the run.
-bool copy_permissions(const old_file_hold&, std::FILE*) { return true; }
+bool copy_permissions(const old_file_hold&, std::FILE*, std::optional<owner_change>& change) {
+  change.reset();
+  return true;
+}
 
 bool sync_to_disk(std::FILE* file) {
   if (std::fflush(file) != 0) return false;
@@ -113,8 +118,8 @@ bool sync_to_disk(std::FILE* file) {
 }
 
 bool replace_file(std::FILE*& file, const std::filesystem::path& part,
-                  const std::filesystem::path& target, old_file_hold& old, bool& in_use) {
-  in_use = false;
+                  const std::filesystem::path& target, old_file_hold& old, replace_refusal& why) {
+  why = replace_refusal::other;
   // A file that is open cannot be replaced, even by a handle that shares
   // deletion ("Moving and Replacing Files": a file must be closed before it
   // is moved), so the old file's hold is let go just before the step. The
@@ -138,6 +143,7 @@ bool replace_file(std::FILE*& file, const std::filesystem::path& part,
   std::copy(name.begin(), name.end(), rename->FileName);
   if (SetFileInformationByHandle(handle_of(file), FileRenameInfo, rename,
                                  static_cast<DWORD>(block.size()))) {
+    why = replace_refusal::none;
     return true;
   }
   DWORD reason = GetLastError();
@@ -152,11 +158,14 @@ bool replace_file(std::FILE*& file, const std::filesystem::path& part,
     file = nullptr;
     if (MoveFileExW(part.c_str(), target.c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      why = replace_refusal::none;
       return true;
     }
     reason = GetLastError();
   }
-  in_use = held_by_another(reason) || (reason == ERROR_ACCESS_DENIED && !is_folder(target));
+  if (held_by_another(reason) || (reason == ERROR_ACCESS_DENIED && !is_folder(target))) {
+    why = replace_refusal::in_use;
+  }
   errno = errno_of(reason);
   return false;
 }
@@ -197,7 +206,10 @@ std::optional<file_identity> identity_of_created(const std::filesystem::path& pa
 
 // Windows programs meet symbolic links seldom; the team file's name is
 // renamed over as it is.
-std::filesystem::path link_target(const std::filesystem::path& path) { return path; }
+std::filesystem::path link_target(const std::filesystem::path& path, bool& foreign) {
+  foreign = false;
+  return path;
+}
 
 bool cut_back(std::FILE* file, std::uint64_t size) {
   return _chsize_s(_fileno(file), static_cast<long long>(size)) == 0;
