@@ -10,6 +10,9 @@
 #include "platform/platform.h"
 
 int main(int argc, char* argv[]) {
+  // Before any file is opened: a file of the run never takes the place of a
+  // closed standard stream.
+  teamgen::platform::open_absent_standard_streams();
 #ifdef SIGXFSZ
   // Past a file-size limit a write should fail and be reported, not kill the
   // program before it can keep the team file whole.

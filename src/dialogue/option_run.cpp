@@ -107,14 +107,20 @@ option_answers check_option_answers(const command_line& command, names_folder& n
 }
 
 void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_source& draws,
-                        names_folder& names, team_file_system& files) {
+                        names_folder& names, team_file_system& files,
+                        const team_file_notes& notes) {
   std::size_t done = 0;
   try {
     for (tag_answers& answers : tags) {
-      main(answers.req, answers.source, out, draws, names, files);
+      try {
+        main(answers.req, answers.source, out, draws, names, files, notes);
+      } catch (const failure_in_place&) {
+        ++done;
+        throw;
+      }
       // In its place now, whatever happens to the closing message.
       ++done;
-      write_closing_message(out, answers.req.tag);
+      write_closing_message_in_place(out, answers.req.tag);
     }
   } catch (const failure& stop) {
     if (tags.size() == 1) throw;
@@ -132,6 +138,16 @@ void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_
     if (done + 1 < tags.size()) diagnostic += "; not begun: " + list(done + 1, tags.size());
     diagnostic += ")";
     throw failure(diagnostic, stop.stop());
+  }
+}
+
+void write_closing_message_in_place(std::ostream& out, const std::array<char, 3>& tag) {
+  try {
+    write_closing_message(out, tag);
+  } catch (const failure_in_place&) {
+    throw;
+  } catch (const failure& failed) {
+    throw failure_in_place(failed.what() + holds_the_new_teams(team_file_name(tag)), failed.stop());
   }
 }
 

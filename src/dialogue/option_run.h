@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "dialogue/command_line.h"
 #include "model/draw_source.h"
 #include "model/records.h"
+#include "output/held_team_file.h"
 #include "output/team_file_system.h"
 #include "platform/names_folder.h"
 
@@ -46,10 +48,17 @@ option_answers check_option_answers(const command_line& command, names_folder& n
 
 // Makes the team file of every tag in turn, with the same draws throughout,
 // each as the dialogue's run does, with its line end, dots and closing message
-// on `out`. Throws `failure` when a run stops; with several tags its
-// diagnostic then says which tags' files are done (in their place).
+// on `out`, and the notes on the team files to `notes`. Throws `failure`
+// when a run stops; with several tags its diagnostic then says which tags'
+// files are done (in their place, also one whose closing message failed).
 void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_source& draws,
-                        names_folder& names, team_file_system& files = disk_team_files());
+                        names_folder& names, team_file_system& files = disk_team_files(),
+                        const team_file_notes& notes = {});
+
+// The closing message of the run of `tag`, whose team file is in place:
+// a failed write of it throws failure_in_place, whose diagnostic ends
+// "; teams_XXX.csv holds the new teams".
+void write_closing_message_in_place(std::ostream& out, const std::array<char, 3>& tag);
 
 // A stream that drops what is written to it (standard output with --quiet).
 std::ostream& discarding_stream();

@@ -82,6 +82,7 @@ TEST(RunOptionAnswers, AFailedStepSaysWhatItLeft) {
     std::string diagnostic;
     bool part_kept;
     bool in_place = false;  // the new file under the team file's name
+    platform::replace_refusal why = platform::replace_refusal::other;
   };
   const step_case cases[] = {
       {"write", true,
@@ -99,14 +100,27 @@ TEST(RunOptionAnswers, AFailedStepSaysWhatItLeft) {
        "cannot replace team file \"teams_GER.csv\": Input/output error; the new teams are in "
        "teams_GER.csv.part",
        true},
-      {"sync folder", true, "cannot write team file \"teams_GER.csv\": Input/output error", false,
-       true},
+      {"replace", true,
+       "cannot replace team file \"teams_GER.csv\": it is open in another program; close it "
+       "there and run again, or rename teams_GER.csv.part to teams_GER.csv",
+       true, false, platform::replace_refusal::in_use},
+      // Moved, removed or replaced by another program during the run: not
+      // put in place, and not said to hold the rows.
+      {"replace", true,
+       "cannot replace team file \"teams_GER.csv\": teams_GER.csv.part was moved or replaced by "
+       "another program during the run; teams_GER.csv was left as it was",
+       false, false, platform::replace_refusal::part_changed},
+      {"sync folder", true,
+       "cannot write team file \"teams_GER.csv\": Input/output error; teams_GER.csv holds the new "
+       "teams",
+       false, true},
   };
   for (const step_case& c : cases) {
     SCOPED_TRACE(c.failing + (c.old_file ? ", an old file" : ""));
     scripted_run r(std::vector<std::array<char, 3>>{{'G', 'E', 'R'}});
     if (c.old_file) r.files.files["teams_GER.csv"] = "old rows\r\n";
     r.files.failing = c.failing;
+    r.files.replace_refusal = c.why;
     try {
       r.run();
       ADD_FAILURE() << "the run went on";
@@ -124,6 +138,55 @@ TEST(RunOptionAnswers, AFailedStepSaysWhatItLeft) {
     if (c.part_kept) {
       EXPECT_EQ(r.files.files["teams_GER.csv.part"].substr(0, 4), "GER;");
     }
+  }
+}
+
+// Once a tag's file is in place, a failure after it (the folder's sync, the
+// closing message) counts it as done, and says it holds the new teams.
+TEST(RunOptionAnswers, AFailureAfterTheReplacementCountsTheFileAsDone) {
+  struct after_case {
+    std::string failing;
+    std::string diagnostic;
+  };
+  const after_case cases[] = {
+      {"sync folder",
+       "cannot write team file \"teams_GER.csv\": Input/output error; teams_GER.csv holds the new "
+       "teams (team files done: GER; stopped at ENG)"},
+      {"console",
+       "cannot write to standard output: Input/output error; teams_GER.csv holds the new teams "
+       "(team files done: GER; stopped at ENG)"},
+  };
+  for (const after_case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    scripted_run r({{{'G', 'E', 'R'}}, {{'E', 'N', 'G'}}});
+    std::ostream failing_console(nullptr);
+    try {
+      if (c.failing == "console") {
+        // The closing message is the first write after the replacement.
+        r.files.failing = "none";
+        struct failing_after_replace final : std::streambuf {
+          scripted_team_files& files;
+          explicit failing_after_replace(scripted_team_files& f) : files(f) {}
+          int_type overflow(int_type c) override {
+            const bool replaced =
+                std::any_of(files.log.begin(), files.log.end(),
+                            [](const std::string& e) { return e.starts_with("replace "); });
+            if (replaced) errno = EIO;
+            return replaced ? traits_type::eof() : traits_type::not_eof(c);
+          }
+        } buffer(r.files);
+        failing_console.rdbuf(&buffer);
+        run_option_answers(r.tags, failing_console, r.draws, r.names, r.files);
+      } else {
+        r.files.failing = c.failing;
+        r.run();
+      }
+      ADD_FAILURE() << "the run went on";
+    } catch (const failure& stop) {
+      EXPECT_EQ(std::string(stop.what()), c.diagnostic);
+    }
+    EXPECT_EQ(r.files.files["teams_GER.csv"].substr(0, 4), "GER;");
+    EXPECT_EQ(r.files.files.count("teams_ENG.csv"), 0u);
   }
 }
 

@@ -57,15 +57,18 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
       // From the first team file's creation on, a stop that is asked for
       // stops the run where it stands, leaving the old file as it was.
       const platform::stop_watch watch;
-      run_option_answers(checked.tags, command.quiet ? discarding_stream() : out, draws, names);
+      run_option_answers(
+          checked.tags, command.quiet ? discarding_stream() : out, draws, names, disk_team_files(),
+          [&](const std::string& note) { err << "teamgen: note: " << note << std::endl; });
       // A stop that came once the last file was in place ends the program now.
       if (const int stop = platform::stop_requested()) platform::end_as_stopped(stop);
       return 0;
     }
     answers asked = run_dialogue(in, out, names);
     const platform::stop_watch watch;
-    main(asked.req, asked.source, out, draws, names);
-    write_closing_message(out, asked.req.tag);
+    main(asked.req, asked.source, out, draws, names, disk_team_files(),
+         [&](const std::string& note) { out << "Note: " << note << ".\n"; });
+    write_closing_message_in_place(out, asked.req.tag);
     if (const int stop = platform::stop_requested()) platform::end_as_stopped(stop);
   } catch (const failure& stop) {
     out.clear();

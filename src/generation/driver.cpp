@@ -82,8 +82,8 @@ void make_teams(request& req, names_source& source, std::ostream& console,
 }
 
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
-          names_folder& names, team_file_system& files) {
-  held_team_file file(req.tag, source.file_name, names, files);
+          names_folder& names, team_file_system& files, const team_file_notes& notes) {
+  held_team_file file(req.tag, source.file_name, names, files, notes);
   team_file_writer team_file(file.stream(), req.tag);
   try {
     make_teams(req, source, console, team_file, draws, names);

@@ -36,7 +36,8 @@ bool held_file_buffer::put_out() {
 
 namespace {
 
-// The program's own words for a refusal, or nullptr where the system's say it.
+// The program's own words for a refusal of the old file, or nullptr where
+// the system's say it.
 const char* refusal_reason(platform::hold_refusal refusal) {
   switch (refusal) {
     case platform::hold_refusal::another_run:
@@ -45,6 +46,8 @@ const char* refusal_reason(platform::hold_refusal refusal) {
       return held_by_another_program;
     case platform::hold_refusal::folder:
       return is_a_folder;
+    case platform::hold_refusal::not_regular:
+      return "it is not a regular file";
     default:
       return nullptr;
   }
@@ -60,22 +63,60 @@ std::filesystem::path part_path_of(std::filesystem::path target) {
 }  // namespace
 
 held_team_file::held_team_file(const std::array<char, 3>& tag, const std::string& names_file,
-                               names_folder& names, team_file_system& files)
+                               names_folder& names, team_file_system& files, team_file_notes notes)
     : files_(files), name_(team_file_name(tag)), stream_(nullptr) {
   const std::optional<std::filesystem::path> path = platform::path_of_typed_name(name_);
   if (!path) throw failure("cannot create team file \"" + name_ + "\": the tag is not text");
-  const auto refused = [&](platform::hold_refusal refusal, int reason) {
-    const std::string what = "cannot create team file " + in_quotes(name_);
-    const char* worded = refusal_reason(refusal);
-    return failure(worded != nullptr ? what + ": " + worded : with_reason(what, reason));
-  };
-  target_ = files_.link_target(*path);
+  const std::string cannot_create = "cannot create team file " + in_quotes(name_);
+  const std::string cannot_replace = "cannot replace team file " + in_quotes(name_);
+  bool foreign = false;
+  target_ = files_.link_target(*path, foreign);
+  if (foreign) {
+    throw failure(cannot_replace + ": the link " + target_.string() +
+                  " belongs to another user; nothing was written");
+  }
   part_path_ = part_path_of(target_);
   part_name_ = target_ == *path ? name_ + ".part" : part_path_.string();
+  const std::string beside = "cannot write beside " + (target_ == *path ? name_ : target_.string());
+  const auto part_refused = [&](platform::hold_refusal refusal, int reason) {
+    switch (refusal) {
+      case platform::hold_refusal::another_run:
+        return failure(cannot_create + ": " + written_by_another_run);
+      case platform::hold_refusal::folder_not_writable:
+        return failure(beside + ": this folder is not writable");
+      case platform::hold_refusal::folder:
+        return failure(beside + ": " + part_name_ +
+                       " is a folder; rename or remove it, and run again");
+      case platform::hold_refusal::other_users:
+        return failure(beside + ": " + part_name_ +
+                       " belongs to another user; have it removed, and run again");
+      case platform::hold_refusal::unremovable:
+        return failure(with_reason(beside + ": " + part_name_ + " cannot be removed", reason) +
+                       "; remove it, and run again");
+      case platform::hold_refusal::in_use:
+        return failure(beside + ": " + part_name_ + " " + held_by_another_program +
+                       "; close it there, and run again");
+      default:
+        return failure(with_reason(cannot_create, reason));
+    }
+  };
+  const auto old_refused = [&](platform::hold_refusal refusal, int reason) {
+    if (refusal == platform::hold_refusal::read_only) {
+      return failure(cannot_replace + ": it is read-only; allow it with: attrib -r " + name_);
+    }
+    if (refusal == platform::hold_refusal::not_regular) {
+      return failure(cannot_replace + ": it is not a regular file");
+    }
+    const char* worded = refusal_reason(refusal);
+    return failure(worded != nullptr ? cannot_create + ": " + worded
+                                     : with_reason(cannot_create, reason));
+  };
   platform::hold_refusal refusal = platform::hold_refusal::none;
   errno = 0;
-  part_ = files_.create_part(part_path_, refusal);
-  if (!part_) throw refused(refusal, errno);
+  bool replaced_left = false;
+  part_ = files_.create_part(part_path_, refusal, replaced_left);
+  if (!part_) throw part_refused(refusal, errno);
+  if (replaced_left && notes) notes(part_name_ + ", left by an earlier run, is replaced");
   try {
     // The names file's identity is taken before the old file is held: on
     // Windows the hold shares no deletion, and so lets no other opening of
@@ -85,7 +126,7 @@ held_team_file::held_team_file(const std::array<char, 3>& tag, const std::string
       return names_source ? names_source->whole_identity() : std::nullopt;
     }();
     errno = 0;
-    if (!files_.hold_old(target_, old_, refusal)) throw refused(refusal, errno);
+    if (!files_.hold_old(target_, old_, refusal)) throw old_refused(refusal, errno);
     left_as_it_was_ =
         old_.held() ? "; " + name_ + " was left as it was" : "; no " + name_ + " was written";
     const std::optional<file_identity> old_identity = files_.identity_of(old_);
@@ -97,7 +138,13 @@ held_team_file::held_team_file(const std::array<char, 3>& tag, const std::string
       }
     }
     errno = 0;
-    if (!part_->empty() || !part_->take_permissions(old_)) throw refused(refusal, errno);
+    std::optional<platform::owner_change> change;
+    if (!part_->empty() || !part_->take_permissions(old_, change)) {
+      throw failure(with_reason(cannot_create, errno));
+    }
+    if (change && notes) {
+      notes(name_ + " now belongs to " + change->now + "; it belonged to " + change->before);
+    }
   } catch (...) {
     discard();
     throw;
@@ -127,22 +174,34 @@ void held_team_file::replace() {
   errno = 0;
   if (!part_->sync()) throw failure(with_reason(cannot_write, errno) + left_as_it_was_);
   errno = 0;
-  bool in_use = false;
-  const bool put_in_place = files_.replace(*part_, part_path_, target_, old_, in_use);
+  platform::replace_refusal why = platform::replace_refusal::none;
+  const bool put_in_place = files_.replace(*part_, part_path_, target_, old_, why);
   const int reason = errno;
+  const std::string cannot_replace = "cannot replace team file \"" + name_ + "\"";
+  if (!put_in_place && why == platform::replace_refusal::part_changed) {
+    // What the name leads to now is another program's, or nothing: the rows
+    // written are let go with the held file, and the old file stays.
+    discard();
+    throw failure(cannot_replace + ": " + part_name_ +
+                  " was moved or replaced by another program during the run" + left_as_it_was_);
+  }
   // In place, or, when the replacement failed, whole and on the disk: kept
   // either way, where the user can take the rows.
   part_->close();
   part_.reset();
   files_.let_go(old_);
   if (!put_in_place) {
-    const std::string cannot_replace = "cannot replace team file \"" + name_ + "\"";
-    throw failure((in_use ? cannot_replace + ": " + held_by_another_program
-                          : with_reason(cannot_replace, reason)) +
-                  "; the new teams are in " + part_name_);
+    if (why == platform::replace_refusal::in_use) {
+      throw failure(cannot_replace + ": " + held_by_another_program +
+                    "; close it there and run again, or rename " + part_name_ + " to " +
+                    target_.string());
+    }
+    throw failure(with_reason(cannot_replace, reason) + "; the new teams are in " + part_name_);
   }
   errno = 0;
-  if (!files_.sync_folder(target_.parent_path())) throw failure(with_reason(cannot_write, errno));
+  if (!files_.sync_folder(target_.parent_path())) {
+    throw failure_in_place(with_reason(cannot_write, errno) + holds_the_new_teams(name_));
+  }
 }
 
 std::optional<std::array<std::size_t, 2>> tags_of_one_team_file(
@@ -155,7 +214,8 @@ std::optional<std::array<std::size_t, 2>> tags_of_one_team_file(
         platform::path_of_typed_name(team_file_name(tags[t]));
     std::optional<file_identity> identity;
     if (path) {
-      const std::filesystem::path part = part_path_of(files.link_target(*path));
+      bool foreign = false;
+      const std::filesystem::path part = part_path_of(files.link_target(*path, foreign));
       bool made = false;
       identity = files.identity_of_created(part, made);
       if (made) created.push_back(part);
@@ -170,6 +230,10 @@ std::optional<std::array<std::size_t, 2>> tags_of_one_team_file(
   }
   for (const std::filesystem::path& part : created) files.remove(part);
   return same;
+}
+
+std::string holds_the_new_teams(const std::string& team_file) {
+  return "; " + team_file + " holds the new teams";
 }
 
 }  // namespace teamgen

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "output/team_file_system.h"
+#include "platform/failure.h"
 #include "platform/names_folder.h"
 #include "platform/platform.h"
 
@@ -45,6 +47,23 @@ class held_file_buffer final : public std::streambuf {
   std::array<char, 4096> block_;
 };
 
+// Where a run's notes on its team file go, each without its front end's
+// opening ("teamgen: note: ", "Note: "): "teams_GER.csv.part, left by an
+// earlier run, is replaced".
+using team_file_notes = std::function<void(const std::string& note)>;
+
+// A failure that came once the new file was in place (the folder's sync, or
+// a later message): the diagnostic ends "; teams_XXX.csv holds the new
+// teams", and the file counts as done.
+class failure_in_place : public failure {
+ public:
+  using failure::failure;
+};
+
+// The ending of a diagnostic that follows the replacement: "; teams_GER.csv
+// holds the new teams".
+std::string holds_the_new_teams(const std::string& team_file);
+
 class held_team_file {
  public:
   // Creates and holds teams_XXX.csv.part for `tag` (an earlier run's taken
@@ -52,12 +71,16 @@ class held_team_file {
   // are held and known not to be the names file `names_file` of `names`
   // (which may have been moved or linked onto it, or it onto the names file,
   // since the dialogue refused it as the names file); only then empties the
-  // rows' file. A team file that is a symbolic link is written beside its
-  // target. Throws `failure`, leaving the folder as it was, when the tag is no
-  // text of the system, another run is writing the file, another program
-  // holds it, it is the names file, or for the system's reason.
+  // rows' file. A team file that is a symbolic link of the user's own (or
+  // root's) is written beside its target. A `.part` left by an earlier run is
+  // replaced, and `notes` told so; likewise an owner or group that the new
+  // file cannot keep. Throws `failure`, leaving the folder as it was, when
+  // the tag is no text of the system, another run is writing the file,
+  // another program holds it, it is the names file, it is no regular file, a
+  // link of another user's leads to it, its `.part` cannot be made new, or for
+  // the system's reason.
   held_team_file(const std::array<char, 3>& tag, const std::string& names_file, names_folder& names,
-                 team_file_system& files = disk_team_files());
+                 team_file_system& files = disk_team_files(), team_file_notes notes = {});
   // Unless the new file was put in place (or kept after a failed
   // replacement), removes it and lets the old one go as it was.
   ~held_team_file();
@@ -74,8 +97,10 @@ class held_team_file {
   // Puts every row written out and on the disk, then the file in place of
   // teams_XXX.csv in one step, then (POSIX) the folder's entries on the
   // disk. Throws `failure` when a stop was asked for (platform::stop_requested)
-  // or a step fails: before the replacement with left_as_it_was()'s ending;
-  // a failed replacement keeps the new file, and says where it is.
+  // or a step fails: before the replacement with left_as_it_was()'s ending
+  // (also when the `.part` no longer names the file written); a failed
+  // replacement keeps the new file and says where it is; a failed folder
+  // sync throws failure_in_place.
   void replace();
 
  private:

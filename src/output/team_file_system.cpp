@@ -23,8 +23,9 @@ class disk_part_file final : public part_file {
   }
   std::optional<file_identity> identity() override { return platform::identity_of(file_, true); }
   bool empty() override { return platform::cut_back(file_, 0); }
-  bool take_permissions(const platform::old_file_hold& old) override {
-    return platform::copy_permissions(old, file_);
+  bool take_permissions(const platform::old_file_hold& old,
+                        std::optional<platform::owner_change>& change) override {
+    return platform::copy_permissions(old, file_, change);
   }
   bool sync() override { return platform::sync_to_disk(file_); }
   bool close() override {
@@ -39,8 +40,8 @@ class disk_part_file final : public part_file {
   }
   // Put in place by its platform's replacement, which may close it.
   bool replace(const std::filesystem::path& part_path, const std::filesystem::path& target,
-               platform::old_file_hold& old, bool& in_use) {
-    return platform::replace_file(file_, part_path, target, old, in_use);
+               platform::old_file_hold& old, platform::replace_refusal& why) {
+    return platform::replace_file(file_, part_path, target, old, why);
   }
 
  private:
@@ -49,12 +50,13 @@ class disk_part_file final : public part_file {
 
 class disk_files final : public team_file_system {
  public:
-  std::filesystem::path link_target(const std::filesystem::path& path) override {
-    return platform::link_target(path);
+  std::filesystem::path link_target(const std::filesystem::path& path, bool& foreign) override {
+    return platform::link_target(path, foreign);
   }
   std::unique_ptr<part_file> create_part(const std::filesystem::path& path,
-                                         platform::hold_refusal& refusal) override {
-    std::FILE* file = platform::create_part_file(path, refusal);
+                                         platform::hold_refusal& refusal,
+                                         bool& replaced_left) override {
+    std::FILE* file = platform::create_part_file(path, refusal, replaced_left);
     if (file == nullptr) return nullptr;
     return std::make_unique<disk_part_file>(file);
   }
@@ -68,8 +70,8 @@ class disk_files final : public team_file_system {
   }
   bool replace(part_file& part, const std::filesystem::path& part_path,
                const std::filesystem::path& target, platform::old_file_hold& old,
-               bool& in_use) override {
-    return static_cast<disk_part_file&>(part).replace(part_path, target, old, in_use);
+               platform::replace_refusal& why) override {
+    return static_cast<disk_part_file&>(part).replace(part_path, target, old, why);
   }
   bool sync_folder(const std::filesystem::path& folder) override {
     return platform::sync_folder(folder);

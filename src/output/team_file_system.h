@@ -25,8 +25,11 @@ class part_file {
   virtual std::optional<file_identity> identity() = 0;
   // Empties the file (what a killed run left in it); false with errno set.
   virtual bool empty() = 0;
-  // Gives it the held old file's permissions; false with errno set.
-  virtual bool take_permissions(const platform::old_file_hold& old) = 0;
+  // Gives it the held old file's owner, group and mode (platform::
+  // copy_permissions), `change` set where they could not be kept; false with
+  // errno set.
+  virtual bool take_permissions(const platform::old_file_hold& old,
+                                std::optional<platform::owner_change>& change) = 0;
   // Puts what was written on the disk itself; false with errno set.
   virtual bool sync() = 0;
   // Closes it; false with errno set when what was written could not be put out.
@@ -38,10 +41,12 @@ class part_file {
 class team_file_system {
  public:
   virtual ~team_file_system() = default;
-  virtual std::filesystem::path link_target(const std::filesystem::path& path) = 0;
+  // As platform::link_target.
+  virtual std::filesystem::path link_target(const std::filesystem::path& path, bool& foreign) = 0;
   // As platform::create_part_file; null with `refusal` set when it cannot.
   virtual std::unique_ptr<part_file> create_part(const std::filesystem::path& path,
-                                                 platform::hold_refusal& refusal) = 0;
+                                                 platform::hold_refusal& refusal,
+                                                 bool& replaced_left) = 0;
   virtual bool hold_old(const std::filesystem::path& path, platform::old_file_hold& hold,
                         platform::hold_refusal& refusal) = 0;
   virtual void let_go(platform::old_file_hold& hold) = 0;
@@ -50,7 +55,7 @@ class team_file_system {
   // may be closed by it.
   virtual bool replace(part_file& part, const std::filesystem::path& part_path,
                        const std::filesystem::path& target, platform::old_file_hold& old,
-                       bool& in_use) = 0;
+                       platform::replace_refusal& why) = 0;
   virtual bool sync_folder(const std::filesystem::path& folder) = 0;
   virtual bool remove(const std::filesystem::path& path) = 0;
   virtual std::optional<file_identity> identity_of_created(const std::filesystem::path& path,

@@ -16,8 +16,9 @@
 // Where the program touches the operating system beyond the standard library:
 // the clock and the pause of the draw, the standard streams and the file
 // names read from them, the opening, identity and seeking of the names file,
-// the team file, and the console window. Each platform has its own
-// implementation file (platform_posix.cpp, platform_windows.cpp).
+// the team file, and the console window. Each system has its own files, one
+// for each concern: clock_*, console_*, file_identity_*, team_file_steps_*
+// and stops_* (*_posix.cpp, *_windows.cpp).
 namespace teamgen::platform {
 
 // The calendar date and time of day as one precise wall-clock reading:
@@ -43,6 +44,13 @@ void pause_until(std::chrono::nanoseconds deadline);
 // ANSI code page, where a character outside it is lost), elsewhere `argv`'s
 // bytes.
 std::vector<std::string> command_line_arguments(int argc, char* argv[]);
+
+// Gives each of the standard streams that is closed at the start (descriptor
+// 0, 1 or 2; on Windows an absent standard handle) the null device, opened
+// the other way (standard input for writing, the outputs for reading), as
+// gnulib's stdopen does: no file the program opens then takes a standard
+// stream's place, and a read or write of a closed one still fails.
+void open_absent_standard_streams();
 
 // The program's standard input, output and error, through which text passes
 // as UTF-8 on every system. Standard input skips the UTF-8 byte-order mark
@@ -141,20 +149,30 @@ bool seek_to(std::FILE* file, std::uint64_t offset);
 // Why a team file, or the rows' own file beside it, could not be held.
 enum class hold_refusal {
   none,
-  other,        // errno says why
-  another_run,  // another run of this program holds it
-  in_use,       // another program has it open (a spreadsheet)
-  folder,       // it is a folder (Windows; POSIX systems give their own reason)
+  other,                // errno says why
+  another_run,          // another run of this program holds it
+  in_use,               // another program has it open (a spreadsheet)
+  folder,               // it is a folder
+  not_regular,          // a device, a FIFO or a socket, which is never replaced
+  read_only,            // the file is marked read-only (Windows)
+  folder_not_writable,  // nothing can be created in its folder
+  other_users,          // a `.part` left there belongs to another user
+  unremovable,          // a `.part` left there cannot be removed; errno says why
 };
 
-// Opens the rows' own file at `path` (teams_XXX.csv.part) for writing,
-// creating it where there is none, and holds it for this run alone until it
-// is closed: another run holding it gives null and `another_run`, having
-// changed nothing. Once held, the name is checked to lead to the file held
-// still, else the opening starts over: a run that loses a race never holds
-// or cuts a file another run has just put in its place. What the file holds
-// (an earlier run's, cut short by a kill) is left for the caller to empty.
-std::FILE* create_part_file(const std::filesystem::path& path, hold_refusal& refusal);
+// Creates the rows' own file at `path` (teams_XXX.csv.part) new (O_EXCL and
+// O_NOFOLLOW; on Windows CREATE_NEW) for writing, and holds it for this run
+// alone until it is closed. A `.part` that is there already and that no run
+// holds (left by a killed run, or kept by a failed replacement) is removed
+// first, as it is (a link as a link, never written through), and
+// `replaced_left` says so; one that a run holds gives null and
+// `another_run`, having changed nothing; one that is a folder, belongs to
+// another user or cannot be removed gives null and its refusal. Once held,
+// the name is checked to lead to the file held still, else the creation
+// starts over: a run that loses a race never holds or cuts a file another
+// run has just put in its place.
+std::FILE* create_part_file(const std::filesystem::path& path, hold_refusal& refusal,
+                            bool& replaced_left);
 
 // The old team file, held from the start of a run until it is replaced or
 // let go: on POSIX systems open for writing under a record lock, on Windows
@@ -168,7 +186,8 @@ struct old_file_hold {
 
 // Holds the old team file at `path`, if there is one; leaves it unchanged.
 // False with `refusal` set when it cannot be held: another program holds it
-// (in_use), or it cannot be opened for writing (a read-only file, a folder).
+// (in_use), it is no regular file (not_regular, folder: nothing else is
+// ever replaced), or it cannot be opened for writing (a read-only file).
 bool hold_old_file(const std::filesystem::path& path, old_file_hold& hold, hold_refusal& refusal);
 
 // Lets the old team file go, unchanged; nothing when none is held.
@@ -177,23 +196,44 @@ void let_go(old_file_hold& hold);
 // The held old file's whole identity, or nullopt when none is held.
 std::optional<file_identity> identity_of(const old_file_hold& hold);
 
-// Gives the open `file` the permissions of the held old file (POSIX mode
-// bits; on Windows the file takes its folder's, as the old one did, and
-// nothing is done). False with errno set when that failed.
-bool copy_permissions(const old_file_hold& from, std::FILE* file);
+// Who a team file belonged to, and who its new file belongs to, where the
+// system did not let the new one keep the old one's owner and group: a user's
+// name ("alice"), with the group where that changed ("alice:mods"), or the
+// number where no name can be looked up.
+struct owner_change {
+  std::string now;
+  std::string before;
+};
+
+// Gives the open `file` the held old file's owner, group and mode (POSIX:
+// root keeps both, a member of the old file's group keeps the group, the
+// mode is kept where the owner is; on Windows its attributes: hidden,
+// system, archive, and its security), and sets `change` where owner or group
+// could not be kept. False with errno set when that failed.
+bool copy_permissions(const old_file_hold& from, std::FILE* file,
+                      std::optional<owner_change>& change);
 
 // Puts what was written to the unbuffered `file` on the disk itself
 // (fsync; FlushFileBuffers on Windows). False with errno set when that failed.
 bool sync_to_disk(std::FILE* file);
 
+// Why the replacement did not happen.
+enum class replace_refusal {
+  none,
+  other,         // errno says why
+  in_use,        // another program holds the team file
+  part_changed,  // `part` no longer names the file written: moved, removed or replaced
+};
+
 // Puts the file `part` (open as `file`, written whole and synced) in the
-// place of `target` in one step, the held old file let go: at no moment is
-// there no file under `target`'s name, nor one in part. False with errno
-// set when that failed, and then `part` is as it was; `in_use` set when
-// another program holds `target`. Where the system can rename only a closed
-// file, `file` is closed first and set to null.
+// place of `target` in one step, the held old file let go, once `part` is
+// seen to name the file written still (its identity, a regular file): at no
+// moment is there no file under `target`'s name, nor one in part. False
+// with `why` (and errno) set when that failed, and then `part` is as it was.
+// Where the system can rename only a closed file, `file` is closed first
+// and set to null.
 bool replace_file(std::FILE*& file, const std::filesystem::path& part,
-                  const std::filesystem::path& target, old_file_hold& old, bool& in_use);
+                  const std::filesystem::path& target, old_file_hold& old, replace_refusal& why);
 
 // Puts the folder `folder`'s entries (a replacement in it) on the disk
 // itself (POSIX; on Windows the replacement itself is). False with errno set
@@ -217,21 +257,25 @@ std::optional<file_identity> identity_of_created(const std::filesystem::path& pa
 
 // The file that `path` leads to: `path` itself, or the file at the end of
 // its symbolic links when it is one (kept where it ends, however many links
-// lead on, or a loop).
-std::filesystem::path link_target(const std::filesystem::path& path);
+// lead on, or a loop). Only links that belong to the user who runs the
+// program, or to root, are followed (the kernel's protected_symlinks rule,
+// in every folder): at a link that another user made it stops, returns that
+// link and sets `foreign`.
+std::filesystem::path link_target(const std::filesystem::path& path, bool& foreign);
 
 // Cuts the open `file` back to its first `size` bytes; false when that failed.
 bool cut_back(std::FILE* file, std::uint64_t size);
 
 // Writes `size` bytes from `data` to the unbuffered `file` and returns how
-// many were written. A Ctrl-C, or a signal that would end the program
-// (SIGTERM, SIGHUP, SIGQUIT), that comes during the write waits for the write
-// to be done, so that it never cuts a write of whole rows in part. (Nothing
-// holds off SIGKILL, nor TerminateProcess on Windows.)
+// many were written. A Ctrl-C, or another stop of stop_watch's, that comes during the write waits
+// for the write to be done, so that it never cuts a write of whole rows in part. (Nothing holds off
+// SIGKILL, nor TerminateProcess on Windows.)
 std::size_t write_uncut(std::FILE* file, const char* data, std::size_t size);
 
-// The stops a user or the system asks of a run: SIGINT, SIGTERM, SIGHUP and
-// SIGQUIT on POSIX systems; Ctrl+C, Ctrl+Break and the closing of the
+// The stops a user or the system asks of a run: on POSIX systems every
+// signal that ends a program by default and can be caught, but SIGPIPE
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+// SIGPROF and SIGXCPU); Ctrl+C, Ctrl+Break and the closing of the
 // console window (or a logoff or shutdown) on Windows. While a stop_watch
 // lives, such a stop ends nothing: it is kept for stop_requested() to tell,
 // so that the run can stop where it stands and leave the old team file as it

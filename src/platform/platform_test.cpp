@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,6 +72,52 @@ TEST(HoldOldFile, IsRefusedWhileAnotherProgramCouldWriteOrKeepTheFile) {
   std::filesystem::remove(path);
 }
 
+// The rows' own file shares reading alone: another program may look at it,
+// but none may write it (its bytes would end up in the team file) or take
+// it away while the run holds it.
+TEST(CreatePartFile, LetsOthersReadButNotWriteNorRemove) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("teamgen-shared-" + std::to_string(GetCurrentProcessId()) + ".csv.part");
+  platform::hold_refusal refusal = platform::hold_refusal::other;
+  bool replaced_left = true;
+  std::FILE* held = platform::create_part_file(path, refusal, replaced_left);
+  ASSERT_NE(held, nullptr);
+  const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  for (const DWORD access : {DWORD{GENERIC_WRITE}, DWORD{DELETE}}) {
+    SCOPED_TRACE(access == DELETE ? "a remover" : "a writer");
+    const HANDLE other = CreateFileW(path.c_str(), access, all, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+  }
+  const HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, all, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+  if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+  EXPECT_TRUE(platform::remove_open_file(held, path));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The sync asks the system to put the file on the disk, and says when it
+// could not: a file open for reading alone cannot be flushed.
+TEST(SyncToDisk, SaysWhenTheSystemCouldNotPutTheFileOnTheDisk) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("teamgen-sync-" + std::to_string(GetCurrentProcessId()) + ".csv");
+  std::ofstream(path, std::ios::binary) << "rows\r\n";
+  std::FILE* written = _wfopen(path.c_str(), L"ab");
+  ASSERT_NE(written, nullptr);
+  EXPECT_TRUE(platform::sync_to_disk(written));
+  std::fclose(written);
+  std::FILE* read_only = _wfopen(path.c_str(), L"rb");
+  ASSERT_NE(read_only, nullptr);
+  EXPECT_FALSE(platform::sync_to_disk(read_only));
+  std::fclose(read_only);
+  std::filesystem::remove(path);
+}
+
 #endif
 
 #ifdef _WIN32
@@ -125,7 +173,8 @@ TEST(CreatePartFile, IsRefusedWhileAnotherRunHoldsIt) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("teamgen-part-" + std::to_string(::getpid()) + ".csv.part");
   platform::hold_refusal refusal = platform::hold_refusal::other;
-  std::FILE* held = platform::create_part_file(path, refusal);
+  bool replaced_left = true;
+  std::FILE* held = platform::create_part_file(path, refusal, replaced_left);
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(refusal, platform::hold_refusal::none);
   ASSERT_EQ(std::fwrite("rows", 1, 4, held), 4u);
@@ -135,7 +184,8 @@ TEST(CreatePartFile, IsRefusedWhileAnotherRunHoldsIt) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     platform::hold_refusal second = platform::hold_refusal::none;
-    std::FILE* again = platform::create_part_file(path, second);
+    bool left = false;
+    std::FILE* again = platform::create_part_file(path, second, left);
     ::_exit(again == nullptr && second == platform::hold_refusal::another_run ? 0 : 1);
   }
   int status = 0;
@@ -144,6 +194,28 @@ TEST(CreatePartFile, IsRefusedWhileAnotherRunHoldsIt) {
   EXPECT_EQ(file_bytes(path), "rows");
   EXPECT_TRUE(platform::remove_open_file(held, path));
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// The sync asks the system to put the file on the disk (fsync), and says
+// when it could not: a pipe cannot be synced.
+TEST(SyncToDisk, SaysWhenTheSystemCouldNotPutTheFileOnTheDisk) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("teamgen-sync-" + std::to_string(::getpid()) + ".csv");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fwrite("rows\r\n", 1, 6, file), 6u);
+  EXPECT_TRUE(platform::sync_to_disk(file));
+  std::fclose(file);
+  std::filesystem::remove(path);
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::FILE* pipe = ::fdopen(ends[1], "wb");
+  ASSERT_NE(pipe, nullptr);
+  errno = 0;
+  EXPECT_FALSE(platform::sync_to_disk(pipe));
+  EXPECT_EQ(errno, EINVAL);
+  std::fclose(pipe);
+  ::close(ends[0]);
 }
 
 // A child writes 1 MB into a pipe, far more than the pipe holds, so the write

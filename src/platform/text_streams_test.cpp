@@ -201,6 +201,36 @@ TEST(ConsoleOutputBuffer, ShowsUtf8AsUtf16WithCrLfAndHoldsASplitCharacter) {
   EXPECT_LE(*std::max_element(writes.begin(), writes.end()), console_output_buffer::longest_write);
 }
 
+// A character outside the Basic Multilingual Plane is two UTF-16 units; a
+// long text is written in pieces, and the pair is never split between two
+// writes, where the console would show two broken characters.
+TEST(ConsoleOutputBuffer, APairOfSurrogatesStaysInOneWrite) {
+  for (const std::size_t before :
+       {console_output_buffer::longest_write - 1, console_output_buffer::longest_write,
+        2 * console_output_buffer::longest_write - 1}) {
+    SCOPED_TRACE(before);
+    std::vector<std::u16string> writes;
+    console_output_buffer buffer([&](std::u16string_view text) {
+      writes.emplace_back(text);
+      return true;
+    });
+    std::ostream out(&buffer);
+    // One write of the stream, so that one conversion holds it all.
+    const std::string text = std::string(before, '.') + "\xF0\x9F\x98\x80" + std::string(100, '.');
+    out << text << std::flush;
+    std::u16string shown;
+    for (const std::u16string& write : writes) {
+      ASSERT_FALSE(write.empty());
+      EXPECT_FALSE(write.back() >= 0xD800 && write.back() <= 0xDBFF)
+          << "a write ends in a high surrogate";
+      EXPECT_FALSE(write.front() >= 0xDC00 && write.front() <= 0xDFFF)
+          << "a write starts with a low surrogate";
+      shown += write;
+    }
+    EXPECT_EQ(shown, std::u16string(before, u'.') + u"\U0001F600" + std::u16string(100, u'.'));
+  }
+}
+
 TEST(ConsoleOutputBuffer, AFailedWriteFailsTheStream) {
   console_output_buffer buffer([](std::u16string_view) { return false; });
   std::ostream out(&buffer);

@@ -17,7 +17,11 @@ class scripted_part final : public part_file {
     files_.files[name_].clear();
     return files_.step("empty " + name_);
   }
-  bool take_permissions(const platform::old_file_hold&) override { return true; }
+  bool take_permissions(const platform::old_file_hold&,
+                        std::optional<platform::owner_change>& change) override {
+    change = files_.owner_change;
+    return files_.step("permissions " + name_);
+  }
   bool sync() override { return files_.step("sync " + name_); }
   bool close() override { return files_.step("close " + name_); }
   void discard(const std::filesystem::path&) override {
@@ -46,12 +50,16 @@ std::uint64_t scripted_team_files::number_of(const std::string& name) {
 }
 
 std::unique_ptr<part_file> scripted_team_files::create_part(const std::filesystem::path& path,
-                                                            platform::hold_refusal& refusal) {
+                                                            platform::hold_refusal& refusal,
+                                                            bool& replaced_left) {
   const std::string name = path.string();
+  replaced_left = false;
   if (!step("create " + name)) {
-    refusal = platform::hold_refusal::other;
+    refusal = create_refusal == platform::hold_refusal::none ? platform::hold_refusal::other
+                                                             : create_refusal;
     return nullptr;
   }
+  replaced_left = part_left;
   refusal = platform::hold_refusal::none;
   files[name];
   return std::make_unique<scripted_part>(*this, name);
@@ -62,7 +70,8 @@ bool scripted_team_files::hold_old(const std::filesystem::path& path, platform::
   refusal = platform::hold_refusal::none;
   const std::string name = path.string();
   if (!step("hold " + name)) {
-    refusal = platform::hold_refusal::other;
+    refusal =
+        hold_refusal == platform::hold_refusal::none ? platform::hold_refusal::other : hold_refusal;
     return false;
   }
   hold.handle = files.count(name) != 0 ? static_cast<std::intptr_t>(number_of(name)) : -1;
@@ -80,9 +89,12 @@ std::optional<file_identity> scripted_team_files::identity_of(const platform::ol
 
 bool scripted_team_files::replace(part_file&, const std::filesystem::path& part_path,
                                   const std::filesystem::path& target, platform::old_file_hold& old,
-                                  bool& in_use) {
-  in_use = false;
-  if (!step("replace " + part_path.string() + " -> " + target.string())) return false;
+                                  platform::replace_refusal& why) {
+  why = platform::replace_refusal::none;
+  if (!step("replace " + part_path.string() + " -> " + target.string())) {
+    why = replace_refusal;
+    return false;
+  }
   files[target.string()] = files[part_path.string()];
   files.erase(part_path.string());
   old.handle = -1;

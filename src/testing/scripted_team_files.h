@@ -27,16 +27,31 @@ class scripted_team_files final : public team_file_system {
   std::string failing;
   int failing_errno = EIO;
 
-  std::filesystem::path link_target(const std::filesystem::path& path) override { return path; }
+  // What the next step of that name gives, where a test sets it: a `.part`
+  // left by an earlier run that the creation replaces, a refusal of the
+  // creation, of the old file's hold or of the replacement, an owner that
+  // cannot be kept, a link of another user's.
+  bool part_left = false;
+  platform::hold_refusal create_refusal = platform::hold_refusal::none;
+  platform::hold_refusal hold_refusal = platform::hold_refusal::none;
+  platform::replace_refusal replace_refusal = platform::replace_refusal::other;
+  std::optional<platform::owner_change> owner_change;
+  bool foreign_link = false;
+
+  std::filesystem::path link_target(const std::filesystem::path& path, bool& foreign) override {
+    foreign = foreign_link;
+    return path;
+  }
   std::unique_ptr<part_file> create_part(const std::filesystem::path& path,
-                                         platform::hold_refusal& refusal) override;
+                                         platform::hold_refusal& refusal,
+                                         bool& replaced_left) override;
   bool hold_old(const std::filesystem::path& path, platform::old_file_hold& hold,
                 platform::hold_refusal& refusal) override;
   void let_go(platform::old_file_hold& hold) override;
   std::optional<file_identity> identity_of(const platform::old_file_hold& hold) override;
   bool replace(part_file& part, const std::filesystem::path& part_path,
                const std::filesystem::path& target, platform::old_file_hold& old,
-               bool& in_use) override;
+               platform::replace_refusal& why) override;
   bool sync_folder(const std::filesystem::path& folder) override;
   bool remove(const std::filesystem::path& path) override;
   std::optional<file_identity> identity_of_created(const std::filesystem::path& path,
