@@ -1,7 +1,10 @@
 # The project's commands: each one a call of the presets in CMakePresets.json
 # (so `cmake --preset X`, an IDE and make give the same builds, each in its
-# own folder build/X), after installing what it lacks on a Debian machine (as
-# root) or saying which apt-get line to run.
+# own folder build/X), after making sure that what it uses is there
+# (tools/need-packages: as root with apt-get it installs what is missing,
+# elsewhere it says what to install). Building, running and installing need
+# a C++ compiler, CMake and Ninja alone; the tests, the benchmarks and the
+# other targets name what they add.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
@@ -10,19 +13,24 @@ export CTEST_PARALLEL_LEVEL := $(JOBS)
 CALLER_DIR := $(or $(PWD),$(CURDIR))
 NEED := sh tools/need-packages
 
-BUILD_PACKAGES := g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev
+BUILD_PACKAGES := g++ cmake ninja-build
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libgmock-dev
+BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix
 WINE_PACKAGES := wine64
-PACKAGE_PACKAGES := dpkg-dev file mandoc binutils
+# git gives the packages' time stamps (the last commit's time).
+PACKAGE_PACKAGES := dpkg-dev file mandoc binutils git
 # What make test-package checks the Linux packages with: lintian, devscripts'
-# hardening-check, and man-db for the installed manual page.
-PACKAGE_CHECK_PACKAGES := lintian devscripts man-db
+# hardening-check, man-db for the installed manual page, and the shells whose
+# completions it asks; the tests, for a plain build of its own.
+PACKAGE_CHECK_PACKAGES := lintian devscripts man-db bash bash-completion zsh fish \
+  libgtest-dev libgmock-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev cmake ninja-build
 WEB_PACKAGES := emscripten cmake ninja-build
 WEB_TEST_PACKAGES := chromium
 LINT_PACKAGES := clang-format-14 shellcheck cmake
 
-.PHONY: all deps run test test-unit test-release test-sanitize bench clean
+.PHONY: all deps test-deps release run test test-unit test-release test-sanitize bench clean
 
 # A build for use: warnings are shown, never errors.
 all: deps
@@ -31,28 +39,38 @@ all: deps
 deps:
 	@$(NEED) $(BUILD_PACKAGES)
 
-# Starts the release build in the folder make was called from, so that a
-# names file there is found and the team file lands there.
+test-deps:
+	@$(NEED) $(TEST_PACKAGES)
+
+# The program as the .deb has it, in build/release: what make install
+# installs.
+release: deps
+	cmake --preset release && cmake --build --preset release
+
+# Builds the release build, its progress in a few lines, and starts it in the
+# folder make was called from, so that a names file there is found and the
+# team file lands there.
 run: deps
-	@cmake --preset release >/dev/null && cmake --build --preset release >/dev/null && cd "$(CALLER_DIR)" && $(CURDIR)/build/release/teamgen
+	@sh tools/build-progress release && cd "$(CALLER_DIR)" && $(CURDIR)/build/release/teamgen
 
 # Every test, warnings as errors: in the normal build, in a Release (-O3)
 # build, whose optimiser warns of more, and under the sanitizers.
 test: test-unit test-release test-sanitize
 
-test-unit: deps
+test-unit: test-deps
 	cmake --workflow --preset check
 
-test-release: deps
+test-release: test-deps
 	cmake --workflow --preset check-o3
 
-test-sanitize: deps
+test-sanitize: test-deps
 	cmake --workflow --preset sanitize
 
 # Speed and memory figures of the normal build, each against its floor.
 # BENCH_SHORT=1 makes a quick smoke run (what CI does): smaller sizes, and
 # figures that judge nothing.
-bench: deps
+bench:
+	@$(NEED) $(BENCH_PACKAGES)
 	cmake --preset dev && cmake --build --preset bench && build/dev/teamgen_bench $(if $(BENCH_SHORT),--short)
 
 clean:
@@ -68,7 +86,7 @@ windows: deps
 # The unit tests under Wine, the end-to-end tests (built natively) against
 # the .exe, then the zip package unpacked and run. Configured after Wine is
 # installed, which the tests run under.
-test-windows: deps
+test-windows: test-deps
 	@$(NEED) $(WINDOWS_PACKAGES) $(WINE_PACKAGES)
 	cmake --preset check && cmake --build --preset check
 	cmake --preset windows-check && cmake --build --preset windows-check
@@ -101,25 +119,30 @@ package-linux: deps
 # The Linux packages as a user and a packager meet them: installed with
 # cmake --install into a scratch prefix and with make install, the .deb
 # linted, unpacked, installed with apt and purged, the programs' libraries
-# and symbol versions read, a configure without the tests, and every package
-# built again and compared byte for byte.
+# and symbol versions read, the tarball's program run in a root of its own,
+# the completions asked of bash, zsh and fish, a plain build without the
+# tests, and every package built again and compared byte for byte (the Linux
+# ones as another user, where it runs as root).
 test-package: package
 	@$(NEED) $(PACKAGE_CHECK_PACKAGES)
 	sh tools/check-linux-package
 
 # The release build installed under PREFIX (~/.local unless set), stripped:
-# PREFIX/bin/teamgen, its manual page and its docs. DESTDIR, if set, is put
-# before every path, as a distribution's packaging expects.
+# PREFIX/bin/teamgen, its manual page, its docs and the shells' completions,
+# and a record of what it put there and which folders it made
+# (PREFIX/share/teamgen/install-record). DESTDIR, if set, is put before every
+# path, as a distribution's packaging expects. It installs the build that is
+# there: for an install as root, build it first as yourself (make release,
+# then sudo make install), since a build that is missing or out of date is
+# made only by the folder's owner.
 PREFIX ?= $(HOME)/.local
 install: deps
-	cmake --preset release >/dev/null && cmake --build --preset release
-	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)" --strip
+	@DESTDIR="$(DESTDIR)" sh tools/install build/release "$(PREFIX)"
 
-# Removes what make install put under PREFIX (and DESTDIR), and the folders
-# that leaves empty.
-uninstall: deps
-	cmake --preset release >/dev/null && cmake --build --preset release
-	DESTDIR="$(DESTDIR)" sh tools/uninstall build/release "$(PREFIX)"
+# Removes what make install put under PREFIX (and DESTDIR), as its record
+# lists it, and the folders it made; never a folder that was there before.
+uninstall:
+	@DESTDIR="$(DESTDIR)" sh tools/uninstall "$(PREFIX)"
 
 # Each layer of src/ as a shared library that must link with the layers below
 # it alone: a call upwards fails the build (CI runs it).
@@ -153,7 +176,7 @@ web:
 # The page in headless Chromium (Debian's, never one a tool downloads; set
 # CHROMIUM to use another than the one on PATH), driven by playwright-core,
 # against the console program run with --seed and the same answers.
-test-web: deps
+test-web: test-deps
 	@$(NEED) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)
 	cmake --preset check && cmake --build --preset check
 	cmake --preset web-check && cmake --build --preset web-check

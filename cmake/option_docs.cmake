@@ -10,7 +10,7 @@
 #   with its list of options and of exit statuses filled in, in CR LF.
 # Expects SOURCE_DIR, OUT_TABLE, OUT_MANUAL, OUT_README, PROJECT_VERSION and
 # TEAMGEN_DISCUSSION_URL.
-cmake_minimum_required(VERSION 3.25)
+cmake_minimum_required(VERSION 3.22...3.25)
 
 file(READ "${SOURCE_DIR}/src/dialogue/options.json" declaration)
 

@@ -6,10 +6,12 @@
 #   distribution packages it: bin/teamgen, the manual page gzipped, and
 #   under share/doc/teamgen/ the users' README.md gzipped, the changelog made
 #   from NEWS.md, the licence as a Debian copyright file and the sample names
-#   file (the developers' docs/ stay out). The release build (the `release`
-#   preset) makes teamgen_<version>_<architecture>.deb of it, linked against
-#   the system's C++ runtime; the portable build (`portable`, the C++ runtime
-#   inside) the tarball teamgen-<version>-linux-x64.tar.gz of the same tree.
+#   file (the developers' docs/ stay out), and the completions of bash, zsh
+#   and fish where each shell looks (cmake/completions.cmake makes them). The
+#   release build (the `release` preset) makes
+#   teamgen_<version>_<architecture>.deb of it, linked against the system's
+#   C++ runtime; the portable build (`portable`, linked statically) the
+#   tarball teamgen-<version>-linux-x64.tar.gz of the same tree.
 #   A plain `cpack` makes both of its own build.
 # - Windows: one flat folder in teamgen-<version>-windows-x64.zip, the
 #   program beside a README.txt written for its users (Windows line ends, the
@@ -18,9 +20,16 @@
 #   teamgen-<version>-web.zip.
 #
 # Every package is made with SOURCE_DATE_EPOCH set (from the last commit,
-# unless it is set already: cmake/cpack_project.cmake), and its files dated
-# by it (cmake/cpack_pre_build.cmake), so that one commit gives the same
-# package bytes on every run.
+# unless it is set already: cmake/source_date_epoch.cmake), its files dated
+# by it and their modes set (cmake/cpack_pre_build.cmake), and the Linux ones
+# packed again with sorted members owned by root (cmake/cpack_post_build.cmake),
+# so that one commit gives the same package bytes whoever builds it.
+#
+# Folders that an install makes are 0755 whatever the umask (install()
+# makes programs 0755 and other files 0644 of itself).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_PACKAGE_NAME teamgen)
 set(CPACK_PACKAGE_VENDOR "the teamgen authors")
 set(CPACK_PACKAGE_CONTACT "${TEAMGEN_MAINTAINER}")
@@ -31,6 +40,7 @@ set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake")
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/cpack_pre_build.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/cpack_post_build.cmake")
 set(CPACK_TEAMGEN_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 
 if(TEAMGEN_WEB)
@@ -66,6 +76,20 @@ else()
     VERBATIM)
   add_custom_target(teamgen_package_docs ALL DEPENDS ${TEAMGEN_DOCS})
 
+  # The shells' completions, made from options.json and the category table
+  # (cmake/completions.cmake).
+  set(TEAMGEN_COMPLETIONS_DIR ${CMAKE_BINARY_DIR}/completions)
+  set(TEAMGEN_COMPLETIONS ${TEAMGEN_COMPLETIONS_DIR}/teamgen.bash ${TEAMGEN_COMPLETIONS_DIR}/_teamgen
+    ${TEAMGEN_COMPLETIONS_DIR}/teamgen.fish)
+  add_custom_command(OUTPUT ${TEAMGEN_COMPLETIONS}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUT_DIR=${TEAMGEN_COMPLETIONS_DIR}
+      -P ${PROJECT_SOURCE_DIR}/cmake/completions.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/completions.cmake ${PROJECT_SOURCE_DIR}/src/dialogue/options.json
+      ${PROJECT_SOURCE_DIR}/src/model/category.cpp
+    COMMENT "Making the completions of bash, zsh and fish from options.json"
+    VERBATIM)
+  add_custom_target(teamgen_completions ALL DEPENDS ${TEAMGEN_COMPLETIONS})
+
   install(TARGETS teamgen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # A stripped install (cmake --install --strip, and every package) also
   # drops the compiler's notes, as Debian's own packages do.
@@ -78,6 +102,11 @@ else()
   install(FILES ${TEAMGEN_DOCS_DIR}/teamgen.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${TEAMGEN_DOCS_DIR}/README.md.gz ${TEAMGEN_DOCS_DIR}/changelog.gz
     ${TEAMGEN_DOCS_DIR}/copyright examples/names.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${TEAMGEN_COMPLETIONS_DIR}/teamgen.bash
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME teamgen)
+  install(FILES ${TEAMGEN_COMPLETIONS_DIR}/_teamgen DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+  install(FILES ${TEAMGEN_COMPLETIONS_DIR}/teamgen.fish
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
   set(CPACK_GENERATOR DEB TGZ)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     set(CPACK_PACKAGE_FILE_NAME "teamgen-${PROJECT_VERSION}-linux-x64")
