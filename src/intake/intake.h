@@ -11,6 +11,7 @@
 
 #include "intake/rules.h"
 #include "model/category.h"
+#include "model/names_counter.h"
 #include "model/records.h"
 #include "output/team_file_system.h"
 #include "platform/names_folder.h"

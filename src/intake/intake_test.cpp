@@ -203,13 +203,14 @@ TEST(FrontDoor, FirstIdIsOneStepForEveryWayIn) {
     std::size_t tags;
     bool good;
   };
-  for (const id_case& c : std::vector<id_case>{{top - 2, 1, true},
-                                                {top - 1, 1, false},
-                                                {top - 5, 2, true},
-                                                {top - 4, 2, false},
-                                                {1'000'000'000, 1'000, true},
-                                                {1'000'000'000, 500'000'000, false},
-                                                {std::numeric_limits<std::int32_t>::min(), 1, true}}) {
+  for (const id_case& c :
+       std::vector<id_case>{{top - 2, 1, true},
+                            {top - 1, 1, false},
+                            {top - 5, 2, true},
+                            {top - 4, 2, false},
+                            {1'000'000'000, 1'000, true},
+                            {1'000'000'000, 500'000'000, false},
+                            {std::numeric_limits<std::int32_t>::min(), 1, true}}) {
     SCOPED_TRACE(std::to_string(c.first_id) + " for " + std::to_string(c.tags) + " tags");
     const std::string text = std::to_string(c.first_id);
     for (const verdict<std::int32_t>& v :
@@ -228,7 +229,8 @@ TEST(FrontDoor, FirstIdIsOneStepForEveryWayIn) {
     }
   }
   // Each form's own number rule comes first.
-  EXPECT_EQ(accept_first_id(" 5", number_form::value, &counts).why.kind, refusal_kind::not_a_number);
+  EXPECT_EQ(accept_first_id(" 5", number_form::value, &counts).why.kind,
+            refusal_kind::not_a_number);
   EXPECT_EQ(accept_first_id(" 5 ", number_form::field, &counts).value, 5);
   EXPECT_EQ(accept_first_id("5 2", number_form::field, &counts).why.kind,
             refusal_kind::not_one_number);

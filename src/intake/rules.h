@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/category.h"
+#include "model/names_counter.h"
 #include "model/records.h"
 #include "platform/names_folder.h"
 

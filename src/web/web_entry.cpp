@@ -24,6 +24,7 @@
 #include "intake/intake.h"
 #include "intake/rules.h"
 #include "model/category.h"
+#include "model/names_counter.h"
 #include "model/names_file.h"
 #include "model/records.h"
 #include "model/seeded_draws.h"
