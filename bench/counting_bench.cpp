@@ -21,6 +21,7 @@
 #include "bench.h"
 #include "launched.h"
 #include "model/category.h"
+#include "model/names_counter.h"
 #include "model/records.h"
 #include "support.h"
 

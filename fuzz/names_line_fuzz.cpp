@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/category.h"
+#include "model/names_counter.h"
 #include "model/names_file.h"
 #include "model/records.h"
 #include "testing/require.h"

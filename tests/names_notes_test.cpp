@@ -57,6 +57,14 @@ std::vector<notes_case> notes_cases() {
         "3 more lines of that file are like these."},
        {"names.txt:1: reads as the IND name \"stry\"", "names.txt:2: gives a IND team with no name",
         "names.txt:3: gives a IND team with no name", "names.txt: 3 more lines are like these"}},
+      // Exactly one more than three: that one is counted too, in the singular.
+      {"IND\nIND\nIND Krupstahl\nCOM Lattice Labs\nIND\nROC Skyhook\nROC Apogee\nCOMS\n",
+       {"line 1 of that file gives a IND team with no name.",
+        "line 2 of that file gives a IND team with no name.",
+        "line 5 of that file gives a IND team with no name.",
+        "1 more line of that file is like these."},
+       {"names.txt:1: gives a IND team with no name", "names.txt:2: gives a IND team with no name",
+        "names.txt:5: gives a IND team with no name", "names.txt: 1 more line is like these"}},
       // The separators that stay: any one character that is no letter or
       // digit, and lines of no category, are no note.
       {"IND;Krupstahl\nIND-Alder\nIND_Forge\nCOM\tLattice\nCOM.Kessel\nROC:Skyhook\n"

@@ -419,7 +419,7 @@ function fillAnswers() {
   }
   if (given.has('first-id')) {
     firstIdInput.value = given.get('first-id');
-    markVerdict(firstIdInput, lib.checkNumberValue(firstIdInput.value));
+    markVerdict(firstIdInput, lib.checkFirstIdValue(firstIdInput.value, countFields()));
   }
   if (given.has('seed')) {
     seedInput.value = given.get('seed');

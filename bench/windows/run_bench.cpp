@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "model/category.h"
+#include "model/names_counter.h"
 #include "model/random.h"
 #include "model/records.h"
 #include "support.h"

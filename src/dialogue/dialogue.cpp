@@ -137,7 +137,7 @@ bool ask_counts_once(console& con, const available_names& available, request& re
         con.line(refusal_words({.kind = refusal_kind::not_a_number}, front_end::console));
         return false;
       }
-      const std::optional<refusal> refused = accept_count(req.counts[i], available[i]);
+      const std::optional<refusal> refused = check_count(req.counts[i], available[i]);
       if (!refused) break;
       con.line_ends(1);
       con.line(refusal_words(*refused, front_end::console));
@@ -163,10 +163,11 @@ void ask_first_id(console& con, request& req) {
       con.line_ends(1);
       continue;
     }
-    if (const std::optional<refusal> refused = accept_first_id(req.first_id, req.counts)) {
+    if (const verdict<std::int32_t> checked = accept_first_id(req.first_id, req.counts);
+        !checked.good()) {
       con.discard_line("the rest of the first ID's line");
       con.line_ends(1);
-      con.line(refusal_words(*refused, front_end::console));
+      con.line(refusal_words(checked.why, front_end::console));
       con.line_ends(1);
       continue;
     }

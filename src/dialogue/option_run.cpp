@@ -54,7 +54,9 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   const counts_intake counts = accept_counts_list(command.teams);
   if (counts.why) return error(option_refusal("--teams", counts.refused_item, reason(*counts.why)));
 
-  const verdict<std::int32_t> first_id = accept_number_value(command.first_id);
+  // Every tag's IDs, running on from tag to tag, must fit.
+  const verdict<std::int32_t> first_id =
+      accept_first_id(command.first_id, number_form::value, &counts.counts, tags.tags.size());
   if (!first_id.good()) {
     return error(option_refusal("--first-id", command.first_id, reason(first_id.why)));
   }
@@ -86,7 +88,6 @@ option_answers check_option_answers(const command_line& command, names_folder& n
                                         reason(too_many->why)));
     }
   }
-  // The IDs run on from tag to tag; the last tag's last ID must fit.
   const verdict<run_plan> plan = plan_run(tags.tags, counts.counts, *first_id.value);
   if (!plan.good()) return error(option_refusal("--first-id", command.first_id, reason(plan.why)));
   // Last, since telling it creates a file for each tag that has none.

@@ -14,6 +14,7 @@
 
 #include "model/category.h"
 #include "model/name_fetch.h"
+#include "model/names_counter.h"
 #include "model/records.h"
 #include "output/team_file.h"
 #include "platform/failure.h"

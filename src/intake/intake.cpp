@@ -204,10 +204,6 @@ std::vector<std::string> note_lines(const accepted_names_file& file, front_end w
   return lines;
 }
 
-std::optional<refusal> accept_count(std::int32_t count, std::int64_t available) {
-  return check_count(count, available);
-}
-
 verdict<std::int32_t> accept_count_field(std::string_view field, std::int64_t available) {
   const verdict<std::int32_t> count = check_number_field(field);
   if (!count.good()) return count;
@@ -263,10 +259,6 @@ std::optional<count_refusal> accept_counts(const team_counts& counts,
   return std::nullopt;
 }
 
-std::optional<refusal> accept_teams_asked(const team_counts& counts) {
-  return check_teams_asked(counts);
-}
-
 std::string counts_list_text(const team_counts& counts) {
   std::string list;
   for (std::size_t c = 0; c < counts.size(); ++c) {
@@ -284,25 +276,30 @@ std::string link_refusal(std::string_view name, std::string_view value, std::str
   return refusal_line("In the link, " + std::string(name) + " ", value, reason);
 }
 
-verdict<std::int32_t> accept_number_value(std::string_view value) {
-  return check_number_value(value);
+verdict<std::int32_t> accept_first_id(std::string_view text, number_form form,
+                                      const team_counts* counts, std::size_t tags) {
+  const verdict<std::int32_t> number =
+      form == number_form::field ? check_number_field(text) : check_number_value(text);
+  if (!number.good() || counts == nullptr) return number;
+  return accept_first_id(*number.value, *counts, tags);
+}
+
+verdict<std::int32_t> accept_first_id(std::int32_t first_id, const team_counts& counts,
+                                      std::size_t tags) {
+  if (const std::optional<refusal> why = check_first_id(first_id, counts, tags)) {
+    return refused<std::int32_t>(*why);
+  }
+  return {.value = first_id, .why = {}};
 }
 
 verdict<run_plan> plan_run(std::span<const std::array<char, 3>> tags, const team_counts& counts,
                            std::int32_t first_id) {
+  const verdict<std::int32_t> checked = accept_first_id(first_id, counts, tags.size());
+  if (!checked.good()) return refused<run_plan>(checked.why);
   run_plan plan;
   plan.teams_per_tag = teams_asked(counts);
   const auto tag_total = static_cast<std::int64_t>(tags.size());
   plan.teams = plan.teams_per_tag * tag_total;
-  // The last tag's first ID, if it fits at all; its last team's ID then
-  // equals all the tags' teams counted on from the first ID.
-  const std::int64_t last_first_id =
-      first_id + plan.teams_per_tag * std::max<std::int64_t>(tag_total - 1, 0);
-  const std::optional<refusal> too_high =
-      last_first_id > std::numeric_limits<std::int32_t>::max()
-          ? refusal{.kind = refusal_kind::last_id_too_high}
-          : check_first_id(static_cast<std::int32_t>(last_first_id), counts);
-  if (too_high) return refused<run_plan>(*too_high);
   for (std::int64_t t = 0; t < tag_total; ++t) {
     request run;
     run.tag = tags[static_cast<std::size_t>(t)];
@@ -313,18 +310,16 @@ verdict<run_plan> plan_run(std::span<const std::array<char, 3>> tags, const team
   return {.value = std::move(plan), .why = {}};
 }
 
-std::optional<refusal> accept_first_id(std::int32_t first_id, const team_counts& counts) {
-  return check_first_id(first_id, counts);
-}
-
 verdict<run_plan> plan_page_run(std::string_view tag_field,
                                 std::span<const std::string> count_fields,
                                 std::string_view first_id_field) {
   const verdict<std::array<char, 3>> tag = accept_tag(tag_field, front_end::page);
   if (!tag.good()) return refused<run_plan>(tag.why);
-  const verdict<std::int32_t> first_id = check_number_field(first_id_field);
-  if (!first_id.good()) return refused<run_plan>(first_id.why);
   const std::optional<team_counts> counts = counts_of_fields(count_fields);
+  // The first ID's own refusal comes before a count's.
+  const verdict<std::int32_t> first_id =
+      accept_first_id(first_id_field, number_form::field, counts ? &*counts : nullptr);
+  if (!first_id.good()) return refused<run_plan>(first_id.why);
   if (!counts) return refused<run_plan>({.kind = refusal_kind::not_a_number});
   return plan_run(std::span(&*tag.value, 1), *counts, *first_id.value);
 }
@@ -343,18 +338,6 @@ verdict<page_run> accept_page_run(std::string_view tag_field,
     return refused<page_run>(too_many->why);
   }
   return {.value = page_run{.plan = std::move(*plan.value), .seed = *seed.value}};
-}
-
-verdict<std::int32_t> accept_first_id_field(std::string_view field,
-                                            std::span<const std::string> count_fields) {
-  const verdict<std::int32_t> first_id = check_number_field(field);
-  if (!first_id.good()) return first_id;
-  if (const std::optional<team_counts> counts = counts_of_fields(count_fields)) {
-    if (const std::optional<refusal> why = accept_first_id(*first_id.value, *counts)) {
-      return refused<std::int32_t>(*why);
-    }
-  }
-  return first_id;
 }
 
 }  // namespace teamgen

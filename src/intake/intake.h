@@ -11,6 +11,7 @@
 
 #include "intake/rules.h"
 #include "model/category.h"
+#include "model/names_counter.h"
 #include "model/records.h"
 #include "output/team_file_system.h"
 #include "platform/names_folder.h"
@@ -107,9 +108,9 @@ verdict<accepted_names_file> accept_names_file(names_folder& names, std::string_
 
 using team_counts = std::array<std::int32_t, category_total>;
 
-// A count of a category with `available` names in the file, as the console
-// read it.
-std::optional<refusal> accept_count(std::int32_t count, std::int64_t available);
+// A count the console has read is checked by the rule alone (check_count()),
+// as are the page's counts that ask for nothing (check_teams_asked()): the
+// front ends call those rules through this header.
 
 // A count typed into the page's field: wholly one number, and not above the
 // `available` names.
@@ -138,11 +139,6 @@ struct count_refusal {
 std::optional<count_refusal> accept_counts(const team_counts& counts,
                                            const available_names& available);
 
-// The page's rule on counts that ask for nothing: refused (no_teams_asked)
-// when no count is above 0, since the page then has no teams to offer. The
-// console and the command line make a team file without teams.
-std::optional<refusal> accept_teams_asked(const team_counts& counts);
-
 // The counts as the command line's list, CODE=N for each count above 0 in
 // category order ("N_T=5,L_T=3"), or N_T=0 when none is, so that
 // accept_counts_list() reads them back.
@@ -153,8 +149,27 @@ std::string link_refusal(std::string_view name, std::string_view value, std::str
 
 // ---- The first ID and the run's plan ----
 
-// A first ID given as an option's value: wholly one number.
-verdict<std::int32_t> accept_number_value(std::string_view value);
+// The first ID: one step for every way in (the console's answer, --first-id,
+// the page's field and the page's link). Read as one number in the form of
+// its way in, then checked against the run: the last ID of the last of
+// `tags` runs of `counts`, one after another, must fit the signed 32-bit
+// range (check_first_id()). A rule of the first ID added there reaches every
+// way in.
+enum class number_form {
+  value,  // an option's value, and a value of the page's link: the number alone
+  field,  // the page's field: the number, blanks and tabs around it allowed
+};
+
+// The first ID as text. `counts` null when the run's counts are not known yet
+// (a count field that is no number, which its own check refuses): the number
+// alone is checked then.
+verdict<std::int32_t> accept_first_id(std::string_view text, number_form form,
+                                      const team_counts* counts, std::size_t tags = 1);
+
+// The first ID the console's number reader has read (it reads a number from
+// the typed line itself, and leaves what follows for the next question).
+verdict<std::int32_t> accept_first_id(std::int32_t first_id, const team_counts& counts,
+                                      std::size_t tags = 1);
 
 // The runs of one or more tags, one after another with the same counts,
 // their IDs running on from the first ID through every tag's teams.
@@ -164,13 +179,10 @@ struct run_plan {
   std::int64_t teams = 0;          // in all
 };
 
-// Plans the runs of `tags`: refused (last_id_too_high) when the last team's
-// ID would be above the signed 32-bit range.
+// Plans the runs of `tags`: refused as accept_first_id() refuses
+// `first_id` for them.
 verdict<run_plan> plan_run(std::span<const std::array<char, 3>> tags, const team_counts& counts,
                            std::int32_t first_id);
-
-// The first ID of a run of one tag asking `counts`, as the console read it.
-std::optional<refusal> accept_first_id(std::int32_t first_id, const team_counts& counts);
 
 // The page's run of one tag from its fields as typed: the tag, the first ID
 // and the ten counts each good (the first refused, in that order, says why),
@@ -191,10 +203,5 @@ verdict<page_run> accept_page_run(std::string_view tag_field,
                                   std::span<const std::string> count_fields,
                                   std::string_view first_id_field, std::string_view seed_field,
                                   const available_names* available);
-
-// The page's first-ID field, with its ten count fields: wholly one number,
-// and, once every count is a number, the last ID's check.
-verdict<std::int32_t> accept_first_id_field(std::string_view field,
-                                            std::span<const std::string> count_fields);
 
 }  // namespace teamgen

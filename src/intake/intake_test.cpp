@@ -148,8 +148,8 @@ TEST(FrontDoor, CountsAsAListAndBack) {
   EXPECT_EQ(counts_list_text(team_counts{}), "N_T=0");
   EXPECT_EQ(accept_counts_list("").why, refusal{.kind = refusal_kind::no_category_named});
   // The page alone refuses counts that ask for nothing.
-  EXPECT_EQ(accept_teams_asked(team_counts{0, -1}), refusal{.kind = refusal_kind::no_teams_asked});
-  EXPECT_FALSE(accept_teams_asked(team_counts{0, 1}));
+  EXPECT_EQ(check_teams_asked(team_counts{0, -1}), refusal{.kind = refusal_kind::no_teams_asked});
+  EXPECT_FALSE(check_teams_asked(team_counts{0, 1}));
 }
 
 TEST(FrontDoor, CountsAgainstTheFile) {
@@ -189,20 +189,55 @@ TEST(FrontDoor, PlanRunsIdsOnThroughEveryTag) {
   EXPECT_EQ(plan_run(tags, many, 1'000'000'000).why.kind, refusal_kind::last_id_too_high);
   // No teams, no ID to fit.
   EXPECT_TRUE(plan_run(tags, team_counts{}, top).good());
-
-  EXPECT_FALSE(accept_first_id(top - 2, counts));
-  EXPECT_EQ(accept_first_id(top - 1, counts), refusal{.kind = refusal_kind::last_id_too_high});
 }
 
-TEST(FrontDoor, FirstIdFieldWaitsForTheCountsToBeNumbers) {
-  std::vector<std::string> fields(category_total, "0");
-  fields[0] = "2";
-  EXPECT_EQ(accept_first_id_field("2147483646", fields).value, 2147483646);
-  EXPECT_EQ(accept_first_id_field("2147483647", fields).why.kind, refusal_kind::last_id_too_high);
-  fields[1] = "x";
-  // A count that is no number yet has its own message; the ID is not judged by it.
-  EXPECT_EQ(accept_first_id_field("2147483647", fields).value, 2147483647);
-  EXPECT_FALSE(counts_of_fields(fields));
+// Every way in of the first ID takes the one step, so each refuses the same
+// IDs for the same run: typed (the number the console read), --first-id's
+// value, the page's field and the page's link, and each judges every tag's
+// IDs, not the last tag's alone.
+TEST(FrontDoor, FirstIdIsOneStepForEveryWayIn) {
+  constexpr std::int32_t top = std::numeric_limits<std::int32_t>::max();
+  const team_counts counts{2, 0, 1};  // 3 teams a tag
+  struct id_case {
+    std::int32_t first_id;
+    std::size_t tags;
+    bool good;
+  };
+  for (const id_case& c :
+       std::vector<id_case>{{top - 2, 1, true},
+                            {top - 1, 1, false},
+                            {top - 5, 2, true},
+                            {top - 4, 2, false},
+                            {1'000'000'000, 1'000, true},
+                            {1'000'000'000, 500'000'000, false},
+                            {std::numeric_limits<std::int32_t>::min(), 1, true}}) {
+    SCOPED_TRACE(std::to_string(c.first_id) + " for " + std::to_string(c.tags) + " tags");
+    const std::string text = std::to_string(c.first_id);
+    for (const verdict<std::int32_t>& v :
+         {accept_first_id(c.first_id, counts, c.tags),
+          accept_first_id(text, number_form::value, &counts, c.tags),
+          accept_first_id(" " + text + "\t", number_form::field, &counts, c.tags)}) {
+      if (c.good) {
+        EXPECT_EQ(v.value, c.first_id);
+      } else {
+        EXPECT_EQ(v.why.kind, refusal_kind::last_id_too_high);
+      }
+    }
+    if (c.tags <= 1'000) {
+      const std::vector<std::array<char, 3>> tags(c.tags, ger);
+      EXPECT_EQ(plan_run(tags, counts, c.first_id).good(), c.good);
+    }
+  }
+  // Each form's own number rule comes first.
+  EXPECT_EQ(accept_first_id(" 5", number_form::value, &counts).why.kind,
+            refusal_kind::not_a_number);
+  EXPECT_EQ(accept_first_id(" 5 ", number_form::field, &counts).value, 5);
+  EXPECT_EQ(accept_first_id("5 2", number_form::field, &counts).why.kind,
+            refusal_kind::not_one_number);
+  EXPECT_EQ(accept_first_id("3000000000", number_form::value, &counts).why.kind,
+            refusal_kind::number_too_large);
+  // While a count is no number (its own field says so), the number alone.
+  EXPECT_EQ(accept_first_id("2147483647", number_form::field, nullptr).value, top);
 }
 
 // The page's fields planned as one run, the first field refused saying why.

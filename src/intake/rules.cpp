@@ -181,12 +181,15 @@ std::optional<refusal> check_count(std::int32_t count, std::int64_t available) {
 }
 
 std::optional<refusal> check_first_id(std::int32_t first_id,
-                                      const std::array<std::int32_t, category_total>& counts) {
-  const std::int64_t teams = teams_asked(counts);
-  // IDs run from first_id to first_id + teams - 1 and must not wrap around.
-  if (teams == 0 || first_id + teams - 1 <= std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
+                                      const std::array<std::int32_t, category_total>& counts,
+                                      std::size_t tags) {
+  const std::int64_t per_tag = teams_asked(counts);
+  if (per_tag == 0 || tags == 0) return std::nullopt;
+  // IDs run from first_id to first_id + per_tag * tags - 1 and must not wrap
+  // around: `room` IDs are left from first_id on (1 to 2^32). Divided, not
+  // multiplied, so that no count of tags overflows.
+  const std::int64_t room = std::int64_t{std::numeric_limits<std::int32_t>::max()} - first_id + 1;
+  if (per_tag <= room && tags <= static_cast<std::uint64_t>(room / per_tag)) return std::nullopt;
   return refusal{.kind = refusal_kind::last_id_too_high};
 }
 

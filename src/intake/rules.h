@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/category.h"
+#include "model/names_counter.h"
 #include "model/records.h"
 #include "platform/names_folder.h"
 
@@ -127,10 +128,12 @@ std::optional<refusal> check_names_file_names(const names_file_fault& fault);
 // a count of 0 or less always passes.
 std::optional<refusal> check_count(std::int32_t count, std::int64_t available);
 
-// Refuses a first ID from which the last of the teams that `counts` asks for
-// would get an ID above the signed 32-bit range.
+// Refuses a first ID from which the last team of `tags` runs of `counts`,
+// their IDs running on from one run to the next, would get an ID above the
+// signed 32-bit range.
 std::optional<refusal> check_first_id(std::int32_t first_id,
-                                      const std::array<std::int32_t, category_total>& counts);
+                                      const std::array<std::int32_t, category_total>& counts,
+                                      std::size_t tags = 1);
 
 // A count or first ID typed into a form field: read by the console's number
 // reader, and the whole field must be that one number (blanks and tabs

@@ -177,84 +177,126 @@ bool block_holds(names_source& source, names_folder& names) {
   return names.look(source.file_name) == block.look;
 }
 
+// The place of the category whose code is `code`, or nullptr for a code of
+// none (a row of a test's own making).
+category_place* place_of(names_source& source, std::string_view code) {
+  for (std::size_t c = 0; c < categories.size(); ++c) {
+    if (categories[c].code == code) return &source.places[c];
+  }
+  return nullptr;
+}
+
+// The file a row reads from: nullptr while the block held may still be the
+// file, else the file opened afresh. Places found in another file, or in
+// this one before it changed, say nothing of it now: they are dropped. A
+// file changed since it was known, or seen changing, is waited for until it
+// settles; one never seen before (no counting went before the rows) or whose
+// identity cannot be told is read as it is.
+std::unique_ptr<byte_source> file_for_row(names_source& source, names_folder& names,
+                                          changing_clock& changing_since) {
+  if (block_holds(source, names)) return nullptr;
+  source.block = {};
+  std::unique_ptr<byte_source> file = open_names_file(source, names, changing_since);
+  std::optional<file_identity> before = file->identity();
+  if (before && before == source.known_file) return file;
+  source.places.fill({});
+  if (before && (source.known_file || source.unsettled)) {
+    if (!changing_since) changing_since = names.now();
+    file = settled_file(source, names, changing_since, before);
+  }
+  source.known_file = before;
+  source.unsettled = false;
+  return file;
+}
+
+// What a row's reading found: whether the wanted line was there, and how
+// many lines of the code the file holds up to it.
+struct name_search {
+  bool found = false;
+  std::int64_t lines_of_code = 0;
+};
+
+// Reads the (used + 1)-th line of `code` into `name`, from the category's
+// known place when it is not past that line, else from the file's start, and
+// keeps the place after it. Throws changed_while_read when the file changed
+// under the reading.
+name_search read_name(names_source& source, names_folder& names, changing_clock& changing_since,
+                      std::unique_ptr<byte_source> file, category_place* place,
+                      std::string_view code, std::string& name) {
+  category_place from{0, {}};
+  if (place != nullptr && place->line >= 0 && place->line <= source.used) from = *place;
+  block_reading reading(source, names, changing_since, std::move(file));
+  names_line_reader reader(reading, from.at);
+  name_search search{.found = false, .lines_of_code = from.line};
+  std::string_view line;
+  while (!search.found && reader.next(line)) {
+    if (line_has_code(line, code)) search.found = search.lines_of_code++ == source.used;
+  }
+  if (!search.found) return search;
+  name.assign(name_of_line(line));
+  if (place != nullptr) *place = {source.used + 1, reader.place()};
+  return search;
+}
+
+// After a reading that the file changed under, which may have read half of
+// one file and half of another: nothing known of the file is kept, and the
+// run stops once the file has been changing for settling_patience.
+void forget_changed_file(names_source& source, names_folder& names,
+                         changing_clock& changing_since) {
+  source.places.fill({});
+  source.known_file.reset();
+  source.block = {};
+  source.unsettled = true;
+  if (!changing_since) {
+    changing_since = names.now();
+  } else if (names.now() - *changing_since >= settling_patience) {
+    kept_changing(source);
+  }
+}
+
+[[noreturn]] void too_few_names_now(const names_source& source, std::string_view code,
+                                    std::int64_t lines_of_code) {
+  throw failure(file_words(source) + " changed during the run and now holds only " +
+                std::to_string(lines_of_code) + " " + std::string(code) +
+                " names, fewer than asked for");
+}
+
+[[noreturn]] void name_breaks_row(const names_source& source, std::string_view code) {
+  throw failure(file_words(source) + " changed during the run, and one of its " +
+                std::string(code) + " names now holds \";\" or a control character");
+}
+
 }  // namespace
 
 void fetch_name(names_source& source, names_folder& names, std::string& name) {
   const std::string_view code(source.current_code.data(), source.current_code.size());
-  category_place* place = nullptr;
-  for (std::size_t c = 0; c < categories.size(); ++c) {
-    if (categories[c].code == code) place = &source.places[c];
-  }
+  category_place* const place = place_of(source, code);
   changing_clock changing_since;
-  // A row that finds no name, or a name that would break its row, looks at
-  // the file itself before it says so, rather than trusting a block held.
+  // A row that finds no name, or a name that would break its row, reads the
+  // file itself once more before it says so, rather than trust a block held.
   bool looked_afresh = false;
   for (;;) {
-    std::unique_ptr<byte_source> file;
-    if (!block_holds(source, names)) {
-      source.block = {};
-      file = open_names_file(source, names, changing_since);
-      std::optional<file_identity> before = file->identity();
-      if (!before || before != source.known_file) {
-        // Places found in another file, or in this one before it changed, say
-        // nothing of it now. A file changed since it was known, or seen
-        // changing, is waited for; one never seen before (no counting went
-        // before the rows) or whose identity cannot be told is read as it is.
-        source.places.fill({});
-        if (before && (source.known_file || source.unsettled)) {
-          if (!changing_since) changing_since = names.now();
-          file = settled_file(source, names, changing_since, before);
-        }
-        source.known_file = before;
-        source.unsettled = false;
-      }
-    }
-    // From the category's known place when it is not past the wanted line,
-    // else from the start of the file.
-    category_place from{0, {}};
-    if (place != nullptr && place->line >= 0 && place->line <= source.used) from = *place;
-    block_reading reading(source, names, changing_since, std::move(file));
-    std::string_view line;
-    std::int64_t line_index = from.line;  // of the next line of the code
-    bool found = false;
+    std::unique_ptr<byte_source> file = file_for_row(source, names, changing_since);
+    name_search search;
     try {
-      names_line_reader reader(reading, from.at);
-      while (!found && reader.next(line)) {
-        if (line_has_code(line, code)) found = line_index++ == source.used;
-      }
-      if (found) name.assign(name_of_line(line));
-      if (place != nullptr && found) *place = {source.used + 1, reader.place()};
+      search = read_name(source, names, changing_since, std::move(file), place, code, name);
     } catch (const changed_while_read&) {
-      // What was read may be half of one file and half of another.
-      source.places.fill({});
-      source.known_file.reset();
-      source.block = {};
-      source.unsettled = true;
-      if (!changing_since) {
-        changing_since = names.now();
-      } else if (names.now() - *changing_since >= settling_patience) {
-        kept_changing(source);
-      }
+      forget_changed_file(source, names, changing_since);
       continue;
     }
     // A file whose identity cannot be told is read afresh for every row.
     if (!source.known_file) source.block = {};
-    const bool faulty = found && fault_of_name(name) != name_fault::none;
-    if ((!found || faulty) && !looked_afresh) {
+    const bool faulty = search.found && fault_of_name(name) != name_fault::none;
+    if ((!search.found || faulty) && !looked_afresh) {
       looked_afresh = true;
       source.block = {};
       continue;
     }
-    if (!found) {
+    if (!search.found) {
       if (place != nullptr) *place = {};
-      throw failure(file_words(source) + " changed during the run and now holds only " +
-                    std::to_string(line_index) + " " + std::string(code) +
-                    " names, fewer than asked for");
+      too_few_names_now(source, code, search.lines_of_code);
     }
-    if (faulty) {
-      throw failure(file_words(source) + " changed during the run, and one of its " +
-                    std::string(code) + " names now holds \";\" or a control character");
-    }
+    if (faulty) name_breaks_row(source, code);
     return;
   }
 }

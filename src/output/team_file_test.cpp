@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/name_fetch.h"
+#include "model/names_counter.h"
 #include "model/records.h"
 #include "platform/failure.h"
 #include "testing/consoles.h"

@@ -24,6 +24,7 @@
 #include "intake/intake.h"
 #include "intake/rules.h"
 #include "model/category.h"
+#include "model/names_counter.h"
 #include "model/names_file.h"
 #include "model/records.h"
 #include "model/seeded_draws.h"
@@ -104,13 +105,20 @@ std::vector<std::string> fields_of(const val& fields) {
   return texts;
 }
 
-// The first-ID field, with the ten count fields: the ID's ceiling is checked
-// once every count is a number.
-val check_first_id(const std::string& field, const val& count_fields) {
+// The first ID in `form`, with the ten count fields: the ID's ceiling is
+// checked once every count is a number.
+val first_id_verdict(const std::string& text, teamgen::number_form form, const val& count_fields) {
+  const std::optional<teamgen::team_counts> counts =
+      teamgen::counts_of_fields(fields_of(count_fields));
   const teamgen::verdict<std::int32_t> first_id =
-      teamgen::accept_first_id_field(field, fields_of(count_fields));
+      teamgen::accept_first_id(text, form, counts ? &*counts : nullptr);
   if (!first_id.good()) return refused(first_id.why);
-  return good(val(first_id.value.value()));
+  return good(val(*first_id.value));
+}
+
+// The first-ID field.
+val check_first_id(const std::string& field, const val& count_fields) {
+  return first_id_verdict(field, teamgen::number_form::field, count_fields);
 }
 
 // The run that the fields plan, once each is good: {ok: true, value: {teams}}
@@ -138,7 +146,7 @@ val check_seed(const std::string& text) {
 // check refuses.
 val check_teams_asked(const val& count_fields) {
   if (const auto counts = teamgen::counts_of_fields(fields_of(count_fields))) {
-    if (const std::optional<teamgen::refusal> why = teamgen::accept_teams_asked(*counts)) {
+    if (const std::optional<teamgen::refusal> why = teamgen::check_teams_asked(*counts)) {
       return refused(*why);
     }
   }
@@ -152,7 +160,8 @@ std::string unreadable_file_message(const std::string& reason) {
 // ---- The page's thread: the answers in its address ----
 
 // The address holds the answers in the command line's forms: a tag of three
-// characters, a first ID that is one number and nothing else.
+// characters, a first ID that is one number and nothing else (its ceiling
+// checked against the counts, as the field's is).
 val check_tag_value(const std::string& value) {
   const teamgen::verdict<std::array<char, 3>> tag =
       teamgen::accept_tag(value, teamgen::front_end::command_line);
@@ -160,10 +169,8 @@ val check_tag_value(const std::string& value) {
   return good(val(std::string(tag.value->data(), tag.value->size())));
 }
 
-val check_number_value(const std::string& value) {
-  const teamgen::verdict<std::int32_t> number = teamgen::accept_number_value(value);
-  if (!number.good()) return refused(number.why);
-  return good(val(*number.value));
+val check_first_id_value(const std::string& value, const val& count_fields) {
+  return first_id_verdict(value, teamgen::number_form::value, count_fields);
 }
 
 // The address's teams, as --teams takes them ("N_T=5,L_T=3"): the ten
@@ -502,7 +509,7 @@ EMSCRIPTEN_BINDINGS(teamgen_web) {
   emscripten::function("checkTeamsAsked", &check_teams_asked);
   emscripten::function("unreadableFileMessage", &unreadable_file_message);
   emscripten::function("checkTagValue", &check_tag_value);
-  emscripten::function("checkNumberValue", &check_number_value);
+  emscripten::function("checkFirstIdValue", &check_first_id_value);
   emscripten::function("readTeams", &read_teams);
   emscripten::function("teamsValue", &teams_value);
   emscripten::function("countNames", &count_names);

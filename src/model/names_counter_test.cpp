@@ -1,4 +1,4 @@
-#include "model/records.h"
+#include "model/names_counter.h"
 
 #include <gtest/gtest.h>
 
