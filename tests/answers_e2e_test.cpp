@@ -361,7 +361,8 @@ TEST(Check, ACleanFileAndEveryKindOfFaultWithItsLine) {
     expected += "teams_GER.csv:" + std::to_string(i + 2) + ": " + cases[i].fault + "\n";
     ++faults;
   }
-  // The clean rows, with CR LF and with LF line ends.
+  // The clean rows, with CR LF line ends, and with LF alone: one fault of
+  // the whole file, its rows judged all the same.
   std::string clean = header;
   for (std::size_t i = 0; i < 3; ++i) clean += row(cases[i].first_fields);
   std::string clean_lf = clean;
@@ -375,8 +376,13 @@ TEST(Check, ACleanFileAndEveryKindOfFaultWithItsLine) {
     folder.write("teams_GER.csv", clean);
     folder.write("lf/teams_GER.csv", clean_lf);
     const run_result r = run_teamgen(folder, {.arguments = {"--check", name}});
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.out, console_text("0 faults in 3 rows of 1 file\n"));
+    const bool lf = std::string_view(name).starts_with("lf/");
+    EXPECT_EQ(r.exit_status, lf ? 1 : 0);
+    EXPECT_EQ(r.out, console_text(lf ? std::string(name) +
+                                           ":1: the lines end in LF alone, where a team file's "
+                                           "end in CR LF: save it with Windows line ends (CR "
+                                           "LF)\n1 fault in 3 rows of 1 file\n"
+                                     : std::string("0 faults in 3 rows of 1 file\n")));
     EXPECT_EQ(r.err, "");
   }
   scratch_folder folder;

@@ -61,6 +61,14 @@ std::string utf16(const std::string& ascii, bool big_endian) {
   return wide;
 }
 
+// `text` with every `from` replaced by `to`.
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 std::string in_quotes(const std::string& file, bool empty_fields_too) {
   return with_fields(file, [&](std::vector<std::vector<std::string>>& lines) {
     for (auto& line : lines) {
@@ -88,6 +96,10 @@ TEST(Check, EachDamageOfAGeneratedFileIsNamedOnce) {
   const std::string rows = ger().substr(header.size());
   const std::string quotes =
       ":1: the fields are in double quotes, as a spreadsheet saves them: save without quotes\n";
+  // The name on line `n` + 1 of ger().
+  const auto name_on = [](std::size_t n) {
+    return teamgen::split(teamgen::split(ger(), "\r\n")[n], ";")[1];
+  };
   const check_case cases[] = {
       {"the clean file",
        {{"teams_GER.csv", ger()}},
@@ -148,13 +160,51 @@ TEST(Check, EachDamageOfAGeneratedFileIsNamedOnce) {
        "teams_GER.csv:1: the header is missing: this line is a team's row\n"
        "1 fault in 3 rows of 1 file\n",
        1},
-      {"one file given twice",
+      {"one file given twice, and by another name",
        {{"teams_GER.csv", ger()}},
-       {"teams_GER.csv", "teams_GER.csv"},
-       "teams_GER.csv:2: ID 100 is also the ID of teams_GER.csv:2\n"
-       "teams_GER.csv:3: ID 101 is also the ID of teams_GER.csv:3\n"
-       "teams_GER.csv:4: ID 102 is also the ID of teams_GER.csv:4\n"
-       "3 faults in 6 rows of 2 files\n",
+       {"teams_GER.csv", "teams_GER.csv", "./teams_GER.csv"},
+       "0 faults in 3 rows of 1 file\n",
+       0},
+      {"LF line ends: one fault, the rows judged all the same",
+       {{"teams_GER.csv",
+         replaced(with_fields(ger(), [](auto& lines) { lines[2][1] = ""; }), "\r\n", "\n")}},
+       {"teams_GER.csv"},
+       "teams_GER.csv:1: the lines end in LF alone, where a team file's end in CR LF: save it "
+       "with Windows line ends (CR LF)\n"
+       "teams_GER.csv:3: the name is empty\n"
+       "2 faults in 3 rows of 1 file\n",
+       1},
+      {"CR CR LF line ends",
+       {{"teams_GER.csv", replaced(ger(), "\r\n", "\r\r\n")}},
+       {"teams_GER.csv"},
+       "teams_GER.csv:1: the lines end in CR CR LF (line ends converted twice), where a team "
+       "file's end in CR LF: save it with Windows line ends (CR LF)\n"
+       "1 fault in 3 rows of 1 file\n",
+       1},
+      {"saved with commas: one fault, the rows not judged",
+       {{"teams_GER.csv", replaced(ger(), ";", ",")}},
+       {"teams_GER.csv"},
+       "teams_GER.csv:1: the fields are separated by commas, as a spreadsheet saves them in some "
+       "languages: save it with \";\" between the fields\n"
+       "1 fault in 0 rows of 1 file\n",
+       1},
+      {"control characters in names",
+       {{"teams_GER.csv", with_fields(ger(),
+                                      [](auto& lines) {
+                                        lines[1][1] += std::string(1, '\0');
+                                        lines[2][1] += "\x1b[7m";
+                                        lines[3][1] += "\r";
+                                      })}},
+       {"teams_GER.csv"},
+       "teams_GER.csv:2: the name \"" + name_on(1) +
+           "\\0\" holds a control character (\\0)\n"
+           "teams_GER.csv:3: the name \"" +
+           name_on(2) +
+           "\\x1b[7m\" holds a control character (\\x1b)\n"
+           "teams_GER.csv:4: the name \"" +
+           name_on(3) +
+           "\\r\" holds a control character (\\r)\n"
+           "3 faults in 3 rows of 1 file\n",
        1},
       {"an ID of another file, and a row repeated with other faults after it",
        {{"teams_ENG.csv", eng},
@@ -301,6 +351,26 @@ TEST(Check, TheFilesItIsGiven) {
        "0 faults in 3 rows of 1 file\n",
        "",
        0},
+      {"a pattern that matches nothing, as a shell passes it on",
+       {{"teams_GER.csv", ger()}},
+       {.arguments = {"--check", "teams_X*.csv", "teams_GER.csv"}},
+       "0 faults in 3 rows of 1 file; 1 file could not be read\n",
+       "teamgen: no file matches \"teams_X*.csv\"\n",
+       2},
+      {"a pattern in quotes, which the shell left alone",
+       {{"teams_GER.csv", ger()}, {"teams_ENG.csv", generated("ENG", "1")}},
+       {.arguments = {"--check", "teams_*.csv"}},
+       "0 faults in 6 rows of 2 files\n",
+       "",
+       0},
+      {"a folder",
+       {{"sub/teams_GER.csv", ger()}},
+       {.arguments = {"--check", "sub"}},
+       "0 faults in 0 rows of 0 files; 1 file could not be read\n",
+       std::string("teamgen: cannot open team file \"sub\": it is a folder: name its team files, "
+                   "e.g. sub") +
+           (testing_windows_program() ? "\\" : "/") + "teams_*.csv\n",
+       2},
       {"no file in a folder without team files",
        {{"names.txt", names_text}},
        {.arguments = {"--check"}},
@@ -312,7 +382,10 @@ TEST(Check, TheFilesItIsGiven) {
     SCOPED_TRACE(c.what);
     if (c.posix_only && testing_windows_program()) continue;
     scratch_folder folder;
-    for (const auto& [name, bytes] : c.files) folder.write(name, bytes);
+    for (const auto& [name, bytes] : c.files) {
+      std::filesystem::create_directories((folder.path() / name).parent_path());
+      folder.write(name, bytes);
+    }
     const run_result r = run_teamgen(folder, c.options);
     EXPECT_EQ(r.out, console_text(c.out));
     if (testing_windows_program() && c.err.find("No such file") != std::string::npos) {
@@ -355,15 +428,22 @@ TEST(Check, WindowsExpandsTheWildcardsItself) {
   folder.write("teams_ENG.csv", generated("ENG", "1"));
   folder.write("names.txt", names_text);
   std::filesystem::create_directory(folder.path() / "teams_dir.csv");
-  const run_result r = run_teamgen(
-      folder, {.arguments = {"--check", "TEAMS_*.csv", "nothing*.csv", "teams_G?R.csv"}});
-  EXPECT_EQ(r.out, console_text("teams_GER.csv:2: ID 100 is also the ID of teams_GER.csv:2\n"
-                                "teams_GER.csv:3: ID 101 is also the ID of teams_GER.csv:3\n"
-                                "teams_GER.csv:4: ID 102 is also the ID of teams_GER.csv:4\n"
-                                "3 faults in 9 rows of 3 files; 1 file could not be read\n"));
-  EXPECT_TRUE(r.err.starts_with(console_text("teamgen: cannot open team file \"nothing*.csv\": ")))
-      << r.err;
+  std::filesystem::create_directories(folder.path() / "mods" / "east");
+  folder.write("mods/east/teams_RUS.csv", generated("RUS", "500"));
+  // teams_GER.csv, matched twice, is read once.
+  const run_result r = run_teamgen(folder, {.arguments = {"--check", "TEAMS_*.csv", "nothing*.csv",
+                                                          "teams_G?R.csv", "m*\\*\\teams_*.csv"}});
+  EXPECT_EQ(r.out, console_text("0 faults in 9 rows of 3 files; 1 file could not be read\n"));
+  EXPECT_EQ(r.err, console_text("teamgen: no file matches \"nothing*.csv\"\n"));
   EXPECT_EQ(r.exit_status, 2);
+  // Windows' device names are no team files.
+  for (const char* device : {"CON", "con.txt", "NUL", "com1", "LPT1.csv", "sub\\Aux"}) {
+    SCOPED_TRACE(device);
+    const run_result d = run_teamgen(folder, {.arguments = {"--check", device}});
+    EXPECT_EQ(d.err, console_text("teamgen: cannot read team file \"" + std::string(device) +
+                                  "\": not a regular file\n"));
+    EXPECT_EQ(d.exit_status, 2);
+  }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ field_reader::field_reader(line_handler& lines, std::size_t first_line_limit,
   if (from != nullptr) {
     line_ = from->line;
     quoted_ = from->quoted;
+    ends_seen_ = from->ends_seen;
     offset_ = from->offset;
     line_offset_ = from->offset;
   }
@@ -65,8 +66,18 @@ inline void field_reader::piece(const char* p, const char* q) {
   if (p == q) return;
   const auto n = static_cast<std::size_t>(q - p);
   line_has_bytes_ = true;
-  if (quoted_) before_last_ = n >= 2 ? q[-2] : last_;
+  before_last_ = n >= 2 ? q[-2] : last_;
   last_ = q[-1];
+  if (field_ == row_field::name && !control_in_name_) [[unlikely]] {
+    const char* control = std::find_if(p, q, [](char c) {
+      const auto code = static_cast<unsigned char>(c);
+      return (code < 0x20 && c != '\t') || code == 0x7F;
+    });
+    if (control != q) {
+      control_in_name_ = true;
+      name_control_ = *control;
+    }
+  }
   if (line_ == 1) [[unlikely]] {
     if (header_.size() < header_limit_) {
       header_.append(p, std::min(n, header_limit_ - header_.size()));
@@ -130,25 +141,44 @@ std::string field_reader::quoted_field(std::size_t f) const {
 }
 
 void field_reader::end_line(bool with_line_end) {
-  // A CR just before the line feed belongs to the line end.
+  // A CR, or two, just before the line feed belong to the line end.
+  std::uint64_t end_bytes = 0;
+  ending_ = line_end::none;
+  if (with_line_end) {
+    ending_ = line_end::lf;
+    if (last_ == '\r') {
+      const bool twice = before_last_ == '\r';
+      ending_ = twice ? line_end::cr_cr_lf : line_end::cr_lf;
+      end_bytes = twice ? 2 : 1;
+    }
+  }
   char last = last_;
-  if (with_line_end && last_ == '\r') {
-    last = before_last_;
+  if (end_bytes > 0) {
     if (line_ == 1) [[unlikely]] {
-      --header_length_;
+      header_length_ -= end_bytes;
       // Smaller than the kept part only when all of it is kept.
       if (header_.size() > header_length_) header_.resize(static_cast<std::size_t>(header_length_));
     }
     if (field_ < row_field::count) {
-      --length_[field_];
+      length_[field_] -= end_bytes;
       if (kept_[field_].size() > length_[field_]) {
         kept_[field_].resize(static_cast<std::size_t>(length_[field_]));
       }
     }
+    if (end_bytes == 1) {
+      last = before_last_;
+    } else {
+      // The byte before two CRs is not kept, but where the field is kept whole.
+      const bool kept_whole = field_ < row_field::count && whole(field_);
+      last = kept_whole && !kept_[field_].empty() ? kept_[field_].back() : '\0';
+    }
   }
   if (quoted_ && line_ > 1) [[unlikely]]
     field_done(last);
+  if (field_ < 2) control_in_name_ = false;
   lines_.line_ended(*this);
+  ends_seen_ |= static_cast<std::uint8_t>(ending_);
+  control_in_name_ = false;
   ++line_;
   field_ = 0;
   line_has_bytes_ = false;

@@ -14,8 +14,17 @@ namespace teamgen {
 // there on: what a check that starts at that line needs.
 struct line_start {
   std::uint64_t line = 1;
-  std::uint64_t offset = 0;  // in bytes from the file's start
-  bool quoted = false;       // the fields are in double quotes, as the header's were
+  std::uint64_t offset = 0;    // in bytes from the file's start
+  bool quoted = false;         // the fields are in double quotes, as the header's were
+  std::uint8_t ends_seen = 0;  // the kinds of line end met on the lines before (line_end bits)
+};
+
+// How a line of a team file ends. The program ends each in CR LF.
+enum class line_end : std::uint8_t {
+  cr_lf = 1,
+  lf = 2,        // LF alone (Unix)
+  cr_cr_lf = 4,  // an editor's double conversion of CR LF
+  none = 8,      // the file's last line, with no line end
 };
 
 // How a file's first bytes tell its text apart.
@@ -65,7 +74,17 @@ class field_reader {
 
   // Of the line that is ending:
   std::uint64_t line() const { return line_; }
-  line_start start() const { return {line_, line_offset_, quoted_}; }
+  line_start start() const { return {line_, line_offset_, quoted_, ends_seen_}; }
+  // How it ends, and whether no line before it ended so.
+  line_end ending() const { return ending_; }
+  bool first_ending_of_its_kind() const {
+    return (ends_seen_ & static_cast<std::uint8_t>(ending_)) == 0;
+  }
+  // Whether its name field holds a control character (below 0x20 but a
+  // tab, or 0x7F), and the first; told only of a line of at least three
+  // fields, where the name's field is never the last.
+  bool control_in_name() const { return control_in_name_; }
+  char name_control() const { return name_control_; }
   // Its fields, one more than its separators.
   std::size_t fields() const { return field_ + 1; }
   // Field `f`'s first bytes (f < row_field::count), its length, and whether
@@ -99,6 +118,10 @@ class field_reader {
   char last_ = '\0';
   char before_last_ = '\0';
   bool quoted_ = false;
+  std::uint8_t ends_seen_ = 0;
+  line_end ending_ = line_end::none;
+  bool control_in_name_ = false;
+  char name_control_ = '\0';
   std::uint64_t offset_ = 0;       // of the next block's first byte
   std::uint64_t line_offset_ = 0;  // where this line begins
 

@@ -33,10 +33,13 @@ check_totals check_team_file(byte_source& file, std::string_view file_name, cons
     reader.skip(skip);
     reader.take(block.get() + skip, block.get() + got);
   }
-  for (std::size_t got = file.read(block.get(), block_size); got > 0;
-       got = file.read(block.get(), block_size)) {
+  // A file whose lines cannot be judged is read no further.
+  while (!rules.stopped()) {
+    const std::size_t got = file.read(block.get(), block_size);
+    if (got == 0) break;
     reader.take(block.get(), block.get() + got);
   }
+  if (rules.stopped()) return rules.totals();
   if (!reader.finish()) {
     rules.report(1, "the file is empty, where a team file begins with its header");
   }

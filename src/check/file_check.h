@@ -14,7 +14,7 @@ namespace teamgen {
 
 // Reads the team file `file`, whose name is `file_name`, in one pass to its
 // end, and reports each fault it finds in order of lines, by the rules of
-// row_rules. Line ends may be CR LF or LF.
+// row_rules, which name line ends other than CR LF once for the file.
 //
 // The file's start: a UTF-8 byte-order mark is reported and then passed
 // over, the lines numbered and placed as if it were not there; UTF-16 text

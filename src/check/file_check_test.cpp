@@ -194,9 +194,6 @@ TEST(TeamCheck, EachChangedFieldIsFoundOnItsLine) {
   }
 }
 
-// The line with LF in place of its CR LF.
-std::string lf(const std::string& line) { return line.substr(0, line.size() - 2) + "\n"; }
-
 TEST(TeamCheck, LinesThatAreNoRow) {
   const std::vector<std::string> fields = navy_row_fields(100);
   std::vector<std::string> with_more = fields;
@@ -216,21 +213,31 @@ TEST(TeamCheck, LinesThatAreNoRow) {
       {header + row + "\r\n" + row,
        {{3, "an empty line, where a team's row has 40 fields"},
         {4, "ID 100 is also the ID of an earlier row"}}},
-      // Line ends: LF alone, and a last line without one.
-      {lf(header) + lf(row) + lf(joined(navy_row_fields(101))).substr(0, row.size() - 2), {}},
+      // A last line without a line end.
+      {header + row + joined(navy_row_fields(101)).substr(0, row.size() - 2), {}},
       // A CR that is not part of a line end belongs to its field.
-      {header + row.substr(0, row.size() - 3) + "x\r\r\n",
-       {{2, "field 40 is \"x\\r\", where a row has \"x\""}}},
+      {header + row.substr(0, row.size() - 3) + "x\r;\r\n",
+       {{2, "41 fields, where a team's row has 40"}}},
       // The header.
       {"", {{1, "the file is empty, where a team file begins with its header"}}},
       {"GER;Name\r\n" + row,
        {{1,
-         "the header is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX "
-         "being the tag)"}}},
+         "the header \"GER;Name\" is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", "
+         "XXX being the tag)"}}},
       {header.substr(0, header.size() - 4) + "\r\n" + row,
        {{1,
-         "the header is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX "
-         "being the tag)"}}},
+         "the header \"GER;Name;Pic Name;Skill;Start Year;End Year;Speciality1;Spec...\" is not a "
+         "team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX being the tag)"}}},
+      // What the header holds is shown escaped, cut after 60 characters (not bytes).
+      {"\x1b[7mGER;" + std::string(30, 'a') + std::string(30, ' ') + "\xD0\x96\xD0\x96\r\n" + row,
+       {{1, "the header \"\\x1b[7mGER;" + std::string(30, 'a') + std::string(22, ' ') +
+                "...\" is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX being "
+                "the tag)"}}},
+      {"GER;" + std::string(54, 'a') + "\xD0\x96\xD0\x96\r\n" + row,
+       {{1,
+         "the header \"GER;" + std::string(54, 'a') +
+             "\xD0\x96\xD0\x96\" is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", "
+             "XXX being the tag)"}}},
       {header_line({'E', 'N', 'G'}) + row,
        {{1, "the header's tag \"ENG\" differs from the file's name, which has \"GER\""}}},
       {header_line({'g', 'e', 'r'}) + row,
@@ -245,6 +252,96 @@ TEST(TeamCheck, LinesThatAreNoRow) {
             std::vector<fault>{});
   EXPECT_EQ(check(header_line({'E', 'N', 'G'}) + row, "mods\\teams_ENG.csv").faults,
             std::vector<fault>{});
+}
+
+// Faults of the whole file are told once, on the first line that shows
+// them; rows are judged as if their line ends were right, but in a file
+// separated by commas, which is judged no further.
+TEST(TeamCheck, CausesOfTheWholeFileAreToldOnce) {
+  const std::string row = joined(navy_row_fields(100));
+  std::vector<std::string> bad_skill = navy_row_fields(101);
+  bad_skill[3] = "1";
+  const std::string skill_fault = "skill 1 is not one of 2, 3, 4, 5, 6, 7, 8 or 9";
+  const std::string lf_fault =
+      "the lines end in LF alone, where a team file's end in CR LF: save it with Windows line "
+      "ends (CR LF)";
+  const std::string cr_cr_lf_fault =
+      "the lines end in CR CR LF (line ends converted twice), where a team file's end in CR LF: "
+      "save it with Windows line ends (CR LF)";
+  const std::string comma_fault =
+      "the fields are separated by commas, as a spreadsheet saves them in some languages: save it "
+      "with \";\" between the fields";
+  const auto ended = [](const std::string& line, std::string_view end) {
+    return line.substr(0, line.size() - 2) + std::string(end);
+  };
+  // Each field in quotes, the quotes separated by commas.
+  const auto in_quotes = [](const std::string& line) {
+    std::string quoted = "\"";
+    for (char c : line.substr(0, line.size() - 2))
+      quoted += c == ';' ? std::string("\",\"") : std::string(1, c);
+    return quoted + "\"\r\n";
+  };
+  const auto commas = [](std::string line) {
+    std::replace(line.begin(), line.end(), ';', ',');
+    return line;
+  };
+  struct cause_case {
+    std::string what;
+    std::string file;
+    std::vector<fault> faults;
+    std::uint64_t rows;
+  };
+  const cause_case cases[] = {
+      {"LF alone",
+       ended(header, "\n") + ended(row, "\n") + ended(joined(bad_skill), "\n"),
+       {{1, lf_fault}, {3, skill_fault}},
+       2},
+      {"LF alone from the third line on",
+       header + row + ended(joined(bad_skill), "\n") + ended(joined(navy_row_fields(102)), "\n"),
+       {{3, lf_fault}, {3, skill_fault}},
+       3},
+      {"CR CR LF", ended(header, "\r\r\n") + ended(row, "\r\r\n"), {{1, cr_cr_lf_fault}}, 1},
+      {"CR CR LF and LF alone, each once",
+       ended(header, "\r\r\n") + ended(row, "\n") + ended(joined(navy_row_fields(102)), "\r\r\n"),
+       {{1, cr_cr_lf_fault}, {2, lf_fault}},
+       2},
+      {"commas", commas(header) + commas(row) + commas(joined(bad_skill)), {{1, comma_fault}}, 0},
+      {"commas, each field in quotes", in_quotes(header) + commas(row), {{1, comma_fault}}, 0},
+      {"a comma in a field is no comma save",
+       ended(header, ",\r\n") + row,
+       {{1,
+         "the header \"GER;Name;Pic Name;Skill;Start Year;End Year;Speciality1;Spec...\" is not a "
+         "team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX being the tag)"}},
+       1},
+  };
+  for (const cause_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const checked result = check(c.file);
+    EXPECT_EQ(result.faults, c.faults);
+    EXPECT_EQ(result.totals.rows, c.rows);
+  }
+}
+
+// The program never writes a control character in a name; a tab it keeps.
+TEST(TeamCheck, AControlCharacterInANameIsAFaultOfItsLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("Harwick\0Yard", 12), "\"Harwick\\0Yard\" holds a control character (\\0)"},
+      {"Harwick\x1b[7mYard", "\"Harwick\\x1b[7mYard\" holds a control character (\\x1b)"},
+      {"Harwick\rYard", "\"Harwick\\rYard\" holds a control character (\\r)"},
+      {std::string(70, 'n') + "\x7f",
+       "\"" + std::string(40, 'n') + "...\" holds a control character (\\x7f)"},
+  };
+  for (const auto& [name, what] : cases) {
+    std::vector<std::string> fields = navy_row_fields(100);
+    fields[1] = name;
+    // Read a byte at a time, so that the name falls across reads.
+    id_register ids;
+    EXPECT_EQ(check(header + joined(fields), "teams_GER.csv", ids, 1).faults,
+              (std::vector<fault>{{2, "the name " + what}}));
+  }
+  std::vector<std::string> tabbed = navy_row_fields(100);
+  tabbed[1] = "Harwick\tYard";
+  EXPECT_EQ(check(header + joined(tabbed)).faults, std::vector<fault>{});
 }
 
 TEST(TeamCheck, IdsMayNotRepeatAcrossFilesCheckedTogether) {

@@ -35,12 +35,23 @@ class source_until final : public byte_source {
   const bool& done_;
 };
 
+// A file that is not the version it was when first opened.
+class file_changed : public failure {
+ public:
+  using failure::failure;
+};
+
 // The check of several files (check_team_files).
 class files_check {
  public:
   files_check(const std::vector<std::string>& names, const team_file_opener& open,
               const file_fault_sink& fault, const unreadable_sink& unreadable)
-      : names_(names), open_(open), fault_(fault), unreadable_(unreadable), read_(names.size()) {}
+      : names_(names),
+        open_(open),
+        fault_(fault),
+        unreadable_(unreadable),
+        read_(names.size()),
+        versions_(names.size()) {}
 
   files_check_totals run() {
     for (std::size_t k = 0; k < names_.size(); ++k) check_file(k);
@@ -53,6 +64,28 @@ class files_check {
   void cannot_read(std::size_t k, const failure& stop) {
     ++totals_.files_unreadable;
     unreadable_(k, stop.what());
+  }
+
+  // Stops the check unless `source`, file `k` opened or read again, is the
+  // version of it that was first read.
+  void check_version(std::size_t k, byte_source& source) {
+    if (!versions_[k]) return;
+    const std::optional<file_identity> now = source.whole_identity();
+    if (!now || *now != *versions_[k]) {
+      throw file_changed(names_[k] + " changed while it was checked: check it again");
+    }
+  }
+
+  // True when file `k`, opened as `version`, is a file read before under
+  // another name or the same.
+  bool read_before(std::size_t k, const std::optional<file_identity>& version) const {
+    if (!version) return false;
+    for (std::size_t j = 0; j < k; ++j) {
+      if (read_[j] != reading::not_read && versions_[j] && same_file(*versions_[j], *version)) {
+        return true;
+      }
+    }
+    return false;
   }
 
   // A fault handed on, counted.
@@ -69,6 +102,9 @@ class files_check {
       cannot_read(k, stop);
       return;
     }
+    const std::optional<file_identity> version = opened.source->whole_identity();
+    // A file named twice, or under two names, is read once.
+    if (read_before(k, version)) return;
     // The faults of the last line that had any, held until the line is past,
     // so that a repeated ID found on it can take them back.
     std::vector<std::string> held;
@@ -113,6 +149,10 @@ class files_check {
       return;
     }
     put_out_held();
+    versions_[k] = version;
+    // Rows and faults of one version: a file written while it was read is
+    // not taken for either.
+    if (!opened.read_once) check_version(k, *opened.source);
     opened.source.reset();
     read_[k] = opened.read_once ? reading::once : reading::again;
     ++totals_.files_read;
@@ -147,8 +187,12 @@ class files_check {
       };
       try {
         opened_team_file again = open_(j);
+        check_version(j, *again.source);
         source_until until_all_found(*again.source, all_found);
         check_team_file(until_all_found, names_[j], judge, ignored);
+        check_version(j, *again.source);
+      } catch (const file_changed&) {
+        throw;
       } catch (const failure&) {
         after_unread = true;
       }
@@ -174,6 +218,7 @@ class files_check {
     };
     try {
       opened_team_file again = open_(k);
+      check_version(k, *again.source);
       // The header is read again with the first line; a later line is
       // reached by its place.
       if (from.line == 1) {
@@ -182,6 +227,9 @@ class files_check {
         again.source->seek(from.offset);
         check_team_file(*again.source, names_[k], judge, fault, &from);
       }
+      check_version(k, *again.source);
+    } catch (const file_changed&) {
+      throw;
     } catch (const failure& stop) {
       cannot_read(k, stop);
     }
@@ -193,6 +241,8 @@ class files_check {
   const unreadable_sink& unreadable_;
   files_check_totals totals_;
   std::vector<reading> read_;
+  // Each file as first read (size and last write with it), where told.
+  std::vector<std::optional<file_identity>> versions_;
 
   id_register ids_;
   // Only where IDs repeat: which IDs do, and where each was first.

@@ -46,6 +46,13 @@ struct files_check_totals {
 // row on. A row of a file read once, or whose first row was in a file read
 // once, is told as the ID of an earlier row. A file that cannot be opened or
 // read is handed to `unreadable`, and the others are checked all the same.
+//
+// Each file is read as one version: its source's whole_identity(), where it
+// tells one, is that of the file first read, when read again and at the end
+// of each reading; else the check stops, throwing `failure` ("NAME changed
+// while it was checked: check it again"). A file whose identity is that of
+// a file read before (same_file: the same name twice, or two names of one
+// file) is not read again, nor counted.
 // Memory is that of one file's check and the register, and besides, only
 // where IDs repeat, a register and a place of each repeated ID.
 files_check_totals check_team_files(const std::vector<std::string>& names,

@@ -99,6 +99,37 @@ bool in_double_quotes(std::string_view field) {
   return field.size() >= 2 && field.front() == '"' && field.back() == '"';
 }
 
+// True when the first line is the header with commas for its separators,
+// its fields in quotes or not.
+bool is_comma_separated_header(const field_reader& line) {
+  if (!line.first_line_whole()) return false;
+  const std::string& text = line.first_line();
+  if (text.find(';') != std::string::npos) return false;
+  static const std::vector<std::string_view> words = split_fields(bare_header());
+  std::size_t f = 0;
+  for (std::size_t at = 0;; ++f) {
+    const std::size_t comma = text.find(',', at);
+    std::string_view field = std::string_view(text).substr(at, comma - at);
+    if (in_double_quotes(field)) field = field.substr(1, field.size() - 2);
+    if (f >= words.size() || (f > 0 && field != words[f])) return false;
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return f + 1 == words.size();
+}
+
+// At most the first `characters` characters of `text` (a byte of no
+// character counts as one), and whether that is all of it.
+std::string_view first_characters(std::string_view text, std::size_t characters, bool& all) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < characters && at < text.size(); ++n) {
+    const std::size_t length = platform::utf8_character_length(text.substr(at));
+    at += length == 0 ? 1 : length;
+  }
+  all = at == text.size();
+  return text.substr(0, at);
+}
+
 bool id_is_a_number(const field_reader& line) {
   std::int32_t value = 0;
   return line.whole(row_field::id) &&
@@ -135,6 +166,26 @@ void row_rules::report(std::uint64_t line, const std::string& what) {
 }
 
 void row_rules::line_ended(field_reader& line) {
+  if (stopped_) [[unlikely]]
+    return;
+  if (line.line() == 1 && is_comma_separated_header(line)) [[unlikely]] {
+    report(1,
+           "the fields are separated by commas, as a spreadsheet saves them in some languages: "
+           "save it with \";\" between the fields");
+    stopped_ = true;
+    return;
+  }
+  if (line.ending() != line_end::cr_lf && line.first_ending_of_its_kind()) [[unlikely]] {
+    if (line.ending() == line_end::lf) {
+      report(line.line(),
+             "the lines end in LF alone, where a team file's end in CR LF: save it with Windows "
+             "line ends (CR LF)");
+    } else if (line.ending() == line_end::cr_cr_lf) {
+      report(line.line(),
+             "the lines end in CR CR LF (line ends converted twice), where a team file's end in "
+             "CR LF: save it with Windows line ends (CR LF)");
+    }
+  }
   if (line.line() == 1) [[unlikely]] {
     check_header(line);
   } else {
@@ -182,9 +233,12 @@ void row_rules::check_header(field_reader& line) {
     report(1, "the header is missing: this line is a team's row");
     check_row(line, row_field::count);
   } else {
-    report(1,
-           "the header is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX being "
-           "the tag)");
+    bool all = false;
+    const std::string_view shown = first_characters(line.first_line(), 60, all);
+    all = all && line.first_line_whole();
+    report(1, "the header " + in_quotes(shown_bytes(shown) + (all ? "" : "...")) +
+                  " is not a team file's header (\"XXX;Name;Pic Name;Skill;...;x\", XXX being the "
+                  "tag)");
   }
 }
 
@@ -227,6 +281,11 @@ void row_rules::check_row(const field_reader& row, std::size_t fields) {
     return;
   }
   if (row.length(row_field::name) == 0) fault("the name is empty");
+  if (row.control_in_name()) {
+    const char control = row.name_control();
+    fault("the name " + row.quoted_field(row_field::name) + " holds a control character (" +
+          shown_bytes(std::string_view(&control, 1)) + ")");
+  }
   const std::optional<std::int32_t> skill = number(row_field::skill, "skill");
   const bool known_skill = skill && is_one_of(*skill, t.skills);
   if (skill && !known_skill) {

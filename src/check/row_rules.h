@@ -23,6 +23,12 @@ struct check_totals {
 
 // The rules of a team file's lines, told of each line by a field_reader.
 //
+// Causes of the whole file, each told once, on the first line that shows
+// it: a first line whose fields are the header's separated by commas (a
+// spreadsheet's save in some languages), after which no line is judged
+// (stopped()); lines that end in LF alone, or in CR CR LF, after which the
+// lines are judged as if they ended in CR LF.
+//
 // The first line must be the team file's header, with a tag of three
 // characters and no blank (platform::holds_blank), in upper case, that of
 // the file's name when that is teams_XXX.csv. A header whose every field is
@@ -30,13 +36,14 @@ struct check_totals {
 // every field that has them. A first line that is a team's row (its 40
 // fields, a number first) is reported as a missing header and judged as a
 // row; a later line that is a header, of any tag, is reported as a second
-// header.
+// header. A header that is none is quoted (shown_bytes), cut at 60
+// characters.
 //
 // A row must have the row's 40 fields (a row without them is reported for
 // that alone, besides its ID): an ID that is a number and passes `judge`; a
-// name; a skill, start year and end year of generation's tables, the end
-// after the start; the specialities of check_specialities; field 39 empty
-// and field 40 "x". Each fault goes to `fault` with its line, and is counted.
+// name without a control character (below 0x20 but a tab, or 0x7F); a skill, start year and end
+// year of generation's tables, the end after the start; the specialities of check_specialities;
+// field 39 empty and field 40 "x". Each fault goes to `fault` with its line, and is counted.
 class row_rules final : public field_reader::line_handler {
  public:
   // `file_name`: of it only the part after the last / or \ counts.
@@ -49,6 +56,8 @@ class row_rules final : public field_reader::line_handler {
   // A fault of the file found outside its lines (its start, its end).
   void report(std::uint64_t line, const std::string& what);
   check_totals totals() const { return totals_; }
+  // True once the file is seen to be no team file whose lines can be judged.
+  bool stopped() const { return stopped_; }
 
  private:
   void check_header(field_reader& line);
@@ -58,6 +67,7 @@ class row_rules final : public field_reader::line_handler {
   const fault_sink& fault_;
   std::string_view name_tag_;
   check_totals totals_;
+  bool stopped_ = false;
 };
 
 }  // namespace teamgen

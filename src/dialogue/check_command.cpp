@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "check/files_check.h"
 #include "output/checked_output.h"
@@ -39,6 +42,10 @@ class team_file_source final : public byte_source {
     }
     return got;
   }
+  std::optional<file_identity> identity() override { return platform::identity_of(file_); }
+  std::optional<file_identity> whole_identity() override {
+    return platform::identity_of(file_, true);
+  }
   void seek(std::uint64_t offset) override {
     errno = 0;
     if (!platform::seek_to(file_, offset)) {
@@ -52,13 +59,38 @@ class team_file_source final : public byte_source {
   bool owned_;
 };
 
-opened_team_file open_team_file(const std::string& name) {
+// What a name given to --check stands for: a file, or a pattern that
+// matched none.
+struct named_file {
+  std::string name;
+  bool matches_none = false;
+};
+
+// The separator of folders in the names the user types.
+constexpr std::string_view folder_separator = platform::backslash_separates_folders ? "\\" : "/";
+
+opened_team_file open_team_file(const named_file& named) {
+  const std::string& name = named.name;
+  if (named.matches_none) throw failure("no file matches " + in_quotes(name));
   opened_team_file opened;
   if (name == "-") {
     std::FILE* in = platform::standard_input_bytes();
     opened.source = std::make_unique<team_file_source>(in, std::string(standard_input_name), false);
     opened.read_once = true;
     return opened;
+  }
+  if (const std::optional<std::filesystem::path> path = path_of_file_name(name)) {
+    std::error_code error;
+    if (std::filesystem::is_directory(*path, error)) {
+      const bool ends_in_separator =
+          name.find_last_of(platform::backslash_separates_folders ? std::string_view("/\\")
+                                                                  : std::string_view("/")) +
+              1 ==
+          name.size();
+      throw failure("cannot open team file " + in_quotes(name) + ": " + is_a_folder +
+                    ": name its team files, e.g. " + name +
+                    (ends_in_separator ? "" : std::string(folder_separator)) + "teams_*.csv");
+    }
   }
   const opened_file file =
       open_named_file(name, {.what = "team file", .read_once_too = true, .missing_refused = true});
@@ -67,31 +99,44 @@ opened_team_file open_team_file(const std::string& name) {
   return opened;
 }
 
+// True when a file, a folder or anything else has the name `name`.
+bool something_named(const std::string& name) {
+  const std::optional<std::filesystem::path> path = path_of_file_name(name);
+  std::error_code error;
+  return path &&
+         std::filesystem::symlink_status(*path, error).type() !=
+             std::filesystem::file_type::not_found &&
+         !error;
+}
+
 std::string counted(std::uint64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 // The files the arguments name: "--" once, at their start, ends the
-// options and names no file; where the shell does not expand wildcards,
-// they are expanded here, and a pattern that matches nothing is kept as
-// the name of a file that cannot be read. No argument names every team file
+// options and names no file. A name with wildcards is expanded here where
+// the shell does not (Windows), and where no file has it as it stands (a
+// POSIX shell passes on a pattern that matches nothing): a pattern that
+// matches nothing stays, to be told so. No argument names every team file
 // of the current folder.
-std::vector<std::string> files_named(const std::vector<std::string>& arguments) {
-  std::vector<std::string> files;
+std::vector<named_file> files_named(const std::vector<std::string>& arguments) {
+  std::vector<named_file> files;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (i == 0 && argument == "--") continue;
-    if (platform::program_expands_wildcards && platform::has_wildcards(argument)) {
+    if (platform::has_wildcards(argument) &&
+        (platform::program_expands_wildcards || !something_named(argument))) {
       const std::vector<std::string> found = platform::files_matching(argument);
-      if (!found.empty()) {
-        files.insert(files.end(), found.begin(), found.end());
-        continue;
-      }
+      if (found.empty()) files.push_back({argument, true});
+      for (const std::string& name : found) files.push_back({name});
+      continue;
     }
-    files.push_back(argument);
+    files.push_back({argument});
   }
   // Only no argument, or "--" alone, names no file.
-  if (files.empty()) return platform::files_matching("teams_*.csv");
+  if (files.empty()) {
+    for (const std::string& name : platform::files_matching("teams_*.csv")) files.push_back({name});
+  }
   return files;
 }
 
@@ -104,14 +149,14 @@ struct output_failed {
 }  // namespace
 
 int run_check(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  const std::vector<std::string> files = files_named(arguments);
+  const std::vector<named_file> files = files_named(arguments);
   if (files.empty()) {
     err << "teamgen: --check: no teams_*.csv in this folder" << std::endl;
     return 2;
   }
-  std::vector<std::string> shown(files);
-  for (std::string& name : shown) {
-    if (name == "-") name = standard_input_name;
+  std::vector<std::string> shown;
+  for (const named_file& file : files) {
+    shown.push_back(file.name == "-" ? std::string(standard_input_name) : file.name);
   }
   checked_output console(out, "to standard output");
   // Written out in batches, not held for a whole file of faults.
@@ -155,6 +200,14 @@ int run_check(const std::vector<std::string>& arguments, std::ostream& out, std:
     // A reader that has read enough (| head) ends the check without a word.
     if (!stop.gone) err << "teamgen: " << stop.diagnostic << std::endl;
     return stop.gone && faults_found > 0 ? 1 : 2;
+  } catch (const failure& stop) {
+    // A file that changed while it was checked: what was found holds for no version of it.
+    try {
+      put_out(true);
+    } catch (const output_failed&) {
+    }
+    err << "teamgen: " << stop.what() << std::endl;
+    return 2;
   }
   if (all.files_unreadable > 0) return 2;
   return all.faults > 0 ? 1 : 0;

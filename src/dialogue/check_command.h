@@ -13,14 +13,19 @@ namespace teamgen {
 // "FILE:LINE: what", then the line "N faults in R rows of F files", and
 // "; U files could not be read" when some could not. "-" is standard input,
 // named "(standard input)"; a first "--" ends the options; no file is every
-// teams_*.csv of the current folder, in name order; on Windows the
-// arguments' wildcards are expanded. A file that cannot be opened or read is
-// said on `err` and the others are checked all the same. Returns the exit
+// teams_*.csv of the current folder, in name order. The arguments'
+// wildcards are expanded on Windows, and elsewhere where no file has the
+// name as it stands (a shell passes on a pattern that matches nothing), in
+// the folders' parts too; a pattern that matches nothing is said as such
+// ("no file matches"), a folder with a hint to name its team files. A file
+// named twice, or under two names, is read once. A file that cannot be
+// opened or read is said on `err` and the others are checked all the same;
+// one that changes while it is checked stops the check. Returns the exit
 // status: 0 when every file was read and is clean, 1 when a fault was found
-// in the files read, 2 when a file could not be read, there was none to
-// check, or standard output could not be written. A reader of standard
-// output that goes away (| head) ends the check without a word, with 1 when
-// a fault had been found.
+// in the files read, 2 when a file could not be read or changed, there was
+// none to check, or standard output could not be written. A reader of
+// standard output that goes away (| head) ends the check without a word,
+// with 1 when a fault had been found.
 int run_check(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
 
 }  // namespace teamgen

@@ -119,8 +119,28 @@ std::optional<file_identity> disk_names_folder::identity_of(const std::string& n
   return identity;
 }
 
+bool is_windows_device_name(std::string_view name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  base = base.substr(0, base.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string upper(base);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+      upper == "CONOUT$") {
+    return true;
+  }
+  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+         upper[3] >= '0' && upper[3] <= '9';
+}
+
 opened_file open_named_file(const std::string& name, const file_opening& how) {
   const std::string what(how.what);
+  if (platform::backslash_separates_folders && is_windows_device_name(name)) {
+    throw failure("cannot read " + what + " \"" + name + "\": not a regular file");
+  }
   const std::string cannot_open = "cannot open " + what + " \"" + name + "\"";
   const std::optional<std::filesystem::path> path = path_of_file_name(name);
   if (!path) {

@@ -112,9 +112,16 @@ struct file_opening {
   bool missing_refused = false;
 };
 
+// True when the last part of `name` (after its last / or \\) is one of
+// Windows' device names (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9,
+// CONIN$, CONOUT$), in any case, before any extension, blanks or dots:
+// Windows opens the device under such a name in any folder.
+bool is_windows_device_name(std::string_view name);
+
 // Opens the file named `name` as the user gave it, relative to the current
 // folder, for reading, unbuffered (reads go straight into the reader's
-// block), without ever waiting on the opening. Throws `failure` naming each
+// block), without ever waiting on the opening; on Windows a device name
+// (is_windows_device_name) is not a regular file. Throws `failure` naming each
 // refusal ("cannot open WHAT "NAME": it is a folder", and the like; a file
 // that another program holds throws file_in_use).
 opened_file open_named_file(const std::string& name, const file_opening& how);

@@ -127,5 +127,17 @@ TEST_F(DiskNamesFolder, AFileThatAnotherProgramHoldsStopsTheRun) {
 }
 #endif
 
+TEST(WindowsDeviceName, IsTheNameAloneInAnyCaseFolderOrExtension) {
+  for (const char* device :
+       {"CON", "con", "con.txt", "CON .csv", "nul.", "Aux", "PRN", "COM1", "com9.csv", "LPT1",
+        "lpt0", "CONIN$", "conout$", "sub/NUL", "C:\\mods\\con.txt"}) {
+    EXPECT_TRUE(is_windows_device_name(device)) << device;
+  }
+  for (const char* file : {"CONS", "icon", "con_GER.csv", "COM10", "COMA", "LPT", "nul/teams.csv",
+                           "teams_CON.csv", ""}) {
+    EXPECT_FALSE(is_windows_device_name(file)) << file;
+  }
+}
+
 }  // namespace
 }  // namespace teamgen

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include "platform/names_folder.h"
 #include "platform/unicode.h"
@@ -55,19 +58,70 @@ bool matches_wildcards(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+namespace {
+
+// The names (UTF-8) of the folders in the folder at `folder`, in no order;
+// empty when it cannot be read.
+std::vector<std::string> folder_names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::error_code kind;
+    if (!entry->is_directory(kind) || kind) continue;
+    const std::u8string name = entry->path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
+  }
+  return names;
+}
+
+// The folders that `folder`, a pattern's part up to its last separator
+// (with it), names: each part between separators that holds wildcards
+// matched against the folders there, the others kept as written.
+std::vector<std::string> folders_matching(std::string_view folder) {
+  const std::string_view separators = backslash_separates_folders ? "/\\" : "/";
+  std::vector<std::string> found{std::string()};
+  for (std::size_t at = 0; at < folder.size();) {
+    const std::size_t end = folder.find_first_of(separators, at);
+    const std::string_view part = folder.substr(at, end - at);
+    const std::string_view separator = folder.substr(end, 1);
+    at = end + 1;
+    std::vector<std::string> next;
+    for (const std::string& before : found) {
+      if (!has_wildcards(part)) {
+        next.push_back(before + std::string(part) + std::string(separator));
+        continue;
+      }
+      const std::optional<std::filesystem::path> path =
+          before.empty() ? std::optional<std::filesystem::path>(".") : path_of_file_name(before);
+      if (!path) continue;
+      for (const std::string& name : folder_names_in(*path)) {
+        if (matches_wildcards(part, name) && (name != "." && name != "..")) {
+          next.push_back(before + name + std::string(separator));
+        }
+      }
+    }
+    found = std::move(next);
+  }
+  return found;
+}
+
+}  // namespace
+
 std::vector<std::string> files_matching(std::string_view pattern) {
   const std::size_t slash =
       pattern.find_last_of(backslash_separates_folders ? std::string_view("/\\") : "/");
-  const std::string_view folder =
+  const std::string_view folder_part =
       slash == std::string_view::npos ? std::string_view() : pattern.substr(0, slash + 1);
-  const std::string_view last = pattern.substr(folder.size());
+  const std::string_view last = pattern.substr(folder_part.size());
   std::vector<std::string> found;
-  const std::optional<std::filesystem::path> path = folder.empty()
-                                                        ? std::optional<std::filesystem::path>(".")
-                                                        : path_of_file_name(std::string(folder));
-  if (!path) return found;
-  for (const std::string& name : file_names_in(*path)) {
-    if (matches_wildcards(last, name)) found.push_back(std::string(folder) + name);
+  for (const std::string& folder : folders_matching(folder_part)) {
+    const std::optional<std::filesystem::path> path =
+        folder.empty() ? std::optional<std::filesystem::path>(".") : path_of_file_name(folder);
+    if (!path) continue;
+    for (const std::string& name : file_names_in(*path)) {
+      if (matches_wildcards(last, name)) found.push_back(folder + name);
+    }
   }
   std::sort(found.begin(), found.end());
   return found;

@@ -25,9 +25,11 @@ bool matches_wildcards(std::string_view pattern, std::string_view name);
 
 // The files, not folders, that `pattern` names: its last part (after the last
 // / or, on Windows, \) is matched against the names of the files in the
-// folder its first part names (the current folder when there is none), and
-// each name found is given after that first part as it was written. Sorted;
-// empty when none matches or the folder cannot be read.
+// folders its first part names (the current folder when there is none): a
+// part of it between separators that holds wildcards against the folders
+// there, the others as written. Each name found is given as the pattern
+// wrote the parts without wildcards. Sorted; empty when none matches or no
+// folder can be read.
 std::vector<std::string> files_matching(std::string_view pattern);
 
 }  // namespace teamgen::platform

@@ -58,6 +58,22 @@ TEST(FilesMatching, FilesOfTheFolderSortedAndNamedAsTheFolderWasWritten) {
   EXPECT_EQ(files_matching(at + "sub/*"), std::vector<std::string>{at + "sub/teams_ITA.csv"});
   EXPECT_EQ(files_matching(at + "*.none"), std::vector<std::string>{});
   EXPECT_EQ(files_matching(at + "nowhere/*"), std::vector<std::string>{});
+  // Wildcards in the folders' parts match folders.
+  std::filesystem::create_directories(folder.path() / "mods" / "east");
+  std::filesystem::create_directories(folder.path() / "mods" / "west");
+  folder.write("mods/east/teams_RUS.csv", "x");
+  folder.write("mods/west/teams_FRA.csv", "x");
+  folder.write("mods/west/teams_ITA.csv", "x");
+  folder.write("mods/teams_X.csv", "x");
+  EXPECT_EQ(
+      files_matching(at + "mods/*/teams_*.csv"),
+      (std::vector<std::string>{at + "mods/east/teams_RUS.csv", at + "mods/west/teams_FRA.csv",
+                                at + "mods/west/teams_ITA.csv"}));
+  EXPECT_EQ(files_matching(at + "m?ds/w*/*_ITA.csv"),
+            std::vector<std::string>{at + "mods/west/teams_ITA.csv"});
+  EXPECT_EQ(files_matching(at + "*/teams_ITA.csv"),
+            std::vector<std::string>{at + "sub/teams_ITA.csv"});
+  EXPECT_EQ(files_matching(at + "x*/teams_*.csv"), std::vector<std::string>{});
 }
 
 }  // namespace
