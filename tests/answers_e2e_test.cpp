@@ -158,7 +158,7 @@ TEST(AnswersAsOptions, EachRefusedValueIsAUsageErrorAndNothingIsWritten) {
       {answers("\x1B[7mREV", "names.txt", "N_T=1", "1"), "--tag: \"\\x1B[7mREV\": Invalid tag"},
       {answers("GER", "\x1B]0;title\a", "N_T=1", "1"),
        "--names: \"\\x1B]0;title\\x07\": No such file"},
-      {answers("GER", "a\\b\xE9.txt", "N_T=1", "1"), "--names: \"a\\b\\xE9.txt\": No such file"},
+      {answers("GER", "a\\b\x01.txt", "N_T=1", "1"), "--names: \"a\\b\\x01.txt\": No such file"},
       // Every tag's IDs must fit, not the last tag's alone.
       {answers("GER,ENG", "names.txt", "N_T=2", "2147483645"),
        "--first-id: \"2147483645\": The last team's ID would be above 2147483647"},
