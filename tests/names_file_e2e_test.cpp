@@ -337,14 +337,14 @@ TEST(NamesFile, ALongLineIsCutBetweenCharacters) {
   for (int i = 0; i < 30; ++i) ships += ship;
   scratch_folder folder;
   folder.write("names.txt", "N_T ab" + ships + "\r\nN_T Harwick\r\n");
-  const run_result r = run_teamgen(folder, {.input = "GER\nnames.txt\n2 0 0 0 0 0 0 0 0 0\n1\n",
-                                            .arguments = {"--seed", "3"}});
+  const run_result r = run_teamgen(
+      folder, {.input = "GER\nnames.txt\n2 0 0 0 0 0 0 0 0 0\n1\n", .arguments = {"--seed", "3"}});
   EXPECT_EQ(r.exit_status, 0) << r.err;
   std::string cut = "ab";
   for (int i = 0; i < 23; ++i) cut += ship;  // 6 + 92 bytes: the 24th ship would pass byte 100
   EXPECT_NE(r.out.find(console_text("Note: line 1 of that file is longer than 100 bytes: its name "
-                                    "is cut to \"" + cut +
-                                    "\", and the rest is read as a line of its own.\n")),
+                                    "is cut to \"" +
+                                    cut + "\", and the rest is read as a line of its own.\n")),
             std::string::npos)
       << r.out;
   EXPECT_EQ(row_names(folder.read("teams_GER.csv")), (std::vector<std::string>{cut, "Harwick"}));

@@ -68,7 +68,8 @@ std::vector<notes_case> notes_cases() {
       // A letter of another script after the code, a code after a tab, a
       // line cut between two characters for its length.
       {"IND\xC3\xA9toile Werft\n\tCOM Lattice\nIND " + std::string(95, 'k') +
-           "\xF0\x9F\x9A\xA2rest\nIND\xE9" "cole\n"
+           "\xF0\x9F\x9A\xA2rest\nIND\xE9"
+           "cole\n"
            "IND Alder\nCOM Kessel\nCOM Lattice Labs\nROC Skyhook\nROC Apogee\n",
        {"line 1 of that file reads as the IND name \"toile Werft\"" + heading_advice,
         "line 2 of that file has blanks or tabs before the code COM, and so gives no team: begin "
@@ -82,7 +83,8 @@ std::vector<notes_case> notes_cases() {
             "\", and the rest is read as a line of its own",
         "names.txt: 1 more line is like these"}},
       // An ANSI name is quoted with its bytes escaped, never raw.
-      {"IND\xE9" "cole Sup\xE9rieure\nIND Krupstahl Works\nIND Alder Forge\nCOM Lattice Labs\n"
+      {"IND\xE9"
+       "cole Sup\xE9rieure\nIND Krupstahl Works\nIND Alder Forge\nCOM Lattice Labs\n"
        "COM Kessel\nROC Skyhook Group\nROC Apogee\n",
        {"line 1 of that file reads as the IND name \"cole Sup\\xE9rieure\"" + heading_advice},
        {"names.txt:1: reads as the IND name \"cole Sup\\xE9rieure\""}},

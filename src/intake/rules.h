@@ -23,25 +23,25 @@ namespace teamgen {
 
 // Which rule an answer breaks.
 enum class refusal_kind {
-  unusable_tag,                 // not three characters that can stand in a file name
-  tag_with_blank,               // a tag that holds a blank (see holds_blank)
-  tag_with_invisible_character, // a tag that holds a format character (see is_format_character)
-  no_names_file,                // no file under the name typed (or, on the page, none picked)
-  utf16_names_file,             // the names file is UTF-16 text
-  names_file_is_team_file,      // the names file is the team file the run writes (`tag`'s)
-  name_with_semicolon,          // a name on each of `lines` of the names file holds ";"
-  name_with_control_character,  // a name on each of `lines` holds the control character `control`
-  cr_line_ends,                 // the names file's lines end in a carriage return alone
-  cr_cr_lf_line_ends,           // the names file's lines end in CR CR LF
-  not_a_number,                 // a count or first ID that the number reader refuses
-  number_too_large,             // a number given whole, above the signed 32-bit range
-  number_too_small,             // a number given whole, below it
-  not_one_number,               // a form field that holds a number and more after it
-  too_few_names,                // a count above the names its category has in the file
-  last_id_too_high,             // the last team's ID would be above the 32-bit range
-  unusable_seed,                // a seed that is not a whole number from 0 to 2^64-1
-  no_coded_lines,               // a names file of which no line carries one of the ten codes
-  no_teams_asked,               // on the page: no count above 0, so the run would make nothing
+  unusable_tag,                  // not three characters that can stand in a file name
+  tag_with_blank,                // a tag that holds a blank (see holds_blank)
+  tag_with_invisible_character,  // a tag that holds a format character (see is_format_character)
+  no_names_file,                 // no file under the name typed (or, on the page, none picked)
+  utf16_names_file,              // the names file is UTF-16 text
+  names_file_is_team_file,       // the names file is the team file the run writes (`tag`'s)
+  name_with_semicolon,           // a name on each of `lines` of the names file holds ";"
+  name_with_control_character,   // a name on each of `lines` holds the control character `control`
+  cr_line_ends,                  // the names file's lines end in a carriage return alone
+  cr_cr_lf_line_ends,            // the names file's lines end in CR CR LF
+  not_a_number,                  // a count or first ID that the number reader refuses
+  number_too_large,              // a number given whole, above the signed 32-bit range
+  number_too_small,              // a number given whole, below it
+  not_one_number,                // a form field that holds a number and more after it
+  too_few_names,                 // a count above the names its category has in the file
+  last_id_too_high,              // the last team's ID would be above the 32-bit range
+  unusable_seed,                 // a seed that is not a whole number from 0 to 2^64-1
+  no_coded_lines,                // a names file of which no line carries one of the ten codes
+  no_teams_asked,                // on the page: no count above 0, so the run would make nothing
   // Only a command line can give these: several answers in one value.
   tag_given_twice,       // `tag` stands twice in one list of tags
   not_a_teams_item,      // an item of a list of counts that is not CODE=N
@@ -58,10 +58,10 @@ struct refusal {
   // from 1, and how many more there are.
   std::vector<std::uint64_t> lines{};
   std::uint64_t more_lines = 0;
-  char control = 0;                // with name_with_control_character: which
-  std::array<char, 3> tag{};       // with names_file_is_team_file, tag_given_twice: the tag
-  std::size_t category = 0;        // with category_given_twice: its place in category order
-  std::int32_t number_read = 0;    // with not_one_number: the number the field begins with
+  char control = 0;              // with name_with_control_character: which
+  std::array<char, 3> tag{};     // with names_file_is_team_file, tag_given_twice: the tag
+  std::size_t category = 0;      // with category_given_twice: its place in category order
+  std::int32_t number_read = 0;  // with not_one_number: the number the field begins with
   friend bool operator==(const refusal&, const refusal&) = default;
 };
 

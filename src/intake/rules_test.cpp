@@ -85,13 +85,13 @@ TEST(RuleBook, TagsGivenWholeNameTheirBlanksAndInvisibleCharacters) {
   const whole_case cases[] = {
       {"GER ", tag_with_blank, true},
       {" GER", tag_with_blank, false},
-      {"GER\xC2\xA0", tag_with_blank, true},          // a no-break space
-      {"G\xE2\x80\x89R", tag_with_blank, false},       // a thin space
+      {"GER\xC2\xA0", tag_with_blank, true},      // a no-break space
+      {"G\xE2\x80\x89R", tag_with_blank, false},  // a thin space
       {"GERMANY EAST", tag_with_blank, true},
-      {"\xE2\x80\xAE", tag_with_invisible_character, false},   // right-to-left override
-      {"\xE2\x81\xA0GE", tag_with_invisible_character, false}, // word joiner
+      {"\xE2\x80\xAE", tag_with_invisible_character, false},    // right-to-left override
+      {"\xE2\x81\xA0GE", tag_with_invisible_character, false},  // word joiner
       {"\xC2\xADG", tag_with_invisible_character, false},       // soft hyphen
-      {"GE\xE2\x80\x8E", tag_with_invisible_character, false}, // left-to-right mark
+      {"GE\xE2\x80\x8E", tag_with_invisible_character, false},  // left-to-right mark
       {"GER\xE2\x80\xAA", tag_with_invisible_character, true},
       {"G\xE2\x80\xAD", tag_with_invisible_character, false},
       {"\xE2\x81\xA4GE", tag_with_invisible_character, false},
@@ -256,8 +256,9 @@ TEST(RuleBook, NamesFileIsNotTheTeamFileAndHoldsWholeNames) {
 
   using kind = names_file_fault::kind;
   EXPECT_EQ(check_names_file_names({}), std::nullopt);
-  EXPECT_EQ(check_names_file_names({.what = kind::semicolon, .lines = {4, 7, 9}, .more_lines = 47}),
-            (refusal{.kind = refusal_kind::name_with_semicolon, .lines = {4, 7, 9}, .more_lines = 47}));
+  EXPECT_EQ(
+      check_names_file_names({.what = kind::semicolon, .lines = {4, 7, 9}, .more_lines = 47}),
+      (refusal{.kind = refusal_kind::name_with_semicolon, .lines = {4, 7, 9}, .more_lines = 47}));
   EXPECT_EQ(check_names_file_names(
                 {.what = kind::control_character, .lines = {9}, .more_lines = 0, .control = '\r'}),
             (refusal{.kind = refusal_kind::name_with_control_character,
@@ -420,7 +421,8 @@ TEST(RuleBook, Messages) {
       {{.kind = name_with_control_character, .lines = {5}, .more_lines = 0, .control = '\x02'},
        "Line 5 of that file has a name with a control character (\\x02): mend it, and try again: "},
       {{.kind = cr_cr_lf_line_ends},
-       "That file's lines end in CR CR LF: save it with Windows or Unix line ends, and try again: "},
+       "That file's lines end in CR CR LF: save it with Windows or Unix line ends, and try "
+       "again: "},
   };
   for (const lines_case& c : lines) {
     EXPECT_EQ(console_message(c.refused), c.console);
@@ -449,8 +451,8 @@ TEST(RuleBook, Messages) {
   };
   const reason_case reasons[] = {
       {tag_with_blank, "Invalid tag, try again: ", "A tag holds no blanks"},
-      {tag_with_invisible_character, "Invalid tag, try again: ",
-       "A tag holds an invisible character"},
+      {tag_with_invisible_character,
+       "Invalid tag, try again: ", "A tag holds an invisible character"},
       {number_too_large,
        "That's not a number, is it? Try again: ", "Too large: at most 2147483647"},
       {number_too_small,

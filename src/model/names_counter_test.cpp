@@ -17,8 +17,8 @@ namespace {
 
 using kind = names_file_fault::kind;
 
-names_file_fault fault_on(kind what, std::vector<std::uint64_t> lines,
-                          std::uint64_t more_lines = 0, char control = 0) {
+names_file_fault fault_on(kind what, std::vector<std::uint64_t> lines, std::uint64_t more_lines = 0,
+                          char control = 0) {
   return {.what = what, .lines = std::move(lines), .more_lines = more_lines, .control = control};
 }
 
@@ -100,13 +100,15 @@ TEST(CountNames, CutsLongLinesBetweenCharactersAndNotesThem) {
     EXPECT_EQ(counted.notes[0].what, names_file_note::kind::cut);
     EXPECT_EQ(counted.notes[0].line, 2U);
     EXPECT_EQ(counted.notes[0].name, c.line.substr(4, c.first_piece - 4));
-    EXPECT_TRUE(platform::is_utf8(counted.notes[0].name) || c.line.find('\xE9') != std::string::npos);
+    EXPECT_TRUE(platform::is_utf8(counted.notes[0].name) ||
+                c.line.find('\xE9') != std::string::npos);
     EXPECT_EQ(counted.fault, names_file_fault{});
   }
   // A line of exactly 100 bytes, with its CR LF, is whole; a long line of no
   // code is no note.
   memory_names_folder folder;
-  folder.files["names.txt"] = "N_T " + std::string(96, 'a') + "\r\n# " + std::string(200, '-') + "\n";
+  folder.files["names.txt"] =
+      "N_T " + std::string(96, 'a') + "\r\n# " + std::string(200, '-') + "\n";
   names_source source;
   EXPECT_TRUE(count_names(*folder.open("names.txt"), source).notes.empty());
 }
@@ -125,16 +127,16 @@ TEST(CountNames, NotesLettersOfAnyScriptAfterTheCodeAndIndentedCodes) {
       {"N_T\xC3\xA9toile Werft", note_kind::reads_as_name, "toile Werft"},
       {"L_T\xD0\xA3\xD1\x80\xD0\xB0\xD0\xBB", note_kind::reads_as_name, "\xD1\x80\xD0\xB0\xD0\xBB"},
       {"N_T\xE6\x9D\xB1\xE4\xBA\xAC", note_kind::reads_as_name, "\xE4\xBA\xAC"},  // CJK
-      {"N_T\xE9toile", note_kind::reads_as_name, "toile"},                       // ANSI
+      {"N_T\xE9toile", note_kind::reads_as_name, "toile"},                        // ANSI
       {"N_T\xEF\xBC\x91x", note_kind::reads_as_name, "x"},  // a full-width digit
       {"N_TEtoile Werft", note_kind::reads_as_name, "toile Werft"},
       {"  N_T Harwick", note_kind::indented, ""},
       {"\tN_T Harwick", note_kind::indented, ""},
       {" \t n_t", note_kind::indented, ""},
       // Separators that are no letter: no note.
-      {"N_T\xE2\x80\x93Harwick", std::nullopt, ""},  // an en dash
-      {"N_T\xC2\xA0Harwick", std::nullopt, ""},      // a no-break space
-      {"N_T\xC2\xB7Harwick", std::nullopt, ""},      // a middle dot
+      {"N_T\xE2\x80\x93Harwick", std::nullopt, ""},      // an en dash
+      {"N_T\xC2\xA0Harwick", std::nullopt, ""},          // a no-break space
+      {"N_T\xC2\xB7Harwick", std::nullopt, ""},          // a middle dot
       {"N_T\xF0\x9F\x9A\xA2Harwick", std::nullopt, ""},  // an emoji
       {"N_T-Harwick", std::nullopt, ""},
       {"  # N_T not a team", std::nullopt, ""},

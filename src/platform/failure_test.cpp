@@ -26,10 +26,10 @@ TEST(ShownText, EscapesEveryByteThatIsNoPrintableUtf8) {
       {"a\0b"s, "a\\x00b"},
       {"tab\there\r\n", "tab\\x09here\\x0D\\x0A"},
       {"\x7F", "\\x7F"},
-      {"\xC2\x9B", "\\xC2\\x9B"},                // a C1 control: a terminal's CSI
+      {"\xC2\x9B", "\\xC2\\x9B"},                 // a C1 control: a terminal's CSI
       {"\xE2\x80\xAEGER", "\\xE2\\x80\\xAEGER"},  // a right-to-left override
       {"\xEF\xBB\xBFx", "\\xEF\\xBB\\xBFx"},
-      {"\xC3", "\\xC3"},  // a character cut short
+      {"\xC3", "\\xC3"},                    // a character cut short
       {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a surrogate
   };
   for (const shown_case& c : cases) {

@@ -164,8 +164,8 @@ TEST(FormatCharacters, AreToldFromEveryOtherCharacter) {
                         0x2064u, 0x2066u, 0x2069u, 0xFEFFu, 0xE0001u}) {
     EXPECT_TRUE(is_format_character(code)) << std::hex << static_cast<std::uint32_t>(code);
   }
-  for (char32_t code : {0x0041u, 0x00A0u, 0x00ACu, 0x00AEu, 0x2010u, 0x2065u, 0x202Fu, 0xFFFDu,
-                        0x1F6A2u}) {
+  for (char32_t code :
+       {0x0041u, 0x00A0u, 0x00ACu, 0x00AEu, 0x2010u, 0x2065u, 0x202Fu, 0xFFFDu, 0x1F6A2u}) {
     EXPECT_FALSE(is_format_character(code)) << std::hex << static_cast<std::uint32_t>(code);
   }
   EXPECT_TRUE(holds_format_character("GE\xE2\x80\x8E"));
@@ -176,14 +176,14 @@ TEST(FormatCharacters, AreToldFromEveryOtherCharacter) {
 // Letters and digits of any script, and not the separators a names file may
 // put after a code.
 TEST(LetterOrDigit, TakesEveryScriptAndNoPunctuationSymbolOrSpace) {
-  for (char32_t code : {U'a', U'Z', U'7', U'\u00E9', U'\u00DF', U'\u0423', U'\u03A9', U'\u05D0',
-                        U'\u0627', U'\u0915', U'\u0E01', U'\u4EAC', U'\u3042', U'\uAC00', U'\uFF11',
-                        U'\u0661', U'\u00AA'}) {
+  for (char32_t code :
+       {U'a', U'Z', U'7', U'\u00E9', U'\u00DF', U'\u0423', U'\u03A9', U'\u05D0', U'\u0627',
+        U'\u0915', U'\u0E01', U'\u4EAC', U'\u3042', U'\uAC00', U'\uFF11', U'\u0661', U'\u00AA'}) {
     EXPECT_TRUE(is_letter_or_digit(code)) << std::hex << static_cast<std::uint32_t>(code);
   }
-  for (char32_t code : {U' ', U'-', U'_', U';', U'\u00A0', U'\u00B7', U'\u00D7', U'\u2013',
-                        U'\u2014', U'\u2022', U'\u20AC', U'\u3000', U'\u3001', U'\uFF0C',
-                        U'\U0001F6A2', U'\u0301', U'\u0085'}) {
+  for (char32_t code :
+       {U' ', U'-', U'_', U';', U'\u00A0', U'\u00B7', U'\u00D7', U'\u2013', U'\u2014', U'\u2022',
+        U'\u20AC', U'\u3000', U'\u3001', U'\uFF0C', U'\U0001F6A2', U'\u0301', U'\u0085'}) {
     EXPECT_FALSE(is_letter_or_digit(code)) << std::hex << static_cast<std::uint32_t>(code);
   }
 }
