@@ -20,6 +20,7 @@
 #include "model/names_counter.h"
 #include "model/names_file.h"
 #include "model/records.h"
+#include "platform/unicode.h"
 #include "testing/require.h"
 
 namespace {
@@ -51,25 +52,37 @@ class chopped_file final : public teamgen::byte_source {
   std::uint32_t state_;
 };
 
+// Where a piece of `line`, longer than 100 bytes, ends: at byte 100, or
+// before the whole UTF-8 character that byte 100 would cut.
+std::size_t reference_piece(std::string_view line) {
+  for (std::size_t at = 97; at < 100; ++at) {
+    if (teamgen::platform::utf8_character_length(line.substr(at)) > 100 - at) return at;
+  }
+  return 100;
+}
+
 // A byte-order mark at the start is no part of the first line, lines end at
 // LF, a CR just before it belongs to the line end, a last line without LF
-// counts, and a longer line is cut into pieces of 100.
+// counts, and a longer line is cut into pieces of at most 100 bytes, between
+// characters. (A CR LF's CR counts to the line's length for the pieces, and
+// an empty rest of a line cut is no line.)
 std::vector<std::string_view> reference_lines(std::string_view file) {
   std::vector<std::string_view> lines;
   if (file.starts_with("\xEF\xBB\xBF")) file.remove_prefix(3);
   while (!file.empty()) {
     const std::size_t feed = file.find('\n');
     std::string_view line = file.substr(0, feed);
-    if (feed != std::string_view::npos) {
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      file.remove_prefix(feed + 1);
-    } else {
-      file = {};
+    const bool fed = feed != std::string_view::npos;
+    file = fed ? file.substr(feed + 1) : std::string_view{};
+    bool cut = false;
+    while (line.size() > 100) {
+      const std::size_t piece = reference_piece(line);
+      lines.push_back(line.substr(0, piece));
+      line.remove_prefix(piece);
+      cut = true;
     }
-    if (line.empty()) lines.push_back(line);
-    for (; !line.empty(); line.remove_prefix(std::min<std::size_t>(100, line.size()))) {
-      lines.push_back(line.substr(0, 100));
-    }
+    if (fed && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() || !cut) lines.push_back(line);
   }
   return lines;
 }

@@ -192,8 +192,9 @@ TEST(NamesFile, TheTeamFileIsToldFromTheNamesFileAgainOnceItIsHeld) {
 TEST(NamesFile, NamesThatWouldBreakTheirRowsAreRefusedWithTheirLine) {
   const std::string semicolon =
       " of that file has a name with \";\", which would split its row: mend it, and try again: ";
-  const std::string control =
-      " of that file has a name with a control character: mend it, and try again: ";
+  const auto control = [](const std::string& which) {
+    return " of that file has a name with " + which + ": mend it, and try again: ";
+  };
   const std::string cr_alone =
       "That file's lines end in CR alone: save it with Windows or Unix line ends, and try again: ";
   struct fault_case {
@@ -202,15 +203,30 @@ TEST(NamesFile, NamesThatWouldBreakTheirRowsAreRefusedWithTheirLine) {
     std::string message;
   };
   const std::string long_line = "A_T " + std::string(96, 'a') + "N_D Doctrine; School";
+  std::string spreadsheet_export = "# exported\r\n";
+  for (int i = 0; i < 50; ++i) spreadsheet_export += "N_T;Yard " + std::to_string(i) + ";\r\n";
   const fault_case cases[] = {
       {"a semicolon", "N_T Alpha\nN_T Be;ta\n", "Line 2" + semicolon},
       {"a control character, CR LF lines", "# yards\r\nN_T Alpha\r\nA_T Air\x01 Works\r\n",
-       "Line 3" + control},
-      {"a NUL", "N_T Nul\0Works\n"s, "Line 1" + control},
-      {"a DEL", "\xEF\xBB\xBFN_T Alpha\nL_T x\x7F\n", "Line 2" + control},
-      {"a carriage return inside a line", "N_T Alpha\rBeta\nN_T Gamma\n", "Line 1" + control},
+       "Line 3" + control("a control character (\\x01)")},
+      {"a NUL", "N_T Nul\0Works\n"s, "Line 1" + control("a NUL byte")},
+      {"a DEL", "\xEF\xBB\xBFN_T Alpha\nL_T x\x7F\n", "Line 2" + control("a delete (DEL)")},
+      {"a carriage return inside a line", "N_T Alpha\rBeta\nN_T Gamma\n",
+       "Line 1" + control("a carriage return (CR)")},
+      {"an escape", "N_T \x1B[7mAlpha\n", "Line 1" + control("an escape (ESC)")},
       {"both in one line: the semicolon is told", "N_T A\x01;B\n", "Line 1" + semicolon},
-      {"the first faulty line in file order", "N_T A\n\nN_D B\x02\nCOM C;D\n", "Line 3" + control},
+      {"the first faulty line in file order", "N_T A\n\nN_D B\x02\nCOM C;D\n",
+       "Line 3" + control("a control character (\\x02)")},
+      {"up to three lines with that fault, and how many more", spreadsheet_export,
+       "Lines 2, 3 and 4 of that file (and 47 more) have a name with \";\", which would split its "
+       "row: mend them, and try again: "},
+      {"two lines", "N_T A;\nN_T B\nN_T C;\n",
+       "Lines 1 and 3 of that file have a name with \";\", which would split its row: mend them, "
+       "and try again: "},
+      {"lines ending in CR CR LF, as an editor's double conversion leaves them",
+       "N_T Alpha\r\r\nN_T Beta\r\r\n",
+       "That file's lines end in CR CR LF: save it with Windows or Unix line ends, and try "
+       "again: "},
       {"a piece of a long line counts by its line", "# notes\n" + long_line + "\n",
        "Line 2" + semicolon},
       {"lines ending in CR alone", "N_T Alpha\rN_T Beta\rL_T Gamma\r", cr_alone},
@@ -310,6 +326,28 @@ TEST(NamesFile, ASeparatorOfOneUtf8CharacterOrOneOtherByte) {
   EXPECT_EQ(row_names(folder.read("teams_GER.csv")),
             (std::vector<std::string>{"Harwick Naval Yards", "Ostmere Shipbuilding", "Brandt Werft",
                                       "Keel & Co", "(Broken", "\x82 Cut"}));
+}
+
+// A line longer than 100 bytes is cut between two characters, so the team
+// file holds whole UTF-8; its rest is a line of its own, here a name of its
+// own code.
+TEST(NamesFile, ALongLineIsCutBetweenCharacters) {
+  const std::string ship = "\xF0\x9F\x9A\xA2";
+  std::string ships;
+  for (int i = 0; i < 30; ++i) ships += ship;
+  scratch_folder folder;
+  folder.write("names.txt", "N_T ab" + ships + "\r\nN_T Harwick\r\n");
+  const run_result r = run_teamgen(
+      folder, {.input = "GER\nnames.txt\n2 0 0 0 0 0 0 0 0 0\n1\n", .arguments = {"--seed", "3"}});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  std::string cut = "ab";
+  for (int i = 0; i < 23; ++i) cut += ship;  // 6 + 92 bytes: the 24th ship would pass byte 100
+  EXPECT_NE(r.out.find(console_text("Note: line 1 of that file is longer than 100 bytes: its name "
+                                    "is cut to \"" +
+                                    cut + "\", and the rest is read as a line of its own.\n")),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(row_names(folder.read("teams_GER.csv")), (std::vector<std::string>{cut, "Harwick"}));
 }
 
 #ifndef TEAMGEN_SANITIZED

@@ -65,6 +65,29 @@ std::vector<notes_case> notes_cases() {
         "1 more line of that file is like these."},
        {"names.txt:1: gives a IND team with no name", "names.txt:2: gives a IND team with no name",
         "names.txt:5: gives a IND team with no name", "names.txt: 1 more line is like these"}},
+      // A letter of another script after the code, a code after a tab, a
+      // line cut between two characters for its length.
+      {"IND\xC3\xA9toile Werft\n\tCOM Lattice\nIND " + std::string(95, 'k') +
+           "\xF0\x9F\x9A\xA2rest\nIND\xE9"
+           "cole\n"
+           "IND Alder\nCOM Kessel\nCOM Lattice Labs\nROC Skyhook\nROC Apogee\n",
+       {"line 1 of that file reads as the IND name \"toile Werft\"" + heading_advice,
+        "line 2 of that file has blanks or tabs before the code COM, and so gives no team: begin "
+        "the line with its code.",
+        "line 3 of that file is longer than 100 bytes: its name is cut to \"" +
+            std::string(95, 'k') + "\", and the rest is read as a line of its own.",
+        "1 more line of that file is like these."},
+       {"names.txt:1: reads as the IND name \"toile Werft\"",
+        "names.txt:2: has blanks or tabs before the code COM, and so gives no team",
+        "names.txt:3: is longer than 100 bytes: its name is cut to \"" + std::string(95, 'k') +
+            "\", and the rest is read as a line of its own",
+        "names.txt: 1 more line is like these"}},
+      // An ANSI name is quoted with its bytes escaped, never raw.
+      {"IND\xE9"
+       "cole Sup\xE9rieure\nIND Krupstahl Works\nIND Alder Forge\nCOM Lattice Labs\n"
+       "COM Kessel\nROC Skyhook Group\nROC Apogee\n",
+       {"line 1 of that file reads as the IND name \"cole Sup\\xE9rieure\"" + heading_advice},
+       {"names.txt:1: reads as the IND name \"cole Sup\\xE9rieure\""}},
       // The separators that stay: any one character that is no letter or
       // digit, and lines of no category, are no note.
       {"IND;Krupstahl\nIND-Alder\nIND_Forge\nCOM\tLattice\nCOM.Kessel\nROC:Skyhook\n"

@@ -38,7 +38,7 @@ class team_file_source final : public byte_source {
     errno = 0;
     const std::size_t got = std::fread(buffer, 1, size, file_);
     if (got == 0 && std::ferror(file_)) {
-      throw failure(with_reason("cannot read team file \"" + name_ + "\"", errno));
+      throw failure(with_reason("cannot read team file " + in_quotes(name_), errno));
     }
     return got;
   }
@@ -49,7 +49,7 @@ class team_file_source final : public byte_source {
   void seek(std::uint64_t offset) override {
     errno = 0;
     if (!platform::seek_to(file_, offset)) {
-      throw failure(with_reason("cannot read team file \"" + name_ + "\"", errno));
+      throw failure(with_reason("cannot read team file " + in_quotes(name_), errno));
     }
   }
 

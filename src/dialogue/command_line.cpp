@@ -6,6 +6,7 @@
 
 #include "intake/intake.h"
 #include "intake/rules.h"
+#include "platform/failure.h"
 
 #ifndef TEAMGEN_VERSION
 #error "TEAMGEN_VERSION (the project's version) must be defined by the build"
@@ -102,9 +103,9 @@ command_line parse_command_line(std::span<const std::string_view> arguments, boo
     const named_option named = option_named(argument, slash_question);
     if (named.option == nullptr) {
       if (argument.size() > 1 && argument[0] == '-') {
-        return usage_error("teamgen: unknown option '" + std::string(argument) + "'");
+        return usage_error("teamgen: unknown option '" + shown_text(argument) + "'");
       }
-      return usage_error("teamgen: unexpected argument '" + std::string(argument) + "'");
+      return usage_error("teamgen: unexpected argument '" + shown_text(argument) + "'");
     }
     const option_declaration& option = *named.option;
     const bool value_follows = !named.inline_value && i + 1 < arguments.size();

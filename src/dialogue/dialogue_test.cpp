@@ -149,7 +149,7 @@ TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
       console_message({.kind = refusal_kind::names_file_is_team_file, .tag = {'G', 'E', 'R'}}) +
       "\n";
   const std::string split =
-      console_message({.kind = refusal_kind::name_with_semicolon, .line = 3}) + "\n";
+      console_message({.kind = refusal_kind::name_with_semicolon, .lines = {3}}) + "\n";
   const std::string cr_alone = console_message({.kind = refusal_kind::cr_line_ends}) + "\n";
   struct answer_case {
     const char* what;
@@ -232,14 +232,14 @@ TEST(Dialogue, CountsAreCheckedAgainstTheNamesInTheFile) {
   d.folder.files["n"] = "n_t Alpha\nN_T;Beta\nx\n\nCOMx\r\n" + line150 + "\n";
   // navy 3 (2 available), then 2; air 2 (1 available), then 1; COM 1; N_D 1.
   d.run("GER\nn\n3\n2\n2\n1\n0\n1\n0\n0\n0\n0\n0\n2\n1\n7\n");
-  // Lines that read as headings are noted, a piece of a long line as a line
-  // of its own, and counted as before.
+  // Lines that read as headings are noted, a long line as cut, its piece
+  // after 100 bytes as a line of its own, and counted as before.
   const std::string notes =
       "Note: line 5 of that file reads as the COM name \"\": put # before a heading, and a blank "
       "between a code and its name.\n"
-      "Note: line 6 of that file reads as the A_T name \"" +
+      "Note: line 6 of that file is longer than 100 bytes: its name is cut to \"" +
       std::string(96, 'x') +
-      "\": put # before a heading, and a blank between a code and its name.\n"
+      "\", and the rest is read as a line of its own.\n"
       "Note: line 6 of that file reads as the N_D name \"" +
       std::string(46, 'y') +
       "\": put # before a heading, and a blank between a code and its name.\n";

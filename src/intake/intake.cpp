@@ -119,7 +119,15 @@ std::string option_count_refusal(std::string_view item, std::string_view file,
 }
 
 verdict<std::array<char, 3>> accept_tag(std::string_view answer, front_end who) {
-  return who == front_end::command_line ? check_tag_value(answer) : check_tag(answer);
+  switch (who) {
+    case front_end::console:
+      return check_tag(answer);
+    case front_end::page:
+      return check_tag_field(answer);
+    case front_end::command_line:
+      break;
+  }
+  return check_tag_value(answer);
 }
 
 tags_intake accept_tags_list(std::string_view list) {

@@ -48,8 +48,11 @@ std::string option_count_refusal(std::string_view item, std::string_view file,
 
 // ---- The tag ----
 
-// The tag an answer gives. The console and the page take the first three
-// characters typed (check_tag); the command line a value of exactly three.
+// The tag an answer gives. The console takes the first three characters
+// typed (check_tag); the page its field whole, refused for a blank or an
+// invisible character anywhere, then its first three (check_tag_field); the
+// command line and the page's link a value of exactly three
+// (check_tag_value).
 verdict<std::array<char, 3>> accept_tag(std::string_view answer, front_end who);
 
 // A list of tags given on the command line, T1,T2,...: each a tag, none twice.

@@ -48,6 +48,51 @@ verdict<T> taken(T value) {
   return {.value = value, .why = {}};
 }
 
+// "Line 5 of that file has a name with", or "Lines 2, 3 and 4 of that file
+// (and 47 more) have a name with".
+std::string lines_with_names(const refusal& r) {
+  if (r.lines.size() <= 1 && r.more_lines == 0) {
+    return "Line " + std::to_string(r.lines.empty() ? 0 : r.lines.front()) +
+           " of that file has a name with";
+  }
+  std::string words = "Lines ";
+  for (std::size_t i = 0; i < r.lines.size(); ++i) {
+    if (i > 0) words += i + 1 == r.lines.size() ? " and " : ", ";
+    words += std::to_string(r.lines[i]);
+  }
+  words += " of that file";
+  if (r.more_lines > 0) words += " (and " + std::to_string(r.more_lines) + " more)";
+  return words + " have a name with";
+}
+
+std::string mend_them(const refusal& r) {
+  return r.lines.size() <= 1 && r.more_lines == 0 ? "mend it" : "mend them";
+}
+
+// A control character by its name, for a user who cannot see it.
+std::string control_character_words(char c) {
+  switch (c) {
+    case '\0':
+      return "a NUL byte";
+    case '\a':
+      return "a bell (BEL)";
+    case '\b':
+      return "a backspace (BS)";
+    case '\v':
+      return "a vertical tab (VT)";
+    case '\f':
+      return "a form feed (FF)";
+    case '\r':
+      return "a carriage return (CR)";
+    case '\x1B':
+      return "an escape (ESC)";
+    case '\x7F':
+      return "a delete (DEL)";
+    default:
+      return "a control character (" + shown_text(std::string_view(&c, 1)) + ")";
+  }
+}
+
 }  // namespace
 
 verdict<std::array<char, 3>> check_tag(std::string_view typed) {
@@ -57,6 +102,11 @@ verdict<std::array<char, 3>> check_tag(std::string_view typed) {
   // A tag no country of the game has, and a file name that hides a blank.
   if (platform::holds_blank(answer)) {
     return refused<std::array<char, 3>>(refusal_kind::tag_with_blank);
+  }
+  // An invisible character would make a team file whose name cannot be seen
+  // or reads backwards, and a header that starts with it.
+  if (platform::holds_format_character(answer)) {
+    return refused<std::array<char, 3>>(refusal_kind::tag_with_invisible_character);
   }
   bool usable = true;
   for (char c : answer) usable = usable && !unusable_in_tag(c);
@@ -69,9 +119,24 @@ verdict<std::array<char, 3>> check_tag(std::string_view typed) {
   return taken(tag);
 }
 
+verdict<std::array<char, 3>> check_tag_field(std::string_view field) {
+  // A blank or an invisible character anywhere in what was given whole is
+  // named, wherever it stands.
+  if (platform::holds_blank(field)) {
+    return refused<std::array<char, 3>>(refusal_kind::tag_with_blank);
+  }
+  if (platform::holds_format_character(field)) {
+    return refused<std::array<char, 3>>(refusal_kind::tag_with_invisible_character);
+  }
+  return check_tag(field);
+}
+
 verdict<std::array<char, 3>> check_tag_value(std::string_view value) {
-  if (value.size() != 3) return refused<std::array<char, 3>>(refusal_kind::unusable_tag);
-  return check_tag(value);
+  const verdict<std::array<char, 3>> tag = check_tag_field(value);
+  if (tag.good() && value.size() != 3) {
+    return refused<std::array<char, 3>>(refusal_kind::unusable_tag);
+  }
+  return tag;
 }
 
 std::optional<refusal> check_names_file_start(std::string_view start) {
@@ -164,11 +229,18 @@ std::optional<refusal> check_names_file_is_not_team_file(
 std::optional<refusal> check_names_file_names(const names_file_fault& fault) {
   switch (fault.what) {
     case names_file_fault::kind::semicolon:
-      return refusal{.kind = refusal_kind::name_with_semicolon, .line = fault.line};
+      return refusal{.kind = refusal_kind::name_with_semicolon,
+                     .lines = fault.lines,
+                     .more_lines = fault.more_lines};
     case names_file_fault::kind::control_character:
-      return refusal{.kind = refusal_kind::name_with_control_character, .line = fault.line};
+      return refusal{.kind = refusal_kind::name_with_control_character,
+                     .lines = fault.lines,
+                     .more_lines = fault.more_lines,
+                     .control = fault.control};
     case names_file_fault::kind::cr_line_ends:
       return refusal{.kind = refusal_kind::cr_line_ends};
+    case names_file_fault::kind::cr_cr_lf_line_ends:
+      return refusal{.kind = refusal_kind::cr_cr_lf_line_ends};
     case names_file_fault::kind::none:
       break;
   }
@@ -257,6 +329,7 @@ std::string console_message(const refusal& r) {
   switch (r.kind) {
     case refusal_kind::unusable_tag:
     case refusal_kind::tag_with_blank:
+    case refusal_kind::tag_with_invisible_character:
       return "Invalid tag, try again: ";
     case refusal_kind::no_names_file:
       return "Invalid filename, try again: ";
@@ -266,14 +339,16 @@ std::string console_message(const refusal& r) {
       return "That file is " + team_file_name(r.tag) +
              ", the file this run writes: pick another, and try again: ";
     case refusal_kind::name_with_semicolon:
-      return "Line " + std::to_string(r.line) +
-             " of that file has a name with \";\", which would split its row: mend it, and try "
-             "again: ";
+      return lines_with_names(r) + " \";\", which would split its row: " + mend_them(r) +
+             ", and try again: ";
     case refusal_kind::name_with_control_character:
-      return "Line " + std::to_string(r.line) +
-             " of that file has a name with a control character: mend it, and try again: ";
+      return lines_with_names(r) + " " + control_character_words(r.control) + ": " + mend_them(r) +
+             ", and try again: ";
     case refusal_kind::cr_line_ends:
       return "That file's lines end in CR alone: save it with Windows or Unix line ends, and try "
+             "again: ";
+    case refusal_kind::cr_cr_lf_line_ends:
+      return "That file's lines end in CR CR LF: save it with Windows or Unix line ends, and try "
              "again: ";
     case refusal_kind::not_a_number:
     // The console reads a number answer itself and meets no number that is
@@ -339,6 +414,8 @@ std::optional<std::string> reason_beyond_console(const refusal& r) {
   switch (r.kind) {
     case refusal_kind::tag_with_blank:
       return "A tag holds no blanks";
+    case refusal_kind::tag_with_invisible_character:
+      return "A tag holds an invisible character";
     case refusal_kind::number_too_large:
       return "Too large: at most " + std::to_string(std::numeric_limits<std::int32_t>::max());
     case refusal_kind::number_too_small:
@@ -375,23 +452,37 @@ std::string unreadable_file_message(std::string_view reason) {
   return message;
 }
 
-std::string console_note(const names_file_note& note) {
+namespace {
+
+// What a note says of its line, in the words after "line N of that file ":
+// the console's and the page's (`advice` on), or the command line's.
+std::string note_words(const names_file_note& note, bool advice) {
   const std::string code(categories[note.category].code);
-  std::string words = "Note: line " + std::to_string(note.line) + " of that file ";
-  if (note.what == names_file_note::kind::reads_as_name) {
-    return words + "reads as the " + code + " name " + in_quotes(note.name) +
-           ": put # before a heading, and a blank between a code and its name.";
+  switch (note.what) {
+    case names_file_note::kind::reads_as_name:
+      return "reads as the " + code + " name " + in_quotes(note.name) +
+             (advice ? ": put # before a heading, and a blank between a code and its name" : "");
+    case names_file_note::kind::no_name:
+      return "gives a " + code + " team with no name";
+    case names_file_note::kind::cut:
+      return "is longer than 100 bytes: its name is cut to " + in_quotes(note.name) +
+             ", and the rest is read as a line of its own";
+    case names_file_note::kind::indented:
+      return "has blanks or tabs before the code " + code + ", and so gives no team" +
+             (advice ? ": begin the line with its code" : "");
   }
-  return words + "gives a " + code + " team with no name.";
+  return {};
+}
+
+}  // namespace
+
+std::string console_note(const names_file_note& note) {
+  return "Note: line " + std::to_string(note.line) + " of that file " + note_words(note, true) +
+         ".";
 }
 
 std::string command_line_note(std::string_view file, const names_file_note& note) {
-  const std::string code(categories[note.category].code);
-  std::string words = std::string(file) + ":" + std::to_string(note.line) + ": ";
-  if (note.what == names_file_note::kind::reads_as_name) {
-    return words + "reads as the " + code + " name " + in_quotes(note.name);
-  }
-  return words + "gives a " + code + " team with no name";
+  return shown_text(file) + ":" + std::to_string(note.line) + ": " + note_words(note, false);
 }
 
 std::string console_more_notes(std::uint64_t more) {
@@ -400,7 +491,7 @@ std::string console_more_notes(std::uint64_t more) {
 }
 
 std::string command_line_more_notes(std::string_view file, std::uint64_t more) {
-  return std::string(file) + ": " + std::to_string(more) + " more " +
+  return shown_text(file) + ": " + std::to_string(more) + " more " +
          (more == 1 ? "line is" : "lines are") + " like these";
 }
 

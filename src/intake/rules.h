@@ -23,23 +23,25 @@ namespace teamgen {
 
 // Which rule an answer breaks.
 enum class refusal_kind {
-  unusable_tag,                 // not three characters that can stand in a file name
-  tag_with_blank,               // a tag that holds a blank (see holds_blank)
-  no_names_file,                // no file under the name typed (or, on the page, none picked)
-  utf16_names_file,             // the names file is UTF-16 text
-  names_file_is_team_file,      // the names file is the team file the run writes (`tag`'s)
-  name_with_semicolon,          // a name on line `line` of the names file holds ";"
-  name_with_control_character,  // a name on line `line` holds a control character
-  cr_line_ends,                 // the names file's lines end in a carriage return alone
-  not_a_number,                 // a count or first ID that the number reader refuses
-  number_too_large,             // a number given whole, above the signed 32-bit range
-  number_too_small,             // a number given whole, below it
-  not_one_number,               // a form field that holds a number and more after it
-  too_few_names,                // a count above the names its category has in the file
-  last_id_too_high,             // the last team's ID would be above the 32-bit range
-  unusable_seed,                // a seed that is not a whole number from 0 to 2^64-1
-  no_coded_lines,               // a names file of which no line carries one of the ten codes
-  no_teams_asked,               // on the page: no count above 0, so the run would make nothing
+  unusable_tag,                  // not three characters that can stand in a file name
+  tag_with_blank,                // a tag that holds a blank (see holds_blank)
+  tag_with_invisible_character,  // a tag that holds a format character (see is_format_character)
+  no_names_file,                 // no file under the name typed (or, on the page, none picked)
+  utf16_names_file,              // the names file is UTF-16 text
+  names_file_is_team_file,       // the names file is the team file the run writes (`tag`'s)
+  name_with_semicolon,           // a name on each of `lines` of the names file holds ";"
+  name_with_control_character,   // a name on each of `lines` holds the control character `control`
+  cr_line_ends,                  // the names file's lines end in a carriage return alone
+  cr_cr_lf_line_ends,            // the names file's lines end in CR CR LF
+  not_a_number,                  // a count or first ID that the number reader refuses
+  number_too_large,              // a number given whole, above the signed 32-bit range
+  number_too_small,              // a number given whole, below it
+  not_one_number,                // a form field that holds a number and more after it
+  too_few_names,                 // a count above the names its category has in the file
+  last_id_too_high,              // the last team's ID would be above the 32-bit range
+  unusable_seed,                 // a seed that is not a whole number from 0 to 2^64-1
+  no_coded_lines,                // a names file of which no line carries one of the ten codes
+  no_teams_asked,                // on the page: no count above 0, so the run would make nothing
   // Only a command line can give these: several answers in one value.
   tag_given_twice,       // `tag` stands twice in one list of tags
   not_a_teams_item,      // an item of a list of counts that is not CODE=N
@@ -52,10 +54,14 @@ enum class refusal_kind {
 struct refusal {
   refusal_kind kind;
   std::int64_t missing_names = 0;  // with too_few_names: the count minus the names there are
-  std::uint64_t line = 0;          // with a name's refusal: its line, counted from 1
-  std::array<char, 3> tag{};       // with names_file_is_team_file, tag_given_twice: the tag
-  std::size_t category = 0;        // with category_given_twice: its place in category order
-  std::int32_t number_read = 0;    // with not_one_number: the number the field begins with
+  // With a name's refusal: the first three lines with that fault, counted
+  // from 1, and how many more there are.
+  std::vector<std::uint64_t> lines{};
+  std::uint64_t more_lines = 0;
+  char control = 0;              // with name_with_control_character: which
+  std::array<char, 3> tag{};     // with names_file_is_team_file, tag_given_twice: the tag
+  std::size_t category = 0;      // with category_given_twice: its place in category order
+  std::int32_t number_read = 0;  // with not_one_number: the number the field begins with
   friend bool operator==(const refusal&, const refusal&) = default;
 };
 
@@ -72,11 +78,19 @@ struct verdict {
 
 // The tag that a typed tag answer gives: its first three characters, letters
 // a to z raised. Refused when fewer than three were typed or one of them
-// cannot stand in the team file's name (see tag_note()).
+// cannot stand in the team file's name (see tag_note()): a blank, an
+// invisible character, a control character, or one that no file name takes.
 verdict<std::array<char, 3>> check_tag(std::string_view typed);
 
-// A tag given whole, as an option's value on the command line: exactly three
-// characters, checked as check_tag() checks them.
+// The page's tag field, given whole: refused when it holds a blank
+// (tag_with_blank) or an invisible character (tag_with_invisible_character)
+// anywhere, leading and trailing too; else its first three characters, as
+// check_tag() takes them.
+verdict<std::array<char, 3>> check_tag_field(std::string_view field);
+
+// A tag given whole, as an option's value on the command line and in the
+// page's link: checked as check_tag_field() checks it, and exactly three
+// characters.
 verdict<std::array<char, 3>> check_tag_value(std::string_view value);
 
 // How many of a names file's first bytes check_names_file_start() needs.

@@ -67,9 +67,50 @@ TEST(RuleBook, TagValuesAreExactlyThreeCharacters) {
   for (std::string_view value : {"ger", "S_1"}) {
     EXPECT_TRUE(check_tag_value(value).good()) << value;
   }
-  for (std::string_view value : {"sweden", "ge", "", "g/r", "GER "}) {
+  for (std::string_view value : {"sweden", "ge", "", "g/r"}) {
     EXPECT_EQ(check_tag_value(value).why, refusal{.kind = refusal_kind::unusable_tag}) << value;
   }
+}
+
+// A tag given whole (an option's value, the page's field or its link) that
+// holds a blank or an invisible character anywhere is refused for it, by
+// name; typed in the dialogue, only its first three characters are the tag.
+TEST(RuleBook, TagsGivenWholeNameTheirBlanksAndInvisibleCharacters) {
+  struct whole_case {
+    std::string_view given;
+    refusal_kind why;
+    bool typed_good;  // typed in the dialogue: its first three make a tag
+  };
+  using enum refusal_kind;
+  const whole_case cases[] = {
+      {"GER ", tag_with_blank, true},
+      {" GER", tag_with_blank, false},
+      {"GER\xC2\xA0", tag_with_blank, true},      // a no-break space
+      {"G\xE2\x80\x89R", tag_with_blank, false},  // a thin space
+      {"GERMANY EAST", tag_with_blank, true},
+      {"\xE2\x80\xAE", tag_with_invisible_character, false},    // right-to-left override
+      {"\xE2\x81\xA0GE", tag_with_invisible_character, false},  // word joiner
+      {"\xC2\xADG", tag_with_invisible_character, false},       // soft hyphen
+      {"GE\xE2\x80\x8E", tag_with_invisible_character, false},  // left-to-right mark
+      {"GER\xE2\x80\xAA", tag_with_invisible_character, true},
+      {"G\xE2\x80\xAD", tag_with_invisible_character, false},
+      {"\xE2\x81\xA4GE", tag_with_invisible_character, false},
+  };
+  for (const whole_case& c : cases) {
+    SCOPED_TRACE(std::string(c.given));
+    EXPECT_EQ(check_tag_value(c.given).why.kind, c.why);
+    EXPECT_EQ(check_tag_field(c.given).why.kind, c.why);
+    EXPECT_FALSE(check_tag_field(c.given).good());
+    EXPECT_EQ(check_tag(c.given).good(), c.typed_good);
+    if (!c.typed_good) {
+      EXPECT_NE(console_message(check_tag(c.given).why).find("Invalid tag"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(check_tag("GER ").value, (std::array<char, 3>{'G', 'E', 'R'}));
+  EXPECT_EQ(check_tag_field("ger").value, (std::array<char, 3>{'G', 'E', 'R'}));
+  EXPECT_EQ(check_tag_field("germany").value, (std::array<char, 3>{'G', 'E', 'R'}));
+  // Three bytes of one invisible character, typed: refused too.
+  EXPECT_EQ(check_tag("\xE2\x80\xAEx").why.kind, tag_with_invisible_character);
 }
 
 TEST(RuleBook, NamesFileStart) {
@@ -215,12 +256,19 @@ TEST(RuleBook, NamesFileIsNotTheTeamFileAndHoldsWholeNames) {
 
   using kind = names_file_fault::kind;
   EXPECT_EQ(check_names_file_names({}), std::nullopt);
-  EXPECT_EQ(check_names_file_names({kind::semicolon, 4}),
-            (refusal{.kind = refusal_kind::name_with_semicolon, .line = 4}));
-  EXPECT_EQ(check_names_file_names({kind::control_character, 9}),
-            (refusal{.kind = refusal_kind::name_with_control_character, .line = 9}));
-  EXPECT_EQ(check_names_file_names({kind::cr_line_ends, 0}),
+  EXPECT_EQ(
+      check_names_file_names({.what = kind::semicolon, .lines = {4, 7, 9}, .more_lines = 47}),
+      (refusal{.kind = refusal_kind::name_with_semicolon, .lines = {4, 7, 9}, .more_lines = 47}));
+  EXPECT_EQ(check_names_file_names(
+                {.what = kind::control_character, .lines = {9}, .more_lines = 0, .control = '\r'}),
+            (refusal{.kind = refusal_kind::name_with_control_character,
+                     .lines = {9},
+                     .more_lines = 0,
+                     .control = '\r'}));
+  EXPECT_EQ(check_names_file_names({.what = kind::cr_line_ends, .lines = {}}),
             refusal{.kind = refusal_kind::cr_line_ends});
+  EXPECT_EQ(check_names_file_names({.what = kind::cr_cr_lf_line_ends, .lines = {}}),
+            refusal{.kind = refusal_kind::cr_cr_lf_line_ends});
 }
 
 TEST(RuleBook, NumberValuesAreWhollyOneNumber) {
@@ -331,13 +379,13 @@ TEST(RuleBook, Messages) {
       {{.kind = names_file_is_team_file, .tag = {'G', 'E', 'R'}},
        "That file is teams_GER.csv, the file this run writes: pick another, and try again.",
        "That file is teams_GER.csv, the file this run writes: pick another"},
-      {{.kind = name_with_semicolon, .line = 3},
+      {{.kind = name_with_semicolon, .lines = {3}},
        "Line 3 of that file has a name with \";\", which would split its row: mend it, and try "
        "again.",
        "Line 3 of that file has a name with \";\", which would split its row: mend it"},
-      {{.kind = name_with_control_character, .line = 2},
-       "Line 2 of that file has a name with a control character: mend it, and try again.",
-       "Line 2 of that file has a name with a control character: mend it"},
+      {{.kind = name_with_control_character, .lines = {2}, .more_lines = 0, .control = '\a'},
+       "Line 2 of that file has a name with a bell (BEL): mend it, and try again.",
+       "Line 2 of that file has a name with a bell (BEL): mend it"},
       {{.kind = cr_line_ends},
        "That file's lines end in CR alone: save it with Windows or Unix line ends, and try "
        "again.",
@@ -349,6 +397,37 @@ TEST(RuleBook, Messages) {
     EXPECT_NE(session.find(console + "\n"), std::string::npos) << "the end of a line there";
     EXPECT_EQ(page_message(c.refused), c.page);
     EXPECT_EQ(command_line_reason(c.refused), c.command_line);
+  }
+  // Up to three lines of a name's fault, and how many more; each control
+  // character by its name.
+  struct lines_case {
+    refusal refused;
+    std::string_view console;
+  };
+  const lines_case lines[] = {
+      {{.kind = name_with_semicolon, .lines = {2, 3, 4}, .more_lines = 47},
+       "Lines 2, 3 and 4 of that file (and 47 more) have a name with \";\", which would split its "
+       "row: mend them, and try again: "},
+      {{.kind = name_with_semicolon, .lines = {2, 30}},
+       "Lines 2 and 30 of that file have a name with \";\", which would split its row: mend them, "
+       "and try again: "},
+      {{.kind = name_with_control_character, .lines = {5}, .more_lines = 0, .control = '\r'},
+       "Line 5 of that file has a name with a carriage return (CR): mend it, and try again: "},
+      {{.kind = name_with_control_character, .lines = {1, 2, 3}, .more_lines = 1, .control = '\0'},
+       "Lines 1, 2 and 3 of that file (and 1 more) have a name with a NUL byte: mend them, and try "
+       "again: "},
+      {{.kind = name_with_control_character, .lines = {5, 6}, .more_lines = 0, .control = '\x1B'},
+       "Lines 5 and 6 of that file have a name with an escape (ESC): mend them, and try again: "},
+      {{.kind = name_with_control_character, .lines = {5}, .more_lines = 0, .control = '\x02'},
+       "Line 5 of that file has a name with a control character (\\x02): mend it, and try again: "},
+      {{.kind = cr_cr_lf_line_ends},
+       "That file's lines end in CR CR LF: save it with Windows or Unix line ends, and try "
+       "again: "},
+  };
+  for (const lines_case& c : lines) {
+    EXPECT_EQ(console_message(c.refused), c.console);
+    EXPECT_EQ(command_line_reason(c.refused), command_line_form(c.console));
+    EXPECT_EQ(page_message(c.refused), page_form(c.console));
   }
   // The names missing, in decimal.
   const std::string seven = console_message({.kind = too_few_names, .missing_names = 7});
@@ -372,6 +451,8 @@ TEST(RuleBook, Messages) {
   };
   const reason_case reasons[] = {
       {tag_with_blank, "Invalid tag, try again: ", "A tag holds no blanks"},
+      {tag_with_invisible_character,
+       "Invalid tag, try again: ", "A tag holds an invisible character"},
       {number_too_large,
        "That's not a number, is it? Try again: ", "Too large: at most 2147483647"},
       {number_too_small,

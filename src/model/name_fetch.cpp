@@ -15,7 +15,7 @@ namespace teamgen {
 namespace {
 
 std::string file_words(const names_source& source) {
-  return "names file \"" + source.file_name + "\"";
+  return "names file " + in_quotes(source.file_name);
 }
 
 // When this row first found the file changing (or held by another program).

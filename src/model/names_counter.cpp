@@ -1,11 +1,13 @@
 #include "model/names_counter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "model/names_file.h"
+#include "platform/unicode.h"
 
 namespace teamgen {
 
@@ -88,9 +90,10 @@ class counter {
       }
       if (!at_end_) {
         // The rest of the block is a line's start. Lines longer than a block
-        // give their pieces of 100 from it before the rest is read.
+        // give their pieces from it before the rest is read, while the
+        // bytes that decide a piece are in it.
         if (begin_ == 0) {
-          while (end_ - begin_ > names_line_piece) piece();
+          while (end_ - begin_ >= names_piece_window) piece(end_ - begin_, end_ - begin_);
         }
         fill();
         continue;
@@ -118,37 +121,52 @@ class counter {
     }
   }
 
-  // A piece of 100 characters at the read position, of a line that goes on.
-  void piece() {
+  // A piece at the read position of a line that goes on, whose next
+  // `visible` bytes are in the block, `content` of them (or more) its own
+  // bytes before its line end.
+  std::size_t piece(std::size_t visible, std::size_t content) {
+    const std::string_view rest(block_.get() + begin_, visible);
+    const std::size_t length = names_piece_length(rest.substr(0, names_piece_window));
     const names_file_place place{block_offset_ + begin_, mid_line_};
-    counted_line(std::string_view(block_.get() + begin_, names_line_piece), place);
-    begin_ += names_line_piece;
+    // The first piece of a line whose rest is a line of its own.
+    const bool cut = !mid_line_ && content > length;
+    counted_line(rest.substr(0, length), place, cut);
+    begin_ += length;
     mid_line_ = true;
+    return length;
   }
 
   // The line from the read position of `length` bytes, ended by a line feed
   // (`fed`) or by the file's end.
   void line_ending_at(std::size_t length, bool fed) {
+    const char* start = block_.get() + begin_;
+    const bool cr_lf = fed && length > 0 && start[length - 1] == '\r';
+    if (fed && line_feeds_ == 0)
+      first_end_cr_cr_lf_ = cr_lf && length > 1 && start[length - 2] == '\r';
+    std::size_t content = length - (cr_lf ? 1 : 0);
     while (length > names_line_piece) {
-      piece();
-      length -= names_line_piece;
+      const std::size_t taken = piece(length, content);
+      length -= taken;
+      content -= std::min(taken, content);
     }
     const names_file_place place{block_offset_ + begin_, mid_line_};
     std::string_view line(block_.get() + begin_, length);
     begin_ += length + (fed ? 1 : 0);
-    if (fed && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (cr_lf && !line.empty()) line.remove_suffix(1);
     const bool rest_of_long_line = mid_line_;
     mid_line_ = false;
-    // The end of a line already given in pieces of 100 is no line.
+    // The end of a line already given in pieces is no line.
     if (line.empty() && rest_of_long_line) {
       if (!carried_place_) carried_place_ = place;
     } else {
-      counted_line(line, place);
+      counted_line(line, place, false);
     }
     if (fed) ++line_feeds_;
   }
 
-  void counted_line(std::string_view line, names_file_place place) {
+  // A line, or a piece of one (`cut` when it is the first piece of a line
+  // that goes on).
+  void counted_line(std::string_view line, names_file_place place, bool cut) {
     // A line read after what is no line (a byte-order mark, the empty end
     // of a line given in pieces) is found from where that began.
     if (carried_place_) place = *std::exchange(carried_place_, std::nullopt);
@@ -156,50 +174,122 @@ class counter {
       carriage_return_ = line.find('\r') != std::string_view::npos;
     }
     if (line.size() < 3) return;
+    if (line[0] == ' ' || line[0] == '\t') {
+      note_if_indented(line);
+      return;
+    }
     const std::uint32_t key = code_key(line[0], line[1], line[2]);
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       if (key != keys_[i]) continue;
       if (counted_.available[i]++ == 0) source_.places[i] = {0, place};
-      note_if_odd(line, i);
-      if (counted_.fault.what == names_file_fault::kind::none) {
-        const std::string_view name = name_of_line(line);
-        if (may_have_fault(name)) {
-          switch (fault_of_name(name)) {
-            case name_fault::semicolon:
-              counted_.fault = {names_file_fault::kind::semicolon, line_feeds_ + 1};
-              break;
-            case name_fault::control_character:
-              counted_.fault = {names_file_fault::kind::control_character, line_feeds_ + 1};
-              break;
-            case name_fault::none:
-              break;
-          }
-        }
+      const std::string_view name = name_of_line(line);
+      if (cut) {
+        note({.what = names_file_note::kind::cut,
+              .line = line_feeds_ + 1,
+              .category = i,
+              .name = std::string(name)});
+      } else {
+        note_if_odd(line, i);
       }
+      if (may_have_fault(name)) fault_found(name);
       return;
     }
   }
 
+  // A name that may have a fault: the file's first fault, or another line
+  // with that same fault.
+  void fault_found(std::string_view name) {
+    names_file_fault& fault = counted_.fault;
+    names_file_fault::kind what = names_file_fault::kind::none;
+    char control = 0;
+    switch (fault_of_name(name)) {
+      case name_fault::semicolon:
+        what = names_file_fault::kind::semicolon;
+        break;
+      case name_fault::control_character:
+        what = names_file_fault::kind::control_character;
+        control = first_control_character(name);
+        break;
+      case name_fault::none:
+        return;
+    }
+    if (fault.what == names_file_fault::kind::none) {
+      fault.what = what;
+      fault.control = control;
+    } else if (fault.what != what || fault.control != control) {
+      return;
+    }
+    if (fault.lines.size() < kept_notes) {
+      fault.lines.push_back(line_feeds_ + 1);
+    } else {
+      ++fault.more_lines;
+    }
+  }
+
+  static char first_control_character(std::string_view name) {
+    for (char c : name) {
+      const auto code = static_cast<unsigned char>(c);
+      if ((code < 0x20 && c != '\t') || code == 0x7F) return c;
+    }
+    return 0;
+  }
+
   // Notes a line of category `c` that reads as a heading or has no name.
   void note_if_odd(std::string_view line, std::size_t c) {
-    const std::string_view name = name_of_line(line);
     names_file_note::kind what;
-    if (line.size() > 3 && is_ascii_letter_or_digit(line[3])) {
+    const std::string_view name = name_of_line(line);
+    if (line.size() > 3 && letter_or_digit_at(line.substr(3))) {
       what = names_file_note::kind::reads_as_name;
     } else if (name.find_first_not_of(" \t") == std::string_view::npos) {
       what = names_file_note::kind::no_name;
     } else {
       return;
     }
-    if (counted_.notes.size() == kept_notes) {
-      ++counted_.more_notes;
-      return;
-    }
-    counted_.notes.push_back(
+    note(
         {.what = what,
          .line = line_feeds_ + 1,
          .category = c,
          .name = what == names_file_note::kind::reads_as_name ? std::string(name) : std::string()});
+  }
+
+  // Notes a line of blanks or tabs and then a category's code.
+  void note_if_indented(std::string_view line) {
+    const std::size_t code_at = line.find_first_not_of(" \t");
+    if (code_at == std::string_view::npos || line.size() - code_at < 3) return;
+    const std::uint32_t key = code_key(line[code_at], line[code_at + 1], line[code_at + 2]);
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      if (key == keys_[i]) {
+        note({.what = names_file_note::kind::indented,
+              .line = line_feeds_ + 1,
+              .category = i,
+              .name = {}});
+        return;
+      }
+    }
+  }
+
+  void note(names_file_note n) {
+    if (counted_.notes.size() == kept_notes) {
+      ++counted_.more_notes;
+      return;
+    }
+    counted_.notes.push_back(std::move(n));
+  }
+
+  // True when `text` begins with a letter or digit: of any script in UTF-8,
+  // or a byte that is no UTF-8 and a letter in Windows-1252 (ANSI).
+  static bool letter_or_digit_at(std::string_view text) {
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first < 0x80) return is_ascii_letter_or_digit(text[0]);
+    const platform::utf8_character c = platform::utf8_character_at(text);
+    if (c.length > 0) return platform::is_letter_or_digit(c.code);
+    return ansi_letter(first);
+  }
+
+  static bool ansi_letter(unsigned char byte) {
+    if (byte >= 0xC0) return byte != 0xD7 && byte != 0xF7;
+    constexpr std::string_view letters = "\x83\x8A\x8C\x8E\x9A\x9C\x9E\x9F\xAA\xB5\xBA";
+    return letters.find(static_cast<char>(byte)) != std::string_view::npos;
   }
 
   static bool is_ascii_letter_or_digit(char ch) {
@@ -208,6 +298,7 @@ class counter {
 
  public:
   bool carriage_return_alone() const { return carriage_return_ && line_feeds_ == 0; }
+  bool first_end_cr_cr_lf() const { return first_end_cr_cr_lf_; }
 
  private:
   byte_source& file_;
@@ -222,6 +313,7 @@ class counter {
   bool mid_line_ = false;  // the last line counted was a piece of 100
   std::uint64_t line_feeds_ = 0;
   bool carriage_return_ = false;  // in a line, before any line feed
+  bool first_end_cr_cr_lf_ = false;
   // The file's start, before any byte-order mark, for the first line.
   std::optional<names_file_place> carried_place_ = names_file_place{};
 };
@@ -233,7 +325,13 @@ counted_names count_names(byte_source& file, names_source& source) {
   const std::optional<file_identity> before_reading = file.identity();
   counter lines(file, source, counted);
   lines.count();
-  if (lines.carriage_return_alone()) counted.fault = {names_file_fault::kind::cr_line_ends, 0};
+  if (lines.carriage_return_alone()) {
+    counted.fault = names_file_fault{};
+    counted.fault.what = names_file_fault::kind::cr_line_ends;
+  } else if (lines.first_end_cr_cr_lf()) {
+    counted.fault = names_file_fault{};
+    counted.fault.what = names_file_fault::kind::cr_cr_lf_line_ends;
+  }
   // The places hold only for the file as it stood through the whole count.
   const std::optional<file_identity> after_reading = file.identity();
   source.unsettled = before_reading != after_reading;

@@ -20,36 +20,45 @@ namespace teamgen {
 // order.
 using available_names = std::array<std::int64_t, category_total>;
 
+// How many lines with one fault, and how many notes, a counting keeps; the
+// rest are only counted.
+inline constexpr std::size_t kept_notes = 3;
+
 // What keeps a names file from giving whole rows, as its counting finds it.
 struct names_file_fault {
   enum class kind {
     none,
-    semicolon,          // a name on line `line` holds ";"
-    control_character,  // a name on line `line` holds a control character
-    cr_line_ends,       // its lines end in a carriage return alone
+    semicolon,           // a name on each of `lines` holds ";"
+    control_character,   // a name on each of `lines` holds the control character `control`
+    cr_line_ends,        // its lines end in a carriage return alone
+    cr_cr_lf_line_ends,  // its lines end in CR CR LF (its first line end does)
   };
   kind what = kind::none;
-  std::uint64_t line = 0;  // counted from 1 by line feeds
+  // With a name's fault: the first kept_notes lines whose names have it, in
+  // file order, counted from 1 by line feeds, and how many more there are.
+  std::vector<std::uint64_t> lines{};
+  std::uint64_t more_lines = 0;
+  char control = 0;  // with control_character: the first in the first line's name
   bool operator==(const names_file_fault&) const = default;
 };
 
-// A line of one of the ten codes that its author may not have meant as a
-// team's: a heading whose first letters happen to be a code ("Industry
-// teams:"), or a code without a name. The counting reads it as any other.
+// A line that its author may not have meant as it is read: a heading whose
+// first letters happen to be a code ("Industry teams:"), a code without a
+// name, a line cut in two for its length, or a code after blanks, which no
+// line of a category begins with. The counting reads it as any other.
 struct names_file_note {
   enum class kind {
-    reads_as_name,  // the code is followed by a letter or digit of ASCII
+    reads_as_name,  // the code is followed by a letter or digit of any script
     no_name,        // else the name is empty, or blanks and tabs alone
+    cut,            // longer than 100 bytes: `name` is the first piece's
+    indented,       // blanks or tabs, then the code of `category`: no team
   };
   kind what = kind::no_name;
   std::uint64_t line = 0;    // counted from 1 by line feeds
   std::size_t category = 0;  // in category order
-  std::string name;          // with reads_as_name: the name as it stands in the row
+  std::string name;          // with reads_as_name and cut: the name as it stands in the row
   bool operator==(const names_file_note&) const = default;
 };
-
-// How many of a file's notes are kept; the rest are only counted.
-inline constexpr std::size_t kept_notes = 3;
 
 struct counted_names {
   available_names available{};
@@ -58,9 +67,11 @@ struct counted_names {
   std::vector<names_file_note> notes;
   std::uint64_t more_notes = 0;
   // The file's fault: a file that holds carriage returns and not one line
-  // feed has its line ends; else the first line in file order, of the ten
-  // codes, whose name has a fault. Lines of other codes never become names
-  // and are not looked at.
+  // feed, or whose first line ends in CR CR LF, has its line ends; else the
+  // fault of the first line in file order, of the ten codes, whose name has
+  // one, with the other lines whose names have that same fault (";", or the
+  // same control character). Lines of other codes never become names and
+  // are not looked at.
   names_file_fault fault;
 };
 

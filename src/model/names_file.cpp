@@ -1,5 +1,6 @@
 #include "model/names_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/records.h"
@@ -34,9 +35,9 @@ bool names_line_reader::fill() {
 
 bool names_line_reader::next(std::string_view& line) {
   for (;;) {
-    // A piece is decided by at most 101 bytes: up to 100 characters and the
-    // line feed (or the 101st character) that follows them.
-    constexpr std::size_t window = names_line_piece + 1;
+    // A line is whole when its line feed is among its first 101 bytes; else
+    // its piece is decided by names_piece_window bytes.
+    constexpr std::size_t window = names_piece_window;
     std::size_t available = end_ - begin_;
     while (available < window && fill()) available = end_ - begin_;
     const char* start = block_.data() + begin_;
@@ -47,7 +48,7 @@ bool names_line_reader::next(std::string_view& line) {
         continue;
       }
     }
-    const std::size_t scan = available < window ? available : window;
+    const std::size_t scan = std::min(available, names_line_piece + 1);
     const char* feed = static_cast<const char*>(std::memchr(start, '\n', scan));
     // A piece after the first of a long line has the line's number.
     const std::uint64_t number = line_feeds_ + 1;
@@ -58,16 +59,18 @@ bool names_line_reader::next(std::string_view& line) {
       if (length > 0 && start[length - 1] == '\r') --length;
       const bool rest_of_long_line = mid_line_;
       mid_line_ = false;
-      // The end of a line already returned in 100-character pieces is no line.
+      // The end of a line already returned in pieces is no line.
       if (length == 0 && rest_of_long_line) continue;
       line = std::string_view(start, length);
       line_number_ = number;
       return true;
     }
-    if (available >= window) {
-      begin_ += names_line_piece;
+    if (available > names_line_piece) {
+      const std::size_t length =
+          names_piece_length(std::string_view(start, std::min(available, window)));
+      begin_ += length;
       mid_line_ = true;
-      line = std::string_view(start, names_line_piece);
+      line = std::string_view(start, length);
       line_number_ = number;
       return true;
     }
@@ -87,6 +90,17 @@ bool names_line_reader::next_with_code(std::string_view code, std::int64_t skip,
     if (line_has_code(line, code) && skip-- == 0) return true;
   }
   return false;
+}
+
+std::size_t names_piece_length(std::string_view rest) {
+  if (rest.size() <= names_line_piece) return rest.size();
+  // A character that starts `back` bytes before byte 100 and is longer than
+  // that would be cut; at most one can.
+  for (std::size_t back = 1; back <= 3; ++back) {
+    const std::size_t at = names_line_piece - back;
+    if (platform::utf8_character_length(rest.substr(at, back + 3)) > back) return at;
+  }
+  return names_line_piece;
 }
 
 bool line_has_code(std::string_view line, std::string_view code) {

@@ -11,8 +11,20 @@
 // separator character and a team name.
 namespace teamgen {
 
-// Longest piece of a names-file line that is read as one line.
+// Longest piece of a names-file line that is read as one line: 100 bytes,
+// or up to three fewer where byte 100 would cut a UTF-8 character in two.
 inline constexpr std::size_t names_line_piece = 100;
+
+// The bytes of a line that decide where its next piece ends: the 100 and the
+// three more that the last character cut at byte 100 can have.
+inline constexpr std::size_t names_piece_window = names_line_piece + 3;
+
+// The length of the next piece of a line whose bytes from here on are
+// `rest` (names_piece_window of them, or all that are left of the line):
+// all of them when they are 100 or fewer; else 100, less the bytes of a
+// whole, valid UTF-8 character that byte 100 would leave in the next piece.
+// Bytes that are no UTF-8 (ANSI text) are cut at byte 100, as ASCII is.
+std::size_t names_piece_length(std::string_view rest);
 
 // The line reader's own block: small, since a row reads a line or two from
 // its place. (The counting and the rows read the file in larger blocks of
@@ -23,7 +35,7 @@ inline constexpr std::size_t names_line_block_size = 4 * 1024;
 // it would have, had it read the file from its start up to there.
 struct names_file_place {
   std::uint64_t offset = 0;  // from the file's start; 0 is before a byte-order mark
-  bool after_piece = false;  // a 100-character piece of a line ends here, and an
+  bool after_piece = false;  // a piece of a longer line ends here, and an
                              // empty rest of that line is no line of its own
 };
 
@@ -31,7 +43,8 @@ struct names_file_place {
 // byte-order mark EF BB BF at the very start of the file is not part of the
 // first line; a line ends at a line feed (a carriage return just before it
 // belongs to the line end), a last line without a line feed counts, and a
-// line longer than 100 characters is taken as several lines of at most 100.
+// line longer than 100 bytes is taken as several lines, pieces of at most
+// 100 (names_piece_length()).
 // Memory is one block buffer whatever the length of a line or of the file.
 class names_line_reader {
  public:
@@ -67,7 +80,7 @@ class names_line_reader {
   std::size_t end_ = 0;
   bool at_end_ = false;            // the source has no more bytes
   bool at_start_ = false;          // nothing is read yet of a file read from its start
-  bool mid_line_ = false;          // the last line returned was a 100-character piece
+  bool mid_line_ = false;          // the last line returned was a piece of a longer line
   std::uint64_t line_feeds_ = 0;   // read so far
   std::uint64_t line_number_ = 0;  // of the last line returned
 };

@@ -133,7 +133,7 @@ held_team_file::held_team_file(const std::array<char, 3>& tag, const std::string
     const std::optional<file_identity> part_identity = part_->identity();
     for (const std::optional<file_identity>& team_file : {old_identity, part_identity}) {
       if (names_identity && team_file && same_file(*names_identity, *team_file)) {
-        throw failure("names file \"" + names_file + "\" has become the team file " +
+        throw failure("names file " + in_quotes(names_file) + " has become the team file " +
                       (team_file == old_identity ? name_ : part_name_) + "; nothing was written");
       }
     }

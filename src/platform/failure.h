@@ -25,8 +25,17 @@ class failure : public std::runtime_error {
 // alone when errno_value is 0.
 std::string with_reason(const std::string& what, int errno_value);
 
-// `text` between double quotes, as diagnostics and refusals quote a name or
-// a value given.
+// `text` as a message or a note shows a name, a line, a file name or a
+// value given, safe on any terminal: every byte that is not part of
+// printable UTF-8 becomes \xHH (two capital hex digits), never a raw byte
+// or a replacement mark: bytes that are no UTF-8 (an ANSI letter, \xE9),
+// controls (C0, DEL and C1: an escape is \x1B) and format characters, which
+// are invisible or turn the text around them. A backslash stays as it is, so
+// that a Windows path reads as typed.
+std::string shown_text(std::string_view text);
+
+// shown_text() of `text` between double quotes, as diagnostics, refusals and
+// notes quote what was given.
 std::string in_quotes(std::string_view text);
 
 // The reasons the program words itself where the system's words would

@@ -27,7 +27,7 @@ class disk_file final : public byte_source {
     errno = 0;
     std::size_t got = std::fread(buffer, 1, size, file_);
     if (got == 0 && std::ferror(file_)) {
-      throw failure(with_reason("cannot read names file \"" + name_ + "\"", errno));
+      throw failure(with_reason("cannot read names file " + in_quotes(name_), errno));
     }
     return got;
   }
@@ -48,7 +48,7 @@ class disk_file final : public byte_source {
   void seek(std::uint64_t offset) override {
     errno = 0;
     if (!platform::seek_to(file_, offset)) {
-      throw failure(with_reason("cannot read names file \"" + name_ + "\"", errno));
+      throw failure(with_reason("cannot read names file " + in_quotes(name_), errno));
     }
   }
 
@@ -139,9 +139,9 @@ bool is_windows_device_name(std::string_view name) {
 opened_file open_named_file(const std::string& name, const file_opening& how) {
   const std::string what(how.what);
   if (platform::backslash_separates_folders && is_windows_device_name(name)) {
-    throw failure("cannot read " + what + " \"" + name + "\": not a regular file");
+    throw failure("cannot read " + what + " " + in_quotes(name) + ": not a regular file");
   }
-  const std::string cannot_open = "cannot open " + what + " \"" + name + "\"";
+  const std::string cannot_open = "cannot open " + what + " " + in_quotes(name);
   const std::optional<std::filesystem::path> path = path_of_file_name(name);
   if (!path) {
     if (how.missing_refused) throw failure(cannot_open + ": no file has that name");
@@ -157,7 +157,7 @@ opened_file open_named_file(const std::string& name, const file_opening& how) {
     switch (refusal) {
       case platform::open_refusal::not_regular:
         // A pipe, a device or a socket could wait forever for its bytes, or never end.
-        throw failure("cannot read " + what + " \"" + name + "\": not a regular file");
+        throw failure("cannot read " + what + " " + in_quotes(name) + ": not a regular file");
       case platform::open_refusal::folder:
         throw failure(cannot_open + ": " + is_a_folder);
       case platform::open_refusal::in_use:

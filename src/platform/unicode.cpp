@@ -52,6 +52,71 @@ decoded decode_at(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
+utf8_character utf8_character_at(std::string_view text) {
+  if (text.empty()) return {};
+  const decoded c = decode_at(text, 0);
+  return {.code = c.code, .length = c.length};
+}
+
+bool is_format_character(char32_t code) {
+  struct range {
+    char32_t first, last;
+  };
+  static constexpr range format[] = {
+      {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+      {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+      {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+      {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+      {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+      {0xE0020, 0xE007F},
+  };
+  for (const range& r : format) {
+    if (code >= r.first && code <= r.last) return true;
+  }
+  return false;
+}
+
+bool holds_format_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const decoded c = decode_at(text, i);
+    if (c.length == 0) {
+      ++i;
+      continue;
+    }
+    if (is_format_character(c.code)) return true;
+    i += c.length;
+  }
+  return false;
+}
+
+bool is_letter_or_digit(char32_t code) {
+  if (code < 0x80) {
+    return (code >= U'a' && code <= U'z') || (code >= U'A' && code <= U'Z') ||
+           (code >= U'0' && code <= U'9');
+  }
+  struct range {
+    char32_t first, last;
+  };
+  // Controls, marks, punctuation, symbols and spaces.
+  static constexpr range none[] = {
+      {0x0080, 0x00A9},    {0x00AB, 0x00B4}, {0x00B6, 0x00B9}, {0x00BB, 0x00BF}, {0x00D7, 0x00D7},
+      {0x00F7, 0x00F7},    {0x02C2, 0x02C5}, {0x02D2, 0x02DF}, {0x02E5, 0x02EB}, {0x02ED, 0x02ED},
+      {0x02EF, 0x036F},    {0x037E, 0x037E}, {0x0384, 0x0385}, {0x0387, 0x0387}, {0x055A, 0x055F},
+      {0x0589, 0x058A},    {0x05BE, 0x05BE}, {0x05C0, 0x05C0}, {0x05C3, 0x05C3}, {0x05C6, 0x05C6},
+      {0x05F3, 0x05F4},    {0x0600, 0x060F}, {0x061B, 0x061F}, {0x066A, 0x066D}, {0x06D4, 0x06D4},
+      {0x0964, 0x0965},    {0x0E3F, 0x0E3F}, {0x0E4F, 0x0E4F}, {0x0E5A, 0x0E5B}, {0x10FB, 0x10FB},
+      {0x1360, 0x1368},    {0x1680, 0x1680}, {0x169B, 0x169C}, {0x16EB, 0x16ED}, {0x180E, 0x180E},
+      {0x2000, 0x2BFF},    {0x2E00, 0x2E7F}, {0x3000, 0x3004}, {0x3008, 0x3020}, {0x3030, 0x3030},
+      {0x303D, 0x303F},    {0xD800, 0xF8FF}, {0xFE00, 0xFE6F}, {0xFEFF, 0xFEFF}, {0xFF01, 0xFF0F},
+      {0xFF1A, 0xFF20},    {0xFF3B, 0xFF40}, {0xFF5B, 0xFF65}, {0xFFE0, 0xFFFF}, {0x1F000, 0x1FBFF},
+      {0xE0000, 0x10FFFF},
+  };
+  for (const range& r : none) {
+    if (code >= r.first && code <= r.last) return false;
+  }
+  return true;
+}
+
 bool holds_blank(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const decoded c = decode_at(text, i);

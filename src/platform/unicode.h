@@ -27,6 +27,32 @@ std::size_t utf8_whole_length(std::string_view bytes);
 // U+FEFF). Bytes that are not UTF-8 are no blank.
 bool holds_blank(std::string_view text);
 
+// The code of the whole, valid UTF-8 character at the start of `text` and
+// its length in bytes; length 0 when none starts there.
+struct utf8_character {
+  char32_t code = 0;
+  std::size_t length = 0;
+};
+utf8_character utf8_character_at(std::string_view text);
+
+// True for Unicode's format characters (general category Cf): invisible,
+// and some of them change the direction in which the text around them is
+// shown (U+00AD, U+0600 to U+0605, U+061C, U+06DD, U+070F, U+180E, U+200B to
+// U+200F, U+202A to U+202E, U+2060 to U+2064, U+2066 to U+206F, U+FEFF,
+// U+FFF9 to U+FFFB, and the few beyond U+FFFF).
+bool is_format_character(char32_t code);
+
+// True when `text`, as UTF-8, holds a format character.
+bool holds_format_character(std::string_view text);
+
+// True for a letter or a digit of any script. Told without Unicode's whole
+// table: every character counts but the controls, the marks, punctuation,
+// symbols and spaces of the blocks that hold little else (Latin-1's, the
+// general punctuation to the miscellaneous symbols and arrows, CJK's
+// punctuation, the full-width forms' punctuation, private use, emoji and the
+// like), which leaves a few symbols of other blocks counted as letters.
+bool is_letter_or_digit(char32_t code);
+
 // Appends `code` in UTF-8; a surrogate or a code above U+10FFFF becomes U+FFFD.
 void append_utf8(std::string& out, char32_t code);
 

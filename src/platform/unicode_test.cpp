@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace teamgen::platform {
@@ -154,6 +155,36 @@ TEST(Utf16Decoder, JoinsASplitPairAndReplacesALoneSurrogate) {
     for (const char16_t unit : c.units) decoder.feed(unit, out);
     decoder.finish(out);
     EXPECT_EQ(out, c.utf8);
+  }
+}
+
+// The format characters: invisible, some of them turning the text around.
+TEST(FormatCharacters, AreToldFromEveryOtherCharacter) {
+  for (char32_t code : {0x00ADu, 0x061Cu, 0x200Bu, 0x200Eu, 0x200Fu, 0x202Au, 0x202Eu, 0x2060u,
+                        0x2064u, 0x2066u, 0x2069u, 0xFEFFu, 0xE0001u}) {
+    EXPECT_TRUE(is_format_character(code)) << std::hex << static_cast<std::uint32_t>(code);
+  }
+  for (char32_t code :
+       {0x0041u, 0x00A0u, 0x00ACu, 0x00AEu, 0x2010u, 0x2065u, 0x202Fu, 0xFFFDu, 0x1F6A2u}) {
+    EXPECT_FALSE(is_format_character(code)) << std::hex << static_cast<std::uint32_t>(code);
+  }
+  EXPECT_TRUE(holds_format_character("GE\xE2\x80\x8E"));
+  EXPECT_TRUE(holds_format_character("\xC2\xAD"));
+  EXPECT_FALSE(holds_format_character("GER\xC2\xA0\xE9"));  // a blank, an ANSI byte
+}
+
+// Letters and digits of any script, and not the separators a names file may
+// put after a code.
+TEST(LetterOrDigit, TakesEveryScriptAndNoPunctuationSymbolOrSpace) {
+  for (char32_t code :
+       {U'a', U'Z', U'7', U'\u00E9', U'\u00DF', U'\u0423', U'\u03A9', U'\u05D0', U'\u0627',
+        U'\u0915', U'\u0E01', U'\u4EAC', U'\u3042', U'\uAC00', U'\uFF11', U'\u0661', U'\u00AA'}) {
+    EXPECT_TRUE(is_letter_or_digit(code)) << std::hex << static_cast<std::uint32_t>(code);
+  }
+  for (char32_t code :
+       {U' ', U'-', U'_', U';', U'\u00A0', U'\u00B7', U'\u00D7', U'\u2013', U'\u2014', U'\u2022',
+        U'\u20AC', U'\u3000', U'\u3001', U'\uFF0C', U'\U0001F6A2', U'\u0301', U'\u0085'}) {
+    EXPECT_FALSE(is_letter_or_digit(code)) << std::hex << static_cast<std::uint32_t>(code);
   }
 }
 

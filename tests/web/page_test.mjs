@@ -352,7 +352,7 @@ describe('the refusals', () => {
         { what: 'a name with ";"', bytes: '# navy\nN_T Harwick;Naval Yards\n',
           console: 'Line 2 of that file has a name with ";", which would split its row: mend it, and try again: ' },
         { what: 'a name with a control character', bytes: 'N_T Harwick\r\nN_T Ost\x01mere\r\n',
-          console: 'Line 2 of that file has a name with a control character: mend it, and try again: ' },
+          console: 'Line 2 of that file has a name with a control character (\\x01): mend it, and try again: ' },
         { what: 'lines ending in CR alone', bytes: 'N_T Harwick\rN_T Ostmere\r',
           console: "That file's lines end in CR alone: save it with Windows or Unix line ends, and try again: " },
       ].map(({ what, bytes, console }) => {
