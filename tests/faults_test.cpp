@@ -16,6 +16,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogue/words.h"
@@ -408,14 +409,16 @@ TEST(Faults, EveryStopLeavesTheFolderAsItWas) {
        .ending_tag = "ENG",
        .tail = " (team files done: GER; stopped at ENG)"},
   };
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  // Every signal that ends a program by default and can be caught.
+  const std::pair<int, const char*> signals[] = {
+      {SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},
+      {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGVTALRM, "SIGVTALRM"},
+      {SIGPROF, "SIGPROF"}, {SIGXCPU, "SIGXCPU"}};
+  for (const auto& [signal, name] : signals) {
     cases.push_back({.what = std::string("signal ") + ::strsignal(signal),
                      .change = after_rows(10, nothing),
                      .signal = signal,
-                     .diagnostic = std::string("stopped by ") + (signal == SIGINT    ? "SIGINT"
-                                                                 : signal == SIGTERM ? "SIGTERM"
-                                                                 : signal == SIGHUP  ? "SIGHUP"
-                                                                                     : "SIGQUIT"),
+                     .diagnostic = std::string("stopped by ") + name,
                      .on_windows = false});
   }
   for (const stop_case& c : cases) {

@@ -1,6 +1,7 @@
 #include "launch_teamgen.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -108,7 +109,9 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
     // A writer to a pipe nobody reads must meet the default action of SIGPIPE,
     // whatever the test runner does with the signal.
     ::signal(SIGPIPE, SIG_DFL);
-    if (out_pipe[1] >= 0) {
+    if (options.close_stdout) {
+      ::close(1);
+    } else if (out_pipe[1] >= 0) {
       ::dup2(out_pipe[1], 1);
       ::close(out_pipe[0]);
       ::close(out_pipe[1]);
@@ -130,6 +133,13 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
       rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                    static_cast<rlim_t>(options.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.as_user) {
+      if (::setgroups(0, nullptr) != 0 ||
+          ::setgid(options.as_group.value_or(*options.as_user)) != 0 ||
+          ::setuid(*options.as_user) != 0) {
+        ::_exit(125);
+      }
     }
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -31,6 +31,11 @@ struct run_options {
   // TEAMGEN_RUNNER say.
   bool this_build = false;
   bool close_stdin = false;   // start with standard input closed
+  bool close_stdout = false;  // start with standard output closed
+  // When set (and the test runs as root), the program runs as this user and
+  // group, with no other groups.
+  std::optional<unsigned> as_user{};
+  std::optional<unsigned> as_group{};
   std::string stdout_path{};  // write standard output here instead (e.g. /dev/full)
   stdout_pipe pipe = stdout_pipe::none;
   // With stdout_pipe::read, the test closes its end after this many bytes.

@@ -41,11 +41,16 @@ bool same_inode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// True when a `.part` left with owner `owner` is this user's to remove:
+// their own, or any for root. Another user's is never taken away, even where
+// the folder would let it be.
+bool own_to_remove(uid_t owner) { return owner == ::geteuid() || ::geteuid() == 0; }
+
 // Why a `.part` that is there cannot be taken away, from what lstat told of
 // it and the errno of the failed removal.
 hold_refusal unremovable(const struct stat& info) {
   if (S_ISDIR(info.st_mode)) return hold_refusal::folder;
-  if (!trusted_owner(info.st_uid)) return hold_refusal::other_users;
+  if (!own_to_remove(info.st_uid)) return hold_refusal::other_users;
   return hold_refusal::unremovable;
 }
 
@@ -56,7 +61,7 @@ hold_refusal unremovable(const struct stat& info) {
 // when it was removed; false with `refusal` set (errno for `unremovable`).
 bool remove_left_part(const std::filesystem::path& path, const struct stat& info,
                       hold_refusal& refusal) {
-  if (S_ISDIR(info.st_mode) || !trusted_owner(info.st_uid)) {
+  if (S_ISDIR(info.st_mode) || !own_to_remove(info.st_uid)) {
     refusal = unremovable(info);
     return false;
   }
