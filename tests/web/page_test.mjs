@@ -1264,6 +1264,26 @@ describe('what users do', () => {
     }
   });
 
+  test('the link carries the first ID as the page took it, so that it opens again to the same answers', async () => {
+    const { page, close } = await openPage(pageUrl);
+    const typedForms = [' 1000', '1000 ', '+1000', '01000', ' +01000 '];
+    const links = [];
+    for (const typed of typedForms) {
+      await page.fill('#first-id', typed);
+      await page.locator('#first-id').blur();
+      assert.equal(await page.textContent('#first-id-error'), '', `"${typed}" is a first ID the page takes`);
+      links.push(await page.getAttribute('#answers-link', 'href'));
+    }
+    await close();
+    for (const [k, link] of links.entries()) {
+      assert.equal(new URLSearchParams(link.replace(/^\?/, '')).get('first-id'), '1000', `the link from "${typedForms[k]}"`);
+      const opened = await openPage(`${pageUrl}${link}`);
+      assert.deepEqual([await opened.page.inputValue('#first-id'), await opened.page.textContent('#first-id-error')],
+        ['1000', ''], `the page opened by the link from "${typedForms[k]}"`);
+      await opened.close();
+    }
+  });
+
   test('the summary beside the preview gives the download\'s numbers, for several kinds and seeds', async () => {
     const names = namesFile(join(scratch, 'summary.txt'), 400);
     const runs = [
