@@ -6,6 +6,7 @@ import {
 } from './fields.js';
 import { lib } from './library.js';
 import { state } from './state.js';
+import { setStatus } from './status.js';
 
 const answersLink = document.getElementById('answers-link');
 const namesFileNote = document.getElementById('names-file');
@@ -58,6 +59,17 @@ export function showLink() {
   if (firstId.ok) given.set('first-id', String(firstId.value));
   if (seedInput.value !== '' && lib().checkSeed(seedInput.value).ok) given.set('seed', seedInput.value);
   answersLink.href = `?${given}`;
+}
+
+// "Link to these answers" keeps the page as it is: the link goes in the
+// address bar and, where the browser lets the page, on the clipboard.
+export function copyLink(event) {
+  event.preventDefault();
+  const url = new URL(answersLink.getAttribute('href'), location.href).href;
+  history.replaceState(null, '', url);
+  const copied = navigator.clipboard?.writeText(url) ?? Promise.reject(new Error('no clipboard'));
+  return copied.then(() => setStatus('The link to these answers is copied, and in the address bar.'),
+    () => setStatus('The link to these answers is in the address bar: copy it from there.'));
 }
 
 // Fills the fields from the answers kept on the last visit, then from the

@@ -12,11 +12,11 @@ import {
   buildCountFields, checkAfterCounts, checkCount, checkFirstId, checkSeed, checkTag, firstIdInput, namesInput,
   seedInput, tagInput,
 } from './fields.js';
-import { fillAnswers, keep } from './kept.js';
+import { copyLink, fillAnswers, keep } from './kept.js';
 import { lib, useLibrary } from './library.js';
 import { chooseNames, chooserClosed } from './names.js';
 import { forget, generate, heard, pickNames, stop, withdraw, workerEnded } from './run.js';
-import { moveTo } from './state.js';
+import { isIn, moveTo } from './state.js';
 import { endWork, setStatus } from './status.js';
 import { startWorker } from './worker_client.js';
 
@@ -38,6 +38,19 @@ function edited(input, check, always = false) {
     if (always || input.hasAttribute('aria-invalid')) check();
     keep();
   });
+}
+
+// Escape closes the help and stops what is under way: a run, or the reading
+// of the names file.
+function escape(event) {
+  if (event.key !== 'Escape') return;
+  const help = document.querySelector('details.help');
+  if (help.open) {
+    const inHelp = help.contains(document.activeElement);
+    help.open = false;
+    if (inHelp) help.querySelector('summary').focus();
+  }
+  if (isIn('reading', 'waiting', 'checking', 'running')) stop();
 }
 
 function setUp(loaded) {
@@ -79,6 +92,8 @@ function setUp(loaded) {
   document.getElementById('answers').addEventListener('submit', generate);
   document.getElementById('stop').addEventListener('click', stop);
   document.getElementById('forget').addEventListener('click', forget);
+  document.getElementById('answers-link').addEventListener('click', copyLink);
+  document.addEventListener('keydown', escape);
 
   setStatus('');
   fillAnswers();

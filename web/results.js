@@ -85,8 +85,9 @@ function showSummary(summary) {
     return tr;
   }));
 
-  // A bar for each skill, as tall as its share of the most teams of any
-  // skill, with its number of teams above it and its skill below.
+  // A bar for each skill the table can draw, as tall as its share of the
+  // most teams of any skill, with its number of teams above it and its
+  // skill below; a skill no team has shows its 0 on the axis, with no bar.
   const figure = document.getElementById('skill-chart');
   figure.querySelector('svg')?.remove();
   const skills = summary.skills;
@@ -102,9 +103,11 @@ function showSummary(summary) {
   chart.setAttribute('aria-label', `Teams by skill: ${words}.`);
   skills.forEach((s, k) => {
     const x = gap + k * (barWidth + gap);
-    const barHeight = Math.max(1, Math.round((s.teams / most) * height));
+    const barHeight = s.teams === 0 ? 0 : Math.max(1, Math.round((s.teams / most) * height));
+    if (barHeight > 0) {
+      chart.append(svg('rect', { class: 'bar', x, y: top + height - barHeight, width: barWidth, height: barHeight }));
+    }
     chart.append(
-      svg('rect', { class: 'bar', x, y: top + height - barHeight, width: barWidth, height: barHeight }),
       svg('text', { x: x + barWidth / 2, y: top + height - barHeight - 3, 'text-anchor': 'middle' },
         s.teams.toLocaleString('en')),
       svg('text', { x: x + barWidth / 2, y: top + height + 14, 'text-anchor': 'middle' }, String(s.skill)));

@@ -176,11 +176,17 @@ function made(result) {
   showResult(run, result, onButtons);
 }
 
-// Stop: ends the run, or the reading of the file, which then leaves no file.
+// Stop: ends the run, or the reading of the file picked, which then leaves no file.
 export function stop() {
   if (isIn('running')) {
     stopRun();
     setStatus('Stopped: no teams were made.');
+  } else if (isIn('reading', 'waiting') && state().quiet) {
+    // The file counted again after a stopped run stays: only the wait ends.
+    if (isIn('waiting')) {
+      moveTo('reading');
+      setStatus('Stopped: no teams were made.');
+    }
   } else if (isIn('reading', 'waiting')) {
     giveUpNames();
     namesInput.value = '';

@@ -21,6 +21,7 @@
 
 #include "dialogue/command_line.h"
 #include "generation/driver.h"
+#include "generation/team_attributes.h"
 #include "intake/intake.h"
 #include "intake/rules.h"
 #include "model/category.h"
@@ -320,7 +321,8 @@ val count_names(val reader) {
 
 // The run's summary as the page shows it: {categories: [{code, words, teams,
 // lowestSkill, highestSkill, meanSkill (text, one decimal), firstYear,
-// lastYear}] for each category made, skills: [{skill, teams}], lowest first}.
+// lastYear}] for each category made, skills: [{skill, teams}] for every skill
+// the skill table can draw, lowest first, a skill no team has with 0 teams}.
 val summary_of(const teamgen::run_summary& summary) {
   val made = val::array();
   for (std::size_t c = 0; c < teamgen::category_total; ++c) {
@@ -337,11 +339,20 @@ val summary_of(const teamgen::run_summary& summary) {
     entry.set("lastYear", one.last_year);
     made.call<void>("push", entry);
   }
+  std::int32_t lowest = teamgen::skill_table().front().value;
+  std::int32_t highest = lowest;
+  for (const teamgen::weighted_row& row : teamgen::skill_table()) {
+    lowest = std::min(lowest, row.value);
+    highest = std::max(highest, row.value);
+  }
   val skills = val::array();
-  for (const auto& [skill, teams] : summary.teams_by_skill()) {
+  for (std::int32_t skill = lowest; skill <= highest; ++skill) {
+    const auto made_with = summary.teams_by_skill().find(skill);
     val entry = val::object();
     entry.set("skill", skill);
-    entry.set("teams", static_cast<double>(teams));
+    entry.set("teams", made_with == summary.teams_by_skill().end()
+                           ? 0.0
+                           : static_cast<double>(made_with->second));
     skills.call<void>("push", entry);
   }
   val result = val::object();

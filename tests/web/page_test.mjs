@@ -1005,11 +1005,13 @@ function summaryOf(teamFile, counts) {
       `${Math.min(...mine.map((row) => row.start))}–${Math.max(...mine.map((row) => row.end))}`]);
   });
   assert.equal(at, rows.length, 'rows beyond the counts');
-  const bySkill = new Map();
-  for (const row of rows) bySkill.set(row.skill, (bySkill.get(row.skill) ?? 0) + 1);
-  const skills = [...bySkill].sort(([a], [b]) => a - b)
+  // Every skill the skill table draws, 2 to 9, a skill no team has with 0 teams.
+  const bySkill = new Map(Array.from({ length: 8 }, (_, k) => [k + 2, 0]));
+  for (const row of rows) bySkill.set(row.skill, bySkill.get(row.skill) + 1);
+  const skills = [...bySkill]
     .map(([skill, n]) => `skill ${skill}, ${n.toLocaleString('en')} team${n === 1 ? '' : 's'}`);
-  return { table, chart: `Teams by skill: ${skills.join('; ')}.` };
+  const bars = [...bySkill.values()].filter((n) => n > 0).length;
+  return { table, chart: `Teams by skill: ${skills.join('; ')}.`, bars, skillsWithout: 8 - bars };
 }
 
 async function summaryShown(page) {
@@ -1017,6 +1019,10 @@ async function summaryShown(page) {
     table: await page.$$eval('#summary-table tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent))),
     chart: await page.getAttribute('#skill-chart svg', 'aria-label'),
     bars: await page.$$eval('#skill-chart svg rect', (rects) => rects.length),
+    skillLabels: await page.$$eval('#skill-chart svg text', (texts) => texts.filter((_, k) => k % 2 === 1)
+      .map((text) => text.textContent)),
+    zeros: await page.$$eval('#skill-chart svg text', (texts) => texts.filter((text, k) => k % 2 === 0
+      && text.textContent === '0').length),
   };
 }
 
@@ -1303,7 +1309,10 @@ describe('what users do', () => {
       const shown = await summaryShown(page);
       assert.deepEqual(shown.table, expected.table, `seed ${r.seed}`);
       assert.equal(shown.chart, expected.chart, `seed ${r.seed}`);
-      assert.equal(shown.bars, expected.chart.split(';').length, `seed ${r.seed}`);
+      assert.equal(shown.bars, expected.bars, `seed ${r.seed}`);
+      // Each skill is labelled below the axis, a skill without teams with its 0 above it.
+      assert.deepEqual(shown.skillLabels, ['2', '3', '4', '5', '6', '7', '8', '9'], `seed ${r.seed}`);
+      assert.equal(shown.zeros, expected.skillsWithout, `seed ${r.seed}`);
       assert.ok(made.bytes.equals(consoleTeamFile({ tag: 'GER', names, counts: r.counts, firstId: 1 }, r.seed)));
     }
     await close();
@@ -1463,5 +1472,97 @@ describe('hosting', () => {
     } finally {
       server.close();
     }
+  });
+});
+
+describe('the results, the link and the keys', () => {
+  let scratch;
+  before(() => {
+    scratch = mkdtempSync(join(tmpdir(), 'teamgen-web-results-'));
+  });
+  after(() => rmSync(scratch, { recursive: true, force: true }));
+
+  test('the summary stays in its column at every width, its chart\'s lines show in both themes, each has a name', async () => {
+    const names = namesFile(join(scratch, 'wide.txt'), 20);
+    for (const width of [1280, 1000, 769, 375]) {
+      const { page, close } = await openPage(`${pageUrl}?seed=3`, { width, height: 900 });
+      // The longest kind's name, and numbers of many digits.
+      await fill(page, { tag: 'GER', names, counts: [0, 0, 0, 8, 0, 0, 0, 0, 0, 0], firstId: 1000000000 });
+      await generate(page);
+      const overflow = await page.evaluate(() => {
+        const main = document.querySelector('main');
+        const right = main.getBoundingClientRect().right - parseFloat(getComputedStyle(main).paddingRight);
+        // (Headings kept only for screen readers, on a narrow window, are not shown.)
+        const shown = (e) => !e.closest('thead') || getComputedStyle(e.closest('thead')).position !== 'absolute';
+        return [...document.querySelectorAll('#summary-table, #summary-table th, #summary-table td, #skill-chart')]
+          .filter(shown).map((e) => ({ what: e.textContent.slice(0, 20), past: e.getBoundingClientRect().right - right }))
+          .filter((e) => e.past > 0.5);
+      });
+      assert.deepEqual(overflow, [], `at ${width} px`);
+      for (const colorScheme of ['light', 'dark']) {
+        await page.emulateMedia({ colorScheme });
+        const [axis, bar, back] = await page.evaluate(() => {
+          const rgb = (text) => text.match(/[0-9.]+/g).slice(0, 3).map(Number);
+          return [rgb(getComputedStyle(document.querySelector('#skill-chart .axis')).stroke),
+            rgb(getComputedStyle(document.querySelector('#skill-chart .bar')).fill),
+            rgb(getComputedStyle(document.querySelector('main')).backgroundColor)];
+        });
+        assert.ok(contrast(axis, back) >= 3, `${colorScheme} axis ${axis} on ${back}: ${contrast(axis, back).toFixed(2)}:1`);
+        assert.ok(contrast(bar, back) >= 3, `${colorScheme} bar ${bar} on ${back}: ${contrast(bar, back).toFixed(2)}:1`);
+      }
+      assert.equal(await page.getByRole('figure', { name: 'How many teams have each skill' }).count(), 1);
+      assert.equal(await page.getByRole('table', { name: 'The first teams of the download' }).count(), 1);
+      assert.match(await page.getAttribute('meta[name="description"]', 'content'), /research teams .* names file/);
+      await close();
+    }
+  });
+
+  test('Escape stops a run and closes the help', async () => {
+    const names = namesFile(join(scratch, 'escape.txt'), 100000);
+    const { page, close } = await openPage(`${pageUrl}?seed=1`);
+    await fill(page, { tag: 'GER', names, counts: Array(10).fill(100000), firstId: 1 });
+    await page.click('.help summary');
+    assert.equal(await page.getAttribute('.help', 'open'), '');
+    await page.click('#generate');
+    await runUnderWay(page);
+    await page.keyboard.press('Escape');
+    assert.equal(await page.textContent('#status'), 'Stopped: no teams were made.');
+    assert.equal(await page.getAttribute('.help', 'open'), null);
+    assert.equal(await page.isVisible('#work'), false);
+    assert.equal(await page.isVisible('#result'), false);
+    // The file stays in use: the next run is whole.
+    await page.fill('#count-0', '3');
+    for (let i = 1; i < 10; ++i) await page.fill(`#count-${i}`, '0');
+    const made = await generate(page);
+    assert.ok(made.bytes.equals(consoleTeamFile({ tag: 'GER', names, counts: [3, 0, 0, 0, 0, 0, 0, 0, 0, 0], firstId: 1 }, 1)));
+    // The help closed by Escape with the keyboard in it gives the keyboard to its summary.
+    await page.focus('.help summary');
+    await page.keyboard.press('Enter');
+    await page.focus('#sample-link');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.getAttribute('.help', 'open'), null);
+    assert.equal(await page.evaluate(() => document.activeElement.tagName), 'SUMMARY');
+    // With nothing under way, Escape leaves the teams and the file alone.
+    assert.equal(await page.isVisible('#result'), true);
+    await close();
+  });
+
+  test('"Link to these answers" keeps the page: the teams stay, the address and the clipboard get the link', async () => {
+    const { page, close } = await openPage(pageUrl);
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+    await fill(page, { tag: 'GER', names: sampleNames, counts: [5, 0, 3, 0, 0, 0, 0, 0, 0, 0], firstId: 100 });
+    await page.fill('#seed', '7');
+    const before = await generate(page);
+    const link = await page.getAttribute('#answers-link', 'href');
+    await page.click('#answers-link');
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The link'));
+    assert.equal(await page.textContent('#status'), 'The link to these answers is copied, and in the address bar.');
+    assert.equal(await page.evaluate(() => location.search), link);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), `${pageUrl}${link}`);
+    const after = await collect(page);
+    assert.ok(after.bytes.equals(before.bytes));
+    assert.equal(after.seed, '7');
+    assert.equal(await page.inputValue('#tag'), 'GER');
+    await close();
   });
 });
