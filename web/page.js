@@ -40,6 +40,30 @@ function edited(input, check, always = false) {
   });
 }
 
+// A press of Generate is never lost: a field's check as the field loses the
+// keyboard to Generate (whose message, shown above Generate, would move it
+// from under the pointer before the press ends) waits until the press is
+// over, by when Generate has checked every field itself.
+const generateButton = document.getElementById('generate');
+let pressing = false;
+let afterPress = [];
+function checkOnLeaving(check) {
+  return () => {
+    if (pressing) afterPress.push(check);
+    else check();
+  };
+}
+function pressEnded() {
+  if (!pressing) return;
+  pressing = false;
+  // After the click that ends the press, which runs in this same task.
+  setTimeout(() => {
+    const checks = afterPress;
+    afterPress = [];
+    for (const check of checks) check();
+  }, 0);
+}
+
 // Escape closes the help and stops what is under way: a run, or the reading
 // of the names file.
 function escape(event) {
@@ -73,9 +97,12 @@ function setUp(loaded) {
   document.getElementById('sample-start').textContent = sample.split('\n').slice(0, 9).join('\n');
 
   edited(tagInput, checkTag);
-  tagInput.addEventListener('change', checkTag);
+  tagInput.addEventListener('change', checkOnLeaving(checkTag));
   edited(firstIdInput, checkFirstId);
-  firstIdInput.addEventListener('change', checkFirstId);
+  firstIdInput.addEventListener('change', checkOnLeaving(checkFirstId));
+  generateButton.addEventListener('pointerdown', () => { pressing = true; });
+  document.addEventListener('pointerup', pressEnded);
+  document.addEventListener('pointercancel', pressEnded);
   edited(seedInput, checkSeed, true);
   namesInput.addEventListener('click', chooseNames);
   namesInput.addEventListener('cancel', () => chooserClosed(false));

@@ -1547,6 +1547,26 @@ describe('the results, the link and the keys', () => {
     await close();
   });
 
+  test('the first press of Generate acts, though a field loses the keyboard to it with a refused answer', async () => {
+    const { page, close } = await openPage(pageUrl);
+    await fill(page, { tag: 'GER', names: sampleNames, counts: [5, 0, 3, 0, 0, 0, 0, 0, 0, 0], firstId: 100 });
+    for (const [field, typed] of [['#first-id', '7x'], ['#tag', 'a/b']]) {
+      await page.fill(field, typed);
+      // One press of the mouse, where Generate is as the field holds the keyboard.
+      await page.locator('#generate').scrollIntoViewIfNeeded();
+      const box = await page.locator('#generate').boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+      assert.equal(await page.textContent('#status'), 'Some answers need mending: see the messages beside them.', field);
+      // The keyboard goes to the field to mend.
+      assert.equal(await page.evaluate(() => `#${document.activeElement.id}`), field);
+      await page.fill(field, field === '#tag' ? 'GER' : '100');
+    }
+    const box = await page.locator('#generate').boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await collect(page);
+    await close();
+  });
+
   test('"Link to these answers" keeps the page: the teams stay, the address and the clipboard get the link', async () => {
     const { page, close } = await openPage(pageUrl);
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
