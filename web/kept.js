@@ -1,51 +1,71 @@
 // The answers kept in this browser (localStorage, never sent) for the next
-// visit, and the link to the answers in the page's address, in the command
-// line's names and forms (?tag=GER&teams=N_T%3D5%2CL_T%3D3&first-id=100&seed=7).
+// visit, each field on its own, so that an edit keeps that field's answer
+// only and edits made in two tabs both last; and the link to the answers in
+// the page's address, in the command line's names and forms
+// (?tag=GER&teams=N_T%3D5%2CL_T%3D3&first-id=100&seed=7), whose answers are
+// the whole of what a page opened from it starts with.
 import {
   checkSeed, countFields, countInputs, firstIdInput, markCounts, markVerdict, seedInput, tagInput,
 } from './fields.js';
 import { lib } from './library.js';
-import { state } from './state.js';
 import { setStatus } from './status.js';
 
 const answersLink = document.getElementById('answers-link');
 const namesFileNote = document.getElementById('names-file');
-const keptKey = 'teamgen answers';
+const linkNote = document.getElementById('from-link');
 
-// Keeps the answers as typed (an empty seed stays empty, so that the next
-// visit draws new teams), with the name of the last names file picked.
-export function keep() {
-  const kept = {
-    tag: tagInput.value,
-    counts: countFields(),
-    firstId: firstIdInput.value,
-    seed: seedInput.value,
-    namesFile: state().file?.name ?? readKept().namesFile ?? '',
-  };
+// Each field's answer is kept under its own key: "teamgen answer: tag",
+// "teamgen answer: count-3", "teamgen answer: names-file" (the name of the
+// last file picked) and so on.
+const keyOf = (field) => `teamgen answer: ${field}`;
+// The whole set kept in one entry, as an earlier version of the page kept
+// it: read for a field with no key of its own, removed by Forget.
+const setKey = 'teamgen answers';
+
+function store(field, value) {
   try {
-    localStorage.setItem(keptKey, JSON.stringify(kept));
+    localStorage.setItem(keyOf(field), value);
   } catch {
     // A browser that keeps nothing for this page: the answers last this visit.
   }
+}
+
+// The answer kept for `field` (a string), or undefined.
+function kept(field) {
+  try {
+    const own = localStorage.getItem(keyOf(field));
+    if (own !== null) return own;
+    const set = JSON.parse(localStorage.getItem(setKey) ?? '{}');
+    const count = /^count-(\d+)$/.exec(field);
+    const value = count ? set?.counts?.[Number(count[1])]
+      : set?.[{ tag: 'tag', 'first-id': 'firstId', seed: 'seed', 'names-file': 'namesFile' }[field]];
+    return typeof value === 'string' ? value : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+// Keeps the answer of `input` as typed (an empty seed stays empty, so that
+// the next visit draws new teams), and the link follows it.
+export function keep(input) {
+  store(input.id, input.value);
   showLink();
 }
 
-// What is kept: the last visit's answers, until this visit keeps its own.
-function readKept() {
-  try {
-    const kept = JSON.parse(localStorage.getItem(keptKey) ?? '{}');
-    return kept && typeof kept === 'object' ? kept : {};
-  } catch {
-    return {};
-  }
+export function keepNamesFile(name) {
+  store('names-file', name);
 }
 
 export function forgetKept() {
   try {
-    localStorage.removeItem(keptKey);
+    for (const field of ['tag', 'first-id', 'seed', 'names-file', ...countInputs.map((input) => input.id)]) {
+      localStorage.removeItem(keyOf(field));
+    }
+    localStorage.removeItem(setKey);
   } catch {
     // nothing was kept
   }
+  linkNote.hidden = true;
 }
 
 // The link to the answers as they stand; an answer that is not good yet is left out.
@@ -72,40 +92,54 @@ export function copyLink(event) {
     () => setStatus('The link to these answers is in the address bar: copy it from there.'));
 }
 
-// Fills the fields from the answers kept on the last visit, then from the
-// page's address, whose values are checked in the command line's forms and
-// refused beside their fields.
-export function fillAnswers() {
-  const kept = readKept();
-  if (typeof kept.tag === 'string') tagInput.value = kept.tag;
-  if (Array.isArray(kept.counts)) {
-    kept.counts.slice(0, countInputs.length).forEach((value, i) => {
-      if (typeof value === 'string') countInputs[i].value = value;
-    });
-  }
-  if (typeof kept.firstId === 'string') firstIdInput.value = kept.firstId;
-  if (typeof kept.seed === 'string') seedInput.value = kept.seed;
-  if (kept.namesFile) namesFileNote.textContent = `last used: ${kept.namesFile}: pick it again`;
+// The names of the link's answers.
+const linkNames = ['tag', 'teams', 'first-id', 'seed'];
 
+// Fills the fields: from the page's address where it holds any answer (what
+// the link leaves out is empty, or 0 for a count), its values checked in the
+// command line's forms and refused beside their fields; else from the
+// answers kept on the last visit.
+export function fillAnswers() {
+  const names = kept('names-file');
+  if (names) namesFileNote.textContent = `last used: ${names}: pick it again`;
   const given = new URLSearchParams(location.search);
-  if (given.has('tag')) {
-    tagInput.value = given.get('tag');
-    markVerdict(tagInput, lib().checkTagValue(tagInput.value));
-  }
-  if (given.has('teams')) {
-    const teams = lib().readTeams(given.get('teams'));
-    if (teams.ok) teams.value.forEach((n, i) => { countInputs[i].value = String(n); });
-    markCounts(teams.ok ? '' : teams.message);
-  }
-  if (given.has('first-id')) {
-    firstIdInput.value = given.get('first-id');
-    markVerdict(firstIdInput, lib().checkNumberValue(firstIdInput.value));
-  }
-  if (given.has('seed')) {
-    seedInput.value = given.get('seed');
-    checkSeed();
-  } else if (seedInput.value !== '') {
-    checkSeed();
-  }
+  if (linkNames.some((name) => given.has(name))) fillFromLink(given);
+  else fillFromKept();
   showLink();
+}
+
+function fillFromKept() {
+  for (const input of [tagInput, ...countInputs, firstIdInput, seedInput]) {
+    const value = kept(input.id);
+    if (value !== undefined) input.value = value;
+  }
+  if (seedInput.value !== '') checkSeed();
+}
+
+function fillFromLink(given) {
+  linkNote.hidden = false;
+  // The one value of `name`, or null; one given twice is refused beside `show`.
+  const once = (name, show) => {
+    const values = given.getAll(name);
+    if (values.length > 1) show(lib().linkGivenTwice(name));
+    return values.length === 1 ? values[0] : null;
+  };
+  const refuseBeside = (input) => (message) => markVerdict(input, { ok: false, message });
+
+  tagInput.value = once('tag', refuseBeside(tagInput)) ?? '';
+  if (given.getAll('tag').length === 1) markVerdict(tagInput, lib().checkTagValue(tagInput.value));
+
+  for (const input of countInputs) input.value = '0';
+  const teams = once('teams', markCounts);
+  if (teams !== null) {
+    const read = lib().readTeams(teams);
+    if (read.ok) read.value.forEach((n, i) => { countInputs[i].value = String(n); });
+    markCounts(read.ok ? '' : read.message);
+  }
+
+  firstIdInput.value = once('first-id', refuseBeside(firstIdInput)) ?? '';
+  if (given.getAll('first-id').length === 1) markVerdict(firstIdInput, lib().checkNumberValue(firstIdInput.value));
+
+  seedInput.value = once('seed', refuseBeside(seedInput)) ?? '';
+  if (given.getAll('seed').length === 1) checkSeed();
 }

@@ -9,8 +9,8 @@
 // and the link (kept.js), the run (run.js) and the results (results.js).
 /* global teamgenLibrary */
 import {
-  buildCountFields, checkAfterCounts, checkCount, checkFirstId, checkSeed, checkTag, firstIdInput, namesInput,
-  seedInput, tagInput,
+  buildCountFields, checkAfterCounts, checkCount, checkFirstId, checkSeed, checkTag, countInputs, firstIdInput,
+  namesInput, seedInput, tagInput,
 } from './fields.js';
 import { copyLink, fillAnswers, keep } from './kept.js';
 import { lib, useLibrary } from './library.js';
@@ -36,7 +36,7 @@ function edited(input, check, always = false) {
   input.addEventListener('input', () => {
     withdraw();
     if (always || input.hasAttribute('aria-invalid')) check();
-    keep();
+    keep(input);
   });
 }
 
@@ -85,7 +85,7 @@ function setUp(loaded) {
     withdraw();
     checkCount(i);
     checkAfterCounts();
-    keep();
+    keep(countInputs[i]);
   });
   document.getElementById('version').textContent = lib().version();
   document.getElementById('tag-note').textContent = lib().tagNote();

@@ -5,7 +5,7 @@ import {
   checkAfterCounts, checkAll, checkCounts, countFields, countInputs, fieldsToMend, firstIdInput, mark, markCounts,
   namesInput, seedInput, tagInput,
 } from './fields.js';
-import { forgetKept, keep, showLink } from './kept.js';
+import { forgetKept, keepNamesFile, showLink } from './kept.js';
 import { lib } from './library.js';
 import { askForNames, clearPickedNote, showCounted, showNoCount, showPicked, showRefused } from './names.js';
 import { hideResult, showResult } from './results.js';
@@ -74,7 +74,7 @@ export function pickNames(file) {
   }
   moveTo('reading', { file, request: ask({ kind: 'count', file }), quiet: false, available: null });
   showPicked(file);
-  keep();
+  keepNamesFile(file.name);
   startWork(file.size, 'bytes');
   showGenerate();
 }

@@ -167,6 +167,8 @@ val check_number_value(const std::string& value) {
   return good(val(*number.value));
 }
 
+std::string link_given_twice(const std::string& name) { return teamgen::link_given_twice(name); }
+
 // The address's teams, as --teams takes them ("N_T=5,L_T=3"): the ten
 // counts, or the item refused with the command line's reason.
 val read_teams(const std::string& value) {
@@ -174,9 +176,7 @@ val read_teams(const std::string& value) {
   if (read.why) {
     val result = val::object();
     result.set("ok", false);
-    result.set("message", teamgen::link_refusal(
-                              "teams", read.refused_item,
-                              teamgen::refusal_words(*read.why, teamgen::front_end::command_line)));
+    result.set("message", teamgen::link_refusal("teams", read.refused_item, *read.why));
     return result;
   }
   val counts = val::array();
@@ -515,6 +515,7 @@ EMSCRIPTEN_BINDINGS(teamgen_web) {
   emscripten::function("checkTagValue", &check_tag_value);
   emscripten::function("checkNumberValue", &check_number_value);
   emscripten::function("readTeams", &read_teams);
+  emscripten::function("linkGivenTwice", &link_given_twice);
   emscripten::function("teamsValue", &teams_value);
   emscripten::function("countNames", &count_names);
   emscripten::function("makeTeams", &make_teams);

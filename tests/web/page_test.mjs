@@ -1245,7 +1245,10 @@ describe('what users do', () => {
       { given: 'first-id=7x', field: 'first-id', message: "That's not a number, is it? Try again." },
       { given: 'seed=-1', field: 'seed',
         message: 'The seed must be a whole number from 0 to 18446744073709551615, or left empty for a new one.' },
-      { given: 'teams=N_T%3D5%2CXYZ%3D1', field: 'counts', option: ['--teams', 'N_T=5,XYZ=1'], item: 'XYZ=1' },
+      // What the command line calls "not CODE=N, CODE being one of ...", said in words.
+      { given: 'teams=N_T%3D5%2CXYZ%3D1', field: 'counts', option: ['--teams', 'N_T=5,XYZ=1'], item: 'XYZ=1',
+        reason: 'This is not a category\'s code, "=" and a number, as in N_T=5; the codes are N_T, A_T, L_T, COM, '
+          + 'IND, ROC, NUK, L_D, A_D and N_D.' },
       { given: 'teams=N_T%3D5%2Cn_t%3D1', field: 'counts', option: ['--teams', 'N_T=5,n_t=1'], item: 'n_t=1' },
       { given: 'teams=N_T%3D16%234%23', field: 'counts', option: ['--teams', 'N_T=16#4#'], message: '' },
       { given: 'teams=N_T%3D%2B', field: 'counts', option: ['--teams', 'N_T=+'], item: 'N_T=+' },
@@ -1259,13 +1262,15 @@ describe('what users do', () => {
       let expected = c.message;
       if (c.option) {
         const asked = options('--first-id', '1', ...c.option);
-        const reason = /--teams: "[^"]*": (.*)\n/.exec(asked.stderr.toString());
+        // The command line's reason, as a sentence.
+        const reason = /--teams: "[^"]*": (.*)\n/.exec(asked.stderr.toString())?.[1].replace(/[^.?!]$/, '$&.');
         const refused = c.item !== undefined;
-        expected = refused ? `In the link, teams "${c.item}": ${reason?.[1]}` : '';
+        expected = refused ? `In the link, teams "${c.item}": ${c.reason ?? reason}` : '';
         assert.equal(asked.status, refused ? 2 : 0, `${c.given}: ${asked.stderr}`);
       }
       const opened = await openPage(`${pageUrl}?${c.given}`);
       assert.equal(await opened.page.textContent(`#${c.field}-error`), expected, c.given);
+      assert.match(expected, /^$|^[A-Z].*[.?!]$/, `${c.given}: a sentence`);
       await opened.close();
     }
   });
@@ -1584,5 +1589,81 @@ describe('the results, the link and the keys', () => {
     assert.equal(after.seed, '7');
     assert.equal(await page.inputValue('#tag'), 'GER');
     await close();
+  });
+});
+
+describe('links and tabs', () => {
+  const fields = (page) => page.evaluate(() => ({
+    tag: document.getElementById('tag').value,
+    counts: [...document.querySelectorAll('#count-fields input')].map((input) => input.value),
+    firstId: document.getElementById('first-id').value,
+    seed: document.getElementById('seed').value,
+  }));
+
+  test('a link sets every answer from what it carries, says so, and leaves the kept answers alone until an edit', async () => {
+    const { page, close } = await openPage(pageUrl);
+    await fill(page, { tag: 'ENG', names: sampleNames, counts: [1, 2, 0, 0, 0, 0, 0, 0, 0, 0], firstId: 500 });
+    await page.fill('#seed', '7');
+    assert.equal(await page.isVisible('#from-link'), false);
+    // A link without a seed and with other counts: none of the kept answers shows through.
+    await page.goto(`${pageUrl}?tag=GER&teams=L_T%3D3`);
+    await page.waitForSelector('#version:not(:empty)');
+    assert.deepEqual(await fields(page), { tag: 'GER', counts: ['0', '0', '3', '0', '0', '0', '0', '0', '0', '0'],
+      firstId: '', seed: '' });
+    assert.equal(await page.isVisible('#from-link'), true);
+    assert.equal(await page.getAttribute('#answers-link', 'href'), '?tag=GER&teams=L_T%3D3');
+    // An edit keeps the field edited, and no other.
+    await page.fill('#first-id', '200');
+    await page.goto(pageUrl);
+    await page.waitForSelector('#version:not(:empty)');
+    assert.deepEqual(await fields(page), { tag: 'ENG', counts: ['1', '2', '0', '0', '0', '0', '0', '0', '0', '0'],
+      firstId: '200', seed: '7' });
+    assert.equal(await page.isVisible('#from-link'), false);
+    await close();
+  });
+
+  test('a parameter given twice is refused beside its field, in words of its own', async () => {
+    const cases = [
+      { given: 'tag=GER&tag=ENG', field: 'tag', input: '#tag' },
+      { given: 'first-id=1&first-id=2', field: 'first-id', input: '#first-id' },
+      { given: 'seed=1&seed=1', field: 'seed', input: '#seed' },
+      { given: 'teams=N_T%3D1&teams=L_T%3D2', field: 'counts', input: '#count-0' },
+    ];
+    for (const c of cases) {
+      const { page, close } = await openPage(`${pageUrl}?${c.given}`);
+      assert.equal(await page.textContent(`#${c.field}-error`), `In the link, ${c.given.split('=')[0]} is given more than once.`);
+      // None of its values is taken.
+      assert.equal(await page.inputValue(c.input), c.field === 'counts' ? '0' : '', c.given);
+      await close();
+    }
+    // The command line refuses the same.
+    const run = spawnSync(consoleProgram, ['--tag', 'GER', '--tag', 'ENG'], { input: '' });
+    assert.match(run.stderr.toString(), /--tag: given more than once/);
+  });
+
+  test('kept answers per field: edits in two tabs both last, and neither tab changes under the other', async () => {
+    const context = await browser.newContext();
+    const errors = [];
+    const open = async () => {
+      const page = await context.newPage();
+      page.on('pageerror', (error) => errors.push(String(error)));
+      await page.goto(pageUrl);
+      await page.waitForSelector('#version:not(:empty)');
+      return page;
+    };
+    const one = await open();
+    await one.fill('#tag', 'GER');
+    await one.fill('#first-id', '100');
+    const two = await open();
+    assert.deepEqual([await two.inputValue('#tag'), await two.inputValue('#first-id')], ['GER', '100']);
+    await one.fill('#tag', 'ENG');
+    await two.fill('#first-id', '500');
+    // Each tab shows what was typed in it.
+    assert.deepEqual([await one.inputValue('#tag'), await one.inputValue('#first-id')], ['ENG', '100']);
+    assert.deepEqual([await two.inputValue('#tag'), await two.inputValue('#first-id')], ['GER', '500']);
+    const three = await open();
+    assert.deepEqual([await three.inputValue('#tag'), await three.inputValue('#first-id')], ['ENG', '500']);
+    await context.close();
+    assert.deepEqual(errors, []);
   });
 });
