@@ -28,7 +28,7 @@ PACKAGE_CHECK_PACKAGES := lintian devscripts man-db bash bash-completion zsh fis
 FUZZ_PACKAGES := clang libclang-rt-14-dev cmake ninja-build
 WEB_PACKAGES := emscripten cmake ninja-build
 WEB_TEST_PACKAGES := chromium
-LINT_PACKAGES := clang-format-14 shellcheck cmake
+LINT_PACKAGES := clang-format-14 shellcheck cmake nodejs
 
 .PHONY: all deps test-deps release run test test-unit test-release test-sanitize bench clean
 
@@ -202,7 +202,8 @@ clean-web:
 	rm -rf tests/web/node_modules
 
 # ---- Lint: the C++ files as .clang-format has them, the shell scripts as
-# shellcheck reads them, and CMake's own warnings of the project's files ----
+# shellcheck reads them, CMake's own warnings of the project's files, and the
+# page's scripts as ESLint reads them ----
 .PHONY: lint
 
 lint:

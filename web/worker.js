@@ -21,7 +21,9 @@ const library = createTeamgen();
 // collected it, which a collection of its young objects does; but a loop of
 // reads makes too few other objects to start one, and without this Chromium
 // held every slice read (0.7 GB of a 2 GB file, in make bench-web). Some
-// short-lived objects after each slice bring the collections on.
+// short-lived objects after each slice bring the collections on; each is
+// stored where it outlives the loop, so that no object goes unmade.
+// eslint-disable-next-line no-unused-vars -- written only, never read
 let kept = null;
 function makeShortLivedObjects() {
   for (let i = 0; i < 32768; ++i) kept = [i, i, i, i, i, i, i, i, i, i, i, i, i, i, i, i];
@@ -79,27 +81,26 @@ const semicolon = 0x3b;
 const lineFeed = 0x0a;
 
 // The cells of one row (its bytes without the line end), by the library's
-// row layout: the name is everything between the ID and the fixed fields
-// after it, since a name may hold ";" itself, so those fields are counted
-// from the row's end.
+// row layout; no field holds ";", which the rule book refuses in a name.
 let layout = null;
 function rowCells(row) {
   layout ??= lib.rowLayout();
-  const cuts = [];
-  for (let i = 0; i < row.length; ++i) if (row[i] === semicolon) cuts.push(i);
-  const ascii = (from, to) => String.fromCharCode(...row.subarray(from, to));
-  const n = cuts.length + 1;  // fields
-  const field = (k) => ascii(k === 0 ? 0 : cuts[k - 1] + 1, k === n - 1 ? row.length : cuts[k]);
-  // Field k of a row whose name holds no ";".
-  const after = (k) => n - layout.fields + k;
+  const fields = [];
+  let start = 0;
+  for (let i = 0; i <= row.length; ++i) {
+    if (i === row.length || row[i] === semicolon) {
+      fields.push(row.subarray(start, i));
+      start = i + 1;
+    }
+  }
+  const ascii = (k) => String.fromCharCode(...fields[k]);
   const specialities = [];
   for (let s = 0; s < layout.specialities; ++s) {
-    const cell = field(after(layout.firstSpeciality + s));
+    const cell = ascii(layout.firstSpeciality + s);
     if (cell !== '') specialities.push(cell);
   }
-  return [field(layout.id), decodeName(row.subarray(cuts[layout.name - 1] + 1, cuts[after(layout.name)])),
-    field(after(layout.skill)), field(after(layout.startYear)), field(after(layout.endYear)),
-    specialities.join(', ')];
+  return [ascii(layout.id), decodeName(fields[layout.name]), ascii(layout.skill), ascii(layout.startYear),
+    ascii(layout.endYear), specialities.join(', ')];
 }
 
 // Collects the first rows of the team file from its chunks.

@@ -280,8 +280,25 @@ std::string counts_list_text(const team_counts& counts) {
   return list;
 }
 
-std::string link_refusal(std::string_view name, std::string_view value, std::string_view reason) {
+std::string link_refusal(std::string_view name, std::string_view value, const refusal& why) {
+  std::string reason;
+  if (why.kind == refusal_kind::not_a_teams_item) {
+    reason = "This is not a category's code, \"=\" and a number, as in " +
+             std::string(categories[0].code) + "=5; the codes are ";
+    for (std::size_t c = 0; c < categories.size(); ++c) {
+      if (c > 0) reason += c + 1 == categories.size() ? " and " : ", ";
+      reason += categories[c].code;
+    }
+  } else {
+    reason = command_line_reason(why);
+  }
+  if (!reason.empty() && std::string_view(".?!").find(reason.back()) == std::string_view::npos)
+    reason += '.';
   return refusal_line("In the link, " + std::string(name) + " ", value, reason);
+}
+
+std::string link_given_twice(std::string_view name) {
+  return "In the link, " + std::string(name) + " is given more than once.";
 }
 
 verdict<std::int32_t> accept_first_id(std::string_view text, number_form form,

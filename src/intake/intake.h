@@ -147,8 +147,14 @@ std::optional<count_refusal> accept_counts(const team_counts& counts,
 // accept_counts_list() reads them back.
 std::string counts_list_text(const team_counts& counts);
 
-// A value of the page's address refused: In the link, NAME "VALUE": REASON.
-std::string link_refusal(std::string_view name, std::string_view value, std::string_view reason);
+// A value of the page's address refused, as a sentence: In the link, NAME
+// "VALUE": REASON., the command line's reason for `why` (an item that is no
+// CODE=N said in words) ending in a full stop.
+std::string link_refusal(std::string_view name, std::string_view value, const refusal& why);
+
+// A parameter of the page's address given more than once, which the page
+// takes from none of its values: In the link, NAME is given more than once.
+std::string link_given_twice(std::string_view name);
 
 // ---- The first ID and the run's plan ----
 

@@ -21,6 +21,7 @@
 
 #include "dialogue/command_line.h"
 #include "generation/driver.h"
+#include "generation/team_attributes.h"
 #include "intake/intake.h"
 #include "intake/rules.h"
 #include "model/category.h"
@@ -173,6 +174,8 @@ val check_first_id_value(const std::string& value, const val& count_fields) {
   return first_id_verdict(value, teamgen::number_form::value, count_fields);
 }
 
+std::string link_given_twice(const std::string& name) { return teamgen::link_given_twice(name); }
+
 // The address's teams, as --teams takes them ("N_T=5,L_T=3"): the ten
 // counts, or the item refused with the command line's reason.
 val read_teams(const std::string& value) {
@@ -180,9 +183,7 @@ val read_teams(const std::string& value) {
   if (read.why) {
     val result = val::object();
     result.set("ok", false);
-    result.set("message", teamgen::link_refusal(
-                              "teams", read.refused_item,
-                              teamgen::refusal_words(*read.why, teamgen::front_end::command_line)));
+    result.set("message", teamgen::link_refusal("teams", read.refused_item, *read.why));
     return result;
   }
   val counts = val::array();
@@ -327,7 +328,8 @@ val count_names(val reader) {
 
 // The run's summary as the page shows it: {categories: [{code, words, teams,
 // lowestSkill, highestSkill, meanSkill (text, one decimal), firstYear,
-// lastYear}] for each category made, skills: [{skill, teams}], lowest first}.
+// lastYear}] for each category made, skills: [{skill, teams}] for every skill
+// the skill table can draw, lowest first, a skill no team has with 0 teams}.
 val summary_of(const teamgen::run_summary& summary) {
   val made = val::array();
   for (std::size_t c = 0; c < teamgen::category_total; ++c) {
@@ -344,11 +346,20 @@ val summary_of(const teamgen::run_summary& summary) {
     entry.set("lastYear", one.last_year);
     made.call<void>("push", entry);
   }
+  std::int32_t lowest = teamgen::skill_table().front().value;
+  std::int32_t highest = lowest;
+  for (const teamgen::weighted_row& row : teamgen::skill_table()) {
+    lowest = std::min(lowest, row.value);
+    highest = std::max(highest, row.value);
+  }
   val skills = val::array();
-  for (const auto& [skill, teams] : summary.teams_by_skill()) {
+  for (std::int32_t skill = lowest; skill <= highest; ++skill) {
+    const auto made_with = summary.teams_by_skill().find(skill);
     val entry = val::object();
     entry.set("skill", skill);
-    entry.set("teams", static_cast<double>(teams));
+    entry.set("teams", made_with == summary.teams_by_skill().end()
+                           ? 0.0
+                           : static_cast<double>(made_with->second));
     skills.call<void>("push", entry);
   }
   val result = val::object();
@@ -511,6 +522,7 @@ EMSCRIPTEN_BINDINGS(teamgen_web) {
   emscripten::function("checkTagValue", &check_tag_value);
   emscripten::function("checkFirstIdValue", &check_first_id_value);
   emscripten::function("readTeams", &read_teams);
+  emscripten::function("linkGivenTwice", &link_given_twice);
   emscripten::function("teamsValue", &teams_value);
   emscripten::function("countNames", &count_names);
   emscripten::function("makeTeams", &make_teams);

@@ -1005,11 +1005,13 @@ function summaryOf(teamFile, counts) {
       `${Math.min(...mine.map((row) => row.start))}–${Math.max(...mine.map((row) => row.end))}`]);
   });
   assert.equal(at, rows.length, 'rows beyond the counts');
-  const bySkill = new Map();
-  for (const row of rows) bySkill.set(row.skill, (bySkill.get(row.skill) ?? 0) + 1);
-  const skills = [...bySkill].sort(([a], [b]) => a - b)
+  // Every skill the skill table draws, 2 to 9, a skill no team has with 0 teams.
+  const bySkill = new Map(Array.from({ length: 8 }, (_, k) => [k + 2, 0]));
+  for (const row of rows) bySkill.set(row.skill, bySkill.get(row.skill) + 1);
+  const skills = [...bySkill]
     .map(([skill, n]) => `skill ${skill}, ${n.toLocaleString('en')} team${n === 1 ? '' : 's'}`);
-  return { table, chart: `Teams by skill: ${skills.join('; ')}.` };
+  const bars = [...bySkill.values()].filter((n) => n > 0).length;
+  return { table, chart: `Teams by skill: ${skills.join('; ')}.`, bars, skillsWithout: 8 - bars };
 }
 
 async function summaryShown(page) {
@@ -1017,6 +1019,10 @@ async function summaryShown(page) {
     table: await page.$$eval('#summary-table tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent))),
     chart: await page.getAttribute('#skill-chart svg', 'aria-label'),
     bars: await page.$$eval('#skill-chart svg rect', (rects) => rects.length),
+    skillLabels: await page.$$eval('#skill-chart svg text', (texts) => texts.filter((_, k) => k % 2 === 1)
+      .map((text) => text.textContent)),
+    zeros: await page.$$eval('#skill-chart svg text', (texts) => texts.filter((text, k) => k % 2 === 0
+      && text.textContent === '0').length),
   };
 }
 
@@ -1239,7 +1245,10 @@ describe('what users do', () => {
       { given: 'first-id=7x', field: 'first-id', message: "That's not a number, is it? Try again." },
       { given: 'seed=-1', field: 'seed',
         message: 'The seed must be a whole number from 0 to 18446744073709551615, or left empty for a new one.' },
-      { given: 'teams=N_T%3D5%2CXYZ%3D1', field: 'counts', option: ['--teams', 'N_T=5,XYZ=1'], item: 'XYZ=1' },
+      // What the command line calls "not CODE=N, CODE being one of ...", said in words.
+      { given: 'teams=N_T%3D5%2CXYZ%3D1', field: 'counts', option: ['--teams', 'N_T=5,XYZ=1'], item: 'XYZ=1',
+        reason: 'This is not a category\'s code, "=" and a number, as in N_T=5; the codes are N_T, A_T, L_T, COM, '
+          + 'IND, ROC, NUK, L_D, A_D and N_D.' },
       { given: 'teams=N_T%3D5%2Cn_t%3D1', field: 'counts', option: ['--teams', 'N_T=5,n_t=1'], item: 'n_t=1' },
       { given: 'teams=N_T%3D16%234%23', field: 'counts', option: ['--teams', 'N_T=16#4#'], message: '' },
       { given: 'teams=N_T%3D%2B', field: 'counts', option: ['--teams', 'N_T=+'], item: 'N_T=+' },
@@ -1253,13 +1262,35 @@ describe('what users do', () => {
       let expected = c.message;
       if (c.option) {
         const asked = options('--first-id', '1', ...c.option);
-        const reason = /--teams: "[^"]*": (.*)\n/.exec(asked.stderr.toString());
+        // The command line's reason, as a sentence.
+        const reason = /--teams: "[^"]*": (.*)\n/.exec(asked.stderr.toString())?.[1].replace(/[^.?!]$/, '$&.');
         const refused = c.item !== undefined;
-        expected = refused ? `In the link, teams "${c.item}": ${reason?.[1]}` : '';
+        expected = refused ? `In the link, teams "${c.item}": ${c.reason ?? reason}` : '';
         assert.equal(asked.status, refused ? 2 : 0, `${c.given}: ${asked.stderr}`);
       }
       const opened = await openPage(`${pageUrl}?${c.given}`);
       assert.equal(await opened.page.textContent(`#${c.field}-error`), expected, c.given);
+      assert.match(expected, /^$|^[A-Z].*[.?!]$/, `${c.given}: a sentence`);
+      await opened.close();
+    }
+  });
+
+  test('the link carries the first ID as the page took it, so that it opens again to the same answers', async () => {
+    const { page, close } = await openPage(pageUrl);
+    const typedForms = [' 1000', '1000 ', '+1000', '01000', ' +01000 '];
+    const links = [];
+    for (const typed of typedForms) {
+      await page.fill('#first-id', typed);
+      await page.locator('#first-id').blur();
+      assert.equal(await page.textContent('#first-id-error'), '', `"${typed}" is a first ID the page takes`);
+      links.push(await page.getAttribute('#answers-link', 'href'));
+    }
+    await close();
+    for (const [k, link] of links.entries()) {
+      assert.equal(new URLSearchParams(link.replace(/^\?/, '')).get('first-id'), '1000', `the link from "${typedForms[k]}"`);
+      const opened = await openPage(`${pageUrl}${link}`);
+      assert.deepEqual([await opened.page.inputValue('#first-id'), await opened.page.textContent('#first-id-error')],
+        ['1000', ''], `the page opened by the link from "${typedForms[k]}"`);
       await opened.close();
     }
   });
@@ -1283,7 +1314,10 @@ describe('what users do', () => {
       const shown = await summaryShown(page);
       assert.deepEqual(shown.table, expected.table, `seed ${r.seed}`);
       assert.equal(shown.chart, expected.chart, `seed ${r.seed}`);
-      assert.equal(shown.bars, expected.chart.split(';').length, `seed ${r.seed}`);
+      assert.equal(shown.bars, expected.bars, `seed ${r.seed}`);
+      // Each skill is labelled below the axis, a skill without teams with its 0 above it.
+      assert.deepEqual(shown.skillLabels, ['2', '3', '4', '5', '6', '7', '8', '9'], `seed ${r.seed}`);
+      assert.equal(shown.zeros, expected.skillsWithout, `seed ${r.seed}`);
       assert.ok(made.bytes.equals(consoleTeamFile({ tag: 'GER', names, counts: r.counts, firstId: 1 }, r.seed)));
     }
     await close();
@@ -1443,5 +1477,193 @@ describe('hosting', () => {
     } finally {
       server.close();
     }
+  });
+});
+
+describe('the results, the link and the keys', () => {
+  let scratch;
+  before(() => {
+    scratch = mkdtempSync(join(tmpdir(), 'teamgen-web-results-'));
+  });
+  after(() => rmSync(scratch, { recursive: true, force: true }));
+
+  test('the summary stays in its column at every width, its chart\'s lines show in both themes, each has a name', async () => {
+    const names = namesFile(join(scratch, 'wide.txt'), 20);
+    for (const width of [1280, 1000, 769, 375]) {
+      const { page, close } = await openPage(`${pageUrl}?seed=3`, { width, height: 900 });
+      // The longest kind's name, and numbers of many digits.
+      await fill(page, { tag: 'GER', names, counts: [0, 0, 0, 8, 0, 0, 0, 0, 0, 0], firstId: 1000000000 });
+      await generate(page);
+      const overflow = await page.evaluate(() => {
+        const main = document.querySelector('main');
+        const right = main.getBoundingClientRect().right - parseFloat(getComputedStyle(main).paddingRight);
+        // (Headings kept only for screen readers, on a narrow window, are not shown.)
+        const shown = (e) => !e.closest('thead') || getComputedStyle(e.closest('thead')).position !== 'absolute';
+        return [...document.querySelectorAll('#summary-table, #summary-table th, #summary-table td, #skill-chart')]
+          .filter(shown).map((e) => ({ what: e.textContent.slice(0, 20), past: e.getBoundingClientRect().right - right }))
+          .filter((e) => e.past > 0.5);
+      });
+      assert.deepEqual(overflow, [], `at ${width} px`);
+      for (const colorScheme of ['light', 'dark']) {
+        await page.emulateMedia({ colorScheme });
+        const [axis, bar, back] = await page.evaluate(() => {
+          const rgb = (text) => text.match(/[0-9.]+/g).slice(0, 3).map(Number);
+          return [rgb(getComputedStyle(document.querySelector('#skill-chart .axis')).stroke),
+            rgb(getComputedStyle(document.querySelector('#skill-chart .bar')).fill),
+            rgb(getComputedStyle(document.querySelector('main')).backgroundColor)];
+        });
+        assert.ok(contrast(axis, back) >= 3, `${colorScheme} axis ${axis} on ${back}: ${contrast(axis, back).toFixed(2)}:1`);
+        assert.ok(contrast(bar, back) >= 3, `${colorScheme} bar ${bar} on ${back}: ${contrast(bar, back).toFixed(2)}:1`);
+      }
+      assert.equal(await page.getByRole('figure', { name: 'How many teams have each skill' }).count(), 1);
+      assert.equal(await page.getByRole('table', { name: 'The first teams of the download' }).count(), 1);
+      assert.match(await page.getAttribute('meta[name="description"]', 'content'), /research teams .* names file/);
+      await close();
+    }
+  });
+
+  test('Escape stops a run and closes the help', async () => {
+    const names = namesFile(join(scratch, 'escape.txt'), 100000);
+    const { page, close } = await openPage(`${pageUrl}?seed=1`);
+    await fill(page, { tag: 'GER', names, counts: Array(10).fill(100000), firstId: 1 });
+    await page.click('.help summary');
+    assert.equal(await page.getAttribute('.help', 'open'), '');
+    await page.click('#generate');
+    await runUnderWay(page);
+    await page.keyboard.press('Escape');
+    assert.equal(await page.textContent('#status'), 'Stopped: no teams were made.');
+    assert.equal(await page.getAttribute('.help', 'open'), null);
+    assert.equal(await page.isVisible('#work'), false);
+    assert.equal(await page.isVisible('#result'), false);
+    // The file stays in use: the next run is whole.
+    await page.fill('#count-0', '3');
+    for (let i = 1; i < 10; ++i) await page.fill(`#count-${i}`, '0');
+    const made = await generate(page);
+    assert.ok(made.bytes.equals(consoleTeamFile({ tag: 'GER', names, counts: [3, 0, 0, 0, 0, 0, 0, 0, 0, 0], firstId: 1 }, 1)));
+    // The help closed by Escape with the keyboard in it gives the keyboard to its summary.
+    await page.focus('.help summary');
+    await page.keyboard.press('Enter');
+    await page.focus('#sample-link');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.getAttribute('.help', 'open'), null);
+    assert.equal(await page.evaluate(() => document.activeElement.tagName), 'SUMMARY');
+    // With nothing under way, Escape leaves the teams and the file alone.
+    assert.equal(await page.isVisible('#result'), true);
+    await close();
+  });
+
+  test('the first press of Generate acts, though a field loses the keyboard to it with a refused answer', async () => {
+    const { page, close } = await openPage(pageUrl);
+    await fill(page, { tag: 'GER', names: sampleNames, counts: [5, 0, 3, 0, 0, 0, 0, 0, 0, 0], firstId: 100 });
+    for (const [field, typed] of [['#first-id', '7x'], ['#tag', 'a/b']]) {
+      await page.fill(field, typed);
+      // One press of the mouse, where Generate is as the field holds the keyboard.
+      await page.locator('#generate').scrollIntoViewIfNeeded();
+      const box = await page.locator('#generate').boundingBox();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+      assert.equal(await page.textContent('#status'), 'Some answers need mending: see the messages beside them.', field);
+      // The keyboard goes to the field to mend.
+      assert.equal(await page.evaluate(() => `#${document.activeElement.id}`), field);
+      await page.fill(field, field === '#tag' ? 'GER' : '100');
+    }
+    const box = await page.locator('#generate').boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await collect(page);
+    await close();
+  });
+
+  test('"Link to these answers" keeps the page: the teams stay, the address and the clipboard get the link', async () => {
+    const { page, close } = await openPage(pageUrl);
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+    await fill(page, { tag: 'GER', names: sampleNames, counts: [5, 0, 3, 0, 0, 0, 0, 0, 0, 0], firstId: 100 });
+    await page.fill('#seed', '7');
+    const before = await generate(page);
+    const link = await page.getAttribute('#answers-link', 'href');
+    await page.click('#answers-link');
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The link'));
+    assert.equal(await page.textContent('#status'), 'The link to these answers is copied, and in the address bar.');
+    assert.equal(await page.evaluate(() => location.search), link);
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), `${pageUrl}${link}`);
+    const after = await collect(page);
+    assert.ok(after.bytes.equals(before.bytes));
+    assert.equal(after.seed, '7');
+    assert.equal(await page.inputValue('#tag'), 'GER');
+    await close();
+  });
+});
+
+describe('links and tabs', () => {
+  const fields = (page) => page.evaluate(() => ({
+    tag: document.getElementById('tag').value,
+    counts: [...document.querySelectorAll('#count-fields input')].map((input) => input.value),
+    firstId: document.getElementById('first-id').value,
+    seed: document.getElementById('seed').value,
+  }));
+
+  test('a link sets every answer from what it carries, says so, and leaves the kept answers alone until an edit', async () => {
+    const { page, close } = await openPage(pageUrl);
+    await fill(page, { tag: 'ENG', names: sampleNames, counts: [1, 2, 0, 0, 0, 0, 0, 0, 0, 0], firstId: 500 });
+    await page.fill('#seed', '7');
+    assert.equal(await page.isVisible('#from-link'), false);
+    // A link without a seed and with other counts: none of the kept answers shows through.
+    await page.goto(`${pageUrl}?tag=GER&teams=L_T%3D3`);
+    await page.waitForSelector('#version:not(:empty)');
+    assert.deepEqual(await fields(page), { tag: 'GER', counts: ['0', '0', '3', '0', '0', '0', '0', '0', '0', '0'],
+      firstId: '', seed: '' });
+    assert.equal(await page.isVisible('#from-link'), true);
+    assert.equal(await page.getAttribute('#answers-link', 'href'), '?tag=GER&teams=L_T%3D3');
+    // An edit keeps the field edited, and no other.
+    await page.fill('#first-id', '200');
+    await page.goto(pageUrl);
+    await page.waitForSelector('#version:not(:empty)');
+    assert.deepEqual(await fields(page), { tag: 'ENG', counts: ['1', '2', '0', '0', '0', '0', '0', '0', '0', '0'],
+      firstId: '200', seed: '7' });
+    assert.equal(await page.isVisible('#from-link'), false);
+    await close();
+  });
+
+  test('a parameter given twice is refused beside its field, in words of its own', async () => {
+    const cases = [
+      { given: 'tag=GER&tag=ENG', field: 'tag', input: '#tag' },
+      { given: 'first-id=1&first-id=2', field: 'first-id', input: '#first-id' },
+      { given: 'seed=1&seed=1', field: 'seed', input: '#seed' },
+      { given: 'teams=N_T%3D1&teams=L_T%3D2', field: 'counts', input: '#count-0' },
+    ];
+    for (const c of cases) {
+      const { page, close } = await openPage(`${pageUrl}?${c.given}`);
+      assert.equal(await page.textContent(`#${c.field}-error`), `In the link, ${c.given.split('=')[0]} is given more than once.`);
+      // None of its values is taken.
+      assert.equal(await page.inputValue(c.input), c.field === 'counts' ? '0' : '', c.given);
+      await close();
+    }
+    // The command line refuses the same.
+    const run = spawnSync(consoleProgram, ['--tag', 'GER', '--tag', 'ENG'], { input: '' });
+    assert.match(run.stderr.toString(), /--tag: given more than once/);
+  });
+
+  test('kept answers per field: edits in two tabs both last, and neither tab changes under the other', async () => {
+    const context = await browser.newContext();
+    const errors = [];
+    const open = async () => {
+      const page = await context.newPage();
+      page.on('pageerror', (error) => errors.push(String(error)));
+      await page.goto(pageUrl);
+      await page.waitForSelector('#version:not(:empty)');
+      return page;
+    };
+    const one = await open();
+    await one.fill('#tag', 'GER');
+    await one.fill('#first-id', '100');
+    const two = await open();
+    assert.deepEqual([await two.inputValue('#tag'), await two.inputValue('#first-id')], ['GER', '100']);
+    await one.fill('#tag', 'ENG');
+    await two.fill('#first-id', '500');
+    // Each tab shows what was typed in it.
+    assert.deepEqual([await one.inputValue('#tag'), await one.inputValue('#first-id')], ['ENG', '100']);
+    assert.deepEqual([await two.inputValue('#tag'), await two.inputValue('#first-id')], ['GER', '500']);
+    const three = await open();
+    assert.deepEqual([await three.inputValue('#tag'), await three.inputValue('#first-id')], ['ENG', '500']);
+    await context.close();
+    assert.deepEqual(errors, []);
   });
 });

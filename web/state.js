@@ -1,0 +1,53 @@
+// The page's one state: what the page is doing, with what belongs to it.
+// Only moveTo() changes it; every other part of the page reads it through
+// state(), so no two parts can disagree about what is going on.
+//
+//   loading   the library is not ready yet
+//   empty     no names file is in use
+//   reading   the worker counts the names file {file, request, quiet,
+//             available}; quiet is a count again after a stopped run, while
+//             the counts shown (available) stay good
+//   waiting   as reading, with Generate pressed: the teams are made as soon
+//             as the file is counted
+//   refused   the names file was refused, with its message shown {file}
+//   ready     the names file is counted {file, available}
+//   checking  Generate reads the file's first byte before a run {file,
+//             available, probe}, probe being this read's own token
+//   running   the worker makes the teams {file, available, run}
+//   done      the teams are shown and offered {file, available}
+
+// What each state holds besides its name; a move keeps only these.
+const heldBy = {
+  loading: [],
+  empty: [],
+  reading: ['file', 'request', 'quiet', 'available'],
+  waiting: ['file', 'request', 'quiet', 'available'],
+  refused: ['file'],
+  ready: ['file', 'available'],
+  checking: ['file', 'available', 'probe'],
+  running: ['file', 'available', 'run'],
+  done: ['file', 'available'],
+};
+
+let current = Object.freeze({ phase: 'loading' });
+
+export function state() {
+  return current;
+}
+
+// Moves to `phase`, with `changes` to what it holds; what the new state
+// holds is kept from the old one where not changed, and what it does not
+// hold is dropped.
+export function moveTo(phase, changes = {}) {
+  const held = heldBy[phase];
+  if (!held) throw new Error(`the page has no state ${phase}`);
+  const next = { phase };
+  for (const key of held) next[key] = key in changes ? changes[key] : current[key] ?? null;
+  current = Object.freeze(next);
+  return current;
+}
+
+// Whether the state is one of `phases`.
+export function isIn(...phases) {
+  return phases.includes(current.phase);
+}
