@@ -23,7 +23,9 @@ const std::string names_prompt =
 const std::string yards =
     "N_T Harwick Naval Yards\nN_T Ostmere Shipbuilding\nL_T Greyholt Ordnance\n";
 
-fs::path utf8_path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+fs::path utf8_path(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
 
 void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

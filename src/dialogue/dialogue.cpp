@@ -190,7 +190,8 @@ answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names,
 
   write_banner(con);
   ask_tag(con, asked.req);
-  const available_names available = ask_names_file(con, names, asked.req, asked.source, names_file_answer);
+  const available_names available =
+      ask_names_file(con, names, asked.req, asked.source, names_file_answer);
   ask_counts(con, available, asked.req);
   ask_first_id(con, asked.req);
   con.flush();

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <istream>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 

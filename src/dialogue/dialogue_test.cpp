@@ -156,12 +156,21 @@ TEST(Dialogue, ADroppedNamesFileIsTheFirstAnswerShownAsTyped) {
     std::string opened;
   };
   const dropped_case cases[] = {
-      {"accepted: nothing more is typed for it", "C:\\Mods \xC3\x85sa\\my yards.txt", "", {},
+      {"accepted: nothing more is typed for it",
+       "C:\\Mods \xC3\x85sa\\my yards.txt",
+       "",
+       {},
        "C:\\Mods \xC3\x85sa\\my yards.txt"},
-      {"refused as any typed name, then asked", "teams_GER.csv", "yards.txt\n", {team_file},
+      {"refused as any typed name, then asked",
+       "teams_GER.csv",
+       "yards.txt\n",
+       {team_file},
        "yards.txt"},
-      {"refused, then a typed name refused too", "gone.txt", "missing\nyards.txt\n",
-       {invalid_file, invalid_file}, "yards.txt"},
+      {"refused, then a typed name refused too",
+       "gone.txt",
+       "missing\nyards.txt\n",
+       {invalid_file, invalid_file},
+       "yards.txt"},
   };
   for (const dropped_case& c : cases) {
     SCOPED_TRACE(c.what);

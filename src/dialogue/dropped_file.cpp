@@ -24,7 +24,8 @@ std::optional<dropped_file> dropped_names_file(std::span<const std::string_view>
   if (!path) return std::nullopt;
   std::error_code error;
   if (!std::filesystem::is_regular_file(*path, error)) return std::nullopt;
-  const std::filesystem::path whole = path->is_absolute() ? *path : std::filesystem::absolute(*path, error);
+  const std::filesystem::path whole =
+      path->is_absolute() ? *path : std::filesystem::absolute(*path, error);
   if (error) return std::nullopt;
   dropped_file dropped;
   dropped.answer = path->is_absolute() ? std::string(given) : utf8_of(whole);

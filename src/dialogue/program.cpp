@@ -84,9 +84,8 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
                       error.message());
       }
     }
-    answers asked = run_dialogue(in, out, names,
-                                 dropped ? std::optional<std::string_view>(dropped->answer)
-                                         : std::nullopt);
+    answers asked = run_dialogue(
+        in, out, names, dropped ? std::optional<std::string_view>(dropped->answer) : std::nullopt);
     const platform::stop_watch watch;
     main(asked.req, asked.source, out, draws, names);
     write_closing_message(out, asked.req.tag,

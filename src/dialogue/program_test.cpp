@@ -125,7 +125,9 @@ TEST_F(Program, HelpVersionAndUsageErrorsRunNoDialogue) {
       {{"--help"}, 0, usage_text(), ""},
       {{"--version"}, 0, version_line(), ""},
       // A lone argument that is no file is not taken for a dropped one.
-      {{"missing.txt"}, usage_error_status, "",
+      {{"missing.txt"},
+       usage_error_status,
+       "",
        "teamgen: unexpected argument 'missing.txt'\n" + std::string(try_help_line) + "\n"},
       {{"--seed"},
        usage_error_status,
