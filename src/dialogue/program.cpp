@@ -1,8 +1,6 @@
 #include "dialogue/program.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "dialogue/check_command.h"
 #include "dialogue/command_line.h"
@@ -77,11 +75,9 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
       // Started by a drop, the program has no current folder of the user's
       // choosing: the run's folder, where the team file is written and a
       // typed names file is looked for, is the dropped file's.
-      std::error_code error;
-      std::filesystem::current_path(dropped->folder, error);
-      if (error) {
-        throw failure("cannot enter the folder " + in_quotes(dropped->shown_folder) + ": " +
-                      error.message());
+      if (const int error = platform::enter_folder(dropped->folder)) {
+        throw failure(
+            with_reason("cannot enter the folder " + in_quotes(dropped->shown_folder), error));
       }
     }
     answers asked = run_dialogue(

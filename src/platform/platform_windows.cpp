@@ -7,6 +7,7 @@
 #include <windows.h>
 // windows.h first: timeapi.h needs its types.
 // After windows.h, which it needs.
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -256,6 +258,28 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) 
 }
 
 bool is_whole_text(std::string_view typed) { return is_utf8(typed); }
+
+std::string typed_name_of(const std::filesystem::path& path) {
+  std::string name;
+  utf16_decoder decoder;
+  for (const wchar_t unit : path.native()) decoder.feed(static_cast<char16_t>(unit), name);
+  decoder.finish(name);
+  return name;
+}
+
+std::optional<std::filesystem::path> whole_path(const std::filesystem::path& path) {
+  // The C runtime's, which joins a name to the current folder of its drive
+  // as Windows does (C:names.txt, \\names.txt and names.txt alike).
+  wchar_t* whole = _wfullpath(nullptr, path.c_str(), 0);
+  if (whole == nullptr) return std::nullopt;
+  std::filesystem::path made(whole);
+  std::free(whole);
+  return made;
+}
+
+int enter_folder(const std::filesystem::path& folder) {
+  return _wchdir(folder.c_str()) == 0 ? 0 : errno;
+}
 
 namespace {
 
