@@ -45,6 +45,14 @@ bool testing_windows_program() {
   return windows;
 }
 
+std::string program_path(const std::filesystem::path& path) {
+  const std::string whole = std::filesystem::absolute(path).string();
+  if (!testing_windows_program()) return whole;
+  std::string windows = "Z:";
+  for (const char c : whole) windows += c == '/' ? '\\' : c;
+  return windows;
+}
+
 std::string console_text(const std::string& text) {
   if (!testing_windows_program()) return text;
   std::string converted;

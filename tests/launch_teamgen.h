@@ -89,6 +89,12 @@ class file_held_by_windows_program {
 // TEAMGEN_RUNNER such as Wine).
 bool testing_windows_program();
 
+// The file or folder at `path` (of this system) as the program under test
+// names it, as UTF-8: a Windows program under Wine sees the root folder as the
+// drive Z: and separates folders by backslashes (as Explorer passes a file
+// dropped on the program); elsewhere `path` itself.
+std::string program_path(const std::filesystem::path& path);
+
 // `text` as the program under test writes it to its console: a Windows
 // program's standard output and error are text streams, which end lines in CR LF.
 std::string console_text(const std::string& text);

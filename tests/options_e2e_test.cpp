@@ -83,7 +83,9 @@ TEST(Options, AWrongCommandLineSaysWhatAndExitsWithStatusTwo) {
   std::vector<error_case> cases = {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--help", "-x"}, "unknown option '-x'"},
-      {{"names.txt"}, "unexpected argument 'names.txt'"},
+      // A lone file that exists is a names file dropped on the program.
+      {{"missing.txt"}, "unexpected argument 'missing.txt'"},
+      {{"names.txt", "names.txt"}, "unexpected argument 'names.txt'"},
       {{""}, "unexpected argument ''"},
       {{"--seed"}, bad_seed},
       {{"--seed", "-1"}, bad_seed},

@@ -102,16 +102,23 @@ void ask_tag(console& con, request& req) {
   }
 }
 
-// Asks until a names file is accepted, and gives its counts.
+// Asks until a names file is accepted, and gives its counts. A `given`
+// answer is the first, shown as a typed one shows.
 available_names ask_names_file(console& con, names_folder& names, const request& req,
-                               names_source& source) {
+                               names_source& source, std::optional<std::string_view> given) {
   std::string answer;
   for (;;) {
     con.line(names_file_question);
     con.write(names_file_prompt);
-    // A longer name than any file can have is kept only as far as needed to
-    // refuse it, so a huge typed line costs no memory.
-    con.whole_line_answer(answer, longest_file_name + 1, "the names file's name");
+    if (given) {
+      answer = *given;
+      con.line(answer);
+      given.reset();
+    } else {
+      // A longer name than any file can have is kept only as far as needed
+      // to refuse it, so a huge typed line costs no memory.
+      con.whole_line_answer(answer, longest_file_name + 1, "the names file's name");
+    }
     verdict<accepted_names_file> accepted =
         accept_names_file(names, answer, std::span(&req.tag, 1), front_end::console);
     if (!accepted.good()) {
@@ -177,22 +184,29 @@ void ask_first_id(console& con, request& req) {
 
 }  // namespace
 
-answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names) {
+answers run_dialogue(std::istream& in, std::ostream& out, names_folder& names,
+                     std::optional<std::string_view> names_file_answer) {
   console con(in, out);
   answers asked;
 
   write_banner(con);
   ask_tag(con, asked.req);
-  const available_names available = ask_names_file(con, names, asked.req, asked.source);
+  const available_names available =
+      ask_names_file(con, names, asked.req, asked.source, names_file_answer);
   ask_counts(con, available, asked.req);
   ask_first_id(con, asked.req);
   con.flush();
   return asked;
 }
 
-void write_closing_message(std::ostream& out, const std::array<char, 3>& tag) {
+void write_closing_message(std::ostream& out, const std::array<char, 3>& tag,
+                           std::string_view note) {
   checked_output con(out, "to standard output");
   con.write("\n");
+  if (!note.empty()) {
+    con.write(note);
+    con.write("\n");
+  }
   con.write(closing_text(tag));
   // The closing message leaves its line open; the program ends it as it ends.
   con.write("\n");

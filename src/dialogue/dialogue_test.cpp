@@ -57,11 +57,13 @@ struct dialogue_run {
   request req;
   names_source source;
 
-  void run(const std::string& input) {
+  // With `dropped`, the names file's first answer is given, as for a file
+  // dropped on the program.
+  void run(const std::string& input, std::optional<std::string_view> dropped = std::nullopt) {
     std::istringstream in(input);
     std::ostringstream out;
     try {
-      answers asked = run_dialogue(in, out, folder);
+      answers asked = run_dialogue(in, out, folder, dropped);
       generated = true;
       req = asked.req;
       source = asked.source;
@@ -140,6 +142,52 @@ TEST(Dialogue, NamesFileIsAskedUntilOneOpens) {
                           invalid_file + file_prompt + invalid_file + file_prompt +
                           all_count_prompts() + id_prompt + closing("GER"));
   EXPECT_EQ(d.source.file_name, "a names file with a long name.txt");
+}
+
+TEST(Dialogue, ADroppedNamesFileIsTheFirstAnswerShownAsTyped) {
+  const std::string team_file =
+      console_message({.kind = refusal_kind::names_file_is_team_file, .tag = {'G', 'E', 'R'}}) +
+      "\n";
+  struct dropped_case {
+    const char* what;
+    std::string dropped;
+    std::string typed;                  // the answers typed after it, one a line
+    std::vector<std::string> refusals;  // of the dropped answer, then of the typed ones
+    std::string opened;
+  };
+  const dropped_case cases[] = {
+      {"accepted: nothing more is typed for it",
+       "C:\\Mods \xC3\x85sa\\my yards.txt",
+       "",
+       {},
+       "C:\\Mods \xC3\x85sa\\my yards.txt"},
+      {"refused as any typed name, then asked",
+       "teams_GER.csv",
+       "yards.txt\n",
+       {team_file},
+       "yards.txt"},
+      {"refused, then a typed name refused too",
+       "gone.txt",
+       "missing\nyards.txt\n",
+       {invalid_file, invalid_file},
+       "yards.txt"},
+  };
+  for (const dropped_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogue_run d;
+    d.folder.files["yards.txt"] = "N_T Harwick\nN_T Ostmere\n";
+    d.folder.files["C:\\Mods \xC3\x85sa\\my yards.txt"] = "N_T Harwick\nN_T Ostmere\n";
+    d.folder.files["teams_GER.csv"] = "N_T Harwick\nN_T Ostmere\n";
+    d.run("GER\n" + c.typed + "2\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n", c.dropped);
+    // The dropped answer follows its prompt on the prompt's line, as a typed
+    // one does once its Enter is pressed.
+    std::string expected = banner + tag_prompt + file_prompt + c.dropped + "\n";
+    for (const std::string& refusal : c.refusals) expected += refusal + file_prompt;
+    expected += all_count_prompts() + id_prompt + closing("GER");
+    EXPECT_EQ(d.output, expected);
+    EXPECT_EQ(d.source.file_name, c.opened);
+    EXPECT_EQ(d.req.counts[0], 2);
+  }
 }
 
 TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {

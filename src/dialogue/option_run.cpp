@@ -142,9 +142,10 @@ void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_
   }
 }
 
-void write_closing_message_in_place(std::ostream& out, const std::array<char, 3>& tag) {
+void write_closing_message_in_place(std::ostream& out, const std::array<char, 3>& tag,
+                                    std::string_view note) {
   try {
-    write_closing_message(out, tag);
+    write_closing_message(out, tag, note);
   } catch (const failure_in_place&) {
     throw;
   } catch (const failure& failed) {

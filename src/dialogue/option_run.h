@@ -58,7 +58,8 @@ void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_
 // The closing message of the run of `tag`, whose team file is in place:
 // a failed write of it throws failure_in_place, whose diagnostic ends
 // "; teams_XXX.csv holds the new teams".
-void write_closing_message_in_place(std::ostream& out, const std::array<char, 3>& tag);
+void write_closing_message_in_place(std::ostream& out, const std::array<char, 3>& tag,
+                                    std::string_view note = {});
 
 // A stream that drops what is written to it (standard output with --quiet).
 std::ostream& discarding_stream();

@@ -5,8 +5,10 @@
 #include "dialogue/check_command.h"
 #include "dialogue/command_line.h"
 #include "dialogue/dialogue.h"
+#include "dialogue/dropped_file.h"
 #include "dialogue/hold_window.h"
 #include "dialogue/option_run.h"
+#include "dialogue/words.h"
 #include "generation/driver.h"
 #include "model/random.h"
 #include "model/seeded_draws.h"
@@ -18,9 +20,16 @@ namespace teamgen {
 
 int run_from_command_line(std::span<const std::string_view> arguments, std::istream& in,
                           std::ostream& out, std::ostream& err, names_folder& names) {
-  const command_line command = parse_command_line(arguments);
+  // A names file dropped on the program is its one argument: the dialogue
+  // runs (command_line's default) with it as the names file's answer.
+  const std::optional<dropped_file> dropped = dropped_names_file(arguments);
+  const command_line command = dropped ? command_line() : parse_command_line(arguments);
   const auto usage_error = [&](const std::string& error) {
     err << error << '\n' << try_help_line << std::endl;
+    // A wrong command line in a window of its own (a shortcut's, or more
+    // than one file dropped on the program) is read before the window closes.
+    hold_window(window_closes_with_program(platform::current_console()), err,
+                platform::wait_for_enter);
     return usage_error_status;
   };
   if (command.action == command_action::usage_error) return usage_error(command.error);
@@ -32,9 +41,9 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
   draw_source& draws = seeded ? static_cast<draw_source&>(*seeded) : clock;
   // Started from Explorer, the window would close with the program before its
   // last line, or what went wrong, could be read. No other command holds it
-  // (--help, --version, the answers as options, --check): a double-click
-  // passes no arguments, so they are typed into a console that stays, or
-  // scripted.
+  // once it has run (--help, --version, the answers as options, --check): a
+  // double-click passes no arguments, and a drop one file, so they are typed
+  // into a console that stays, or scripted.
   const auto hold_window_after_run = [&](std::ostream& shown_on) {
     if (command.action != command_action::run) return;
     hold_window(window_closes_with_program(platform::current_console()), shown_on,
@@ -64,11 +73,22 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
       if (const int stop = platform::stop_requested()) platform::end_as_stopped(stop);
       return 0;
     }
-    answers asked = run_dialogue(in, out, names);
+    if (dropped) {
+      // Started by a drop, the program has no current folder of the user's
+      // choosing: the run's folder, where the team file is written and a
+      // typed names file is looked for, is the dropped file's.
+      if (const int error = platform::enter_folder(dropped->folder)) {
+        throw failure(
+            with_reason("cannot enter the folder " + in_quotes(dropped->shown_folder), error));
+      }
+    }
+    answers asked = run_dialogue(
+        in, out, names, dropped ? std::optional<std::string_view>(dropped->answer) : std::nullopt);
     const platform::stop_watch watch;
     main(asked.req, asked.source, out, draws, names, disk_team_files(),
          [&](const std::string& note) { out << "Note: " << note << ".\n"; });
-    write_closing_message_in_place(out, asked.req.tag);
+    write_closing_message_in_place(
+        out, asked.req.tag, dropped ? team_folder_note(dropped->shown_folder) : std::string());
     if (const int stop = platform::stop_requested()) platform::end_as_stopped(stop);
   } catch (const failure& stop) {
     out.clear();

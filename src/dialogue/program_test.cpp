@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -95,6 +96,24 @@ TEST_F(Program, AFailureOfTheDialogueEndsTheRunBeforeAnyTeamFile) {
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "teams_GER.csv"));
 }
 
+TEST_F(Program, ADroppedNamesFileIsAnsweredAndTheTeamFileWrittenInItsFolder) {
+  const std::filesystem::path mods = scratch_.path() / "my mods";
+  std::filesystem::create_directories(mods);
+  std::ofstream(mods / "names.txt", std::ios::binary) << "N_T First Yard\nN_T Second Yard\n";
+  const std::string dropped = (mods / "names.txt").string();
+  disk_names_folder disk;
+  // Only the tag, the counts and the first ID are typed.
+  EXPECT_EQ(run({dropped}, "GER\n2 0 0 0 0 0 0 0 0 0\n10\n", disk), 0);
+  const std::string out = out_.str();
+  EXPECT_NE(out.find(std::string(names_file_prompt) + dropped + "\n\n\n"), std::string::npos)
+      << out;
+  EXPECT_TRUE(out.ends_with("\n" + team_folder_note(mods.string()) + closing)) << out;
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(expect_team_file(scratch_.read("my mods/teams_GER.csv"), 10).names(),
+            (std::vector<std::string>{"First Yard", "Second Yard"}));
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "teams_GER.csv"));
+}
+
 TEST_F(Program, HelpVersionAndUsageErrorsRunNoDialogue) {
   struct command_case {
     std::vector<std::string_view> arguments;
@@ -105,6 +124,11 @@ TEST_F(Program, HelpVersionAndUsageErrorsRunNoDialogue) {
   const command_case cases[] = {
       {{"--help"}, 0, usage_text(), ""},
       {{"--version"}, 0, version_line(), ""},
+      // A lone argument that is no file is not taken for a dropped one.
+      {{"missing.txt"},
+       usage_error_status,
+       "",
+       "teamgen: unexpected argument 'missing.txt'\n" + std::string(try_help_line) + "\n"},
       {{"--seed"},
        usage_error_status,
        "",

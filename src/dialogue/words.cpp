@@ -34,4 +34,8 @@ std::string closing_text(const std::array<char, 3>& tag) {
   return "Done!\nYour tech teams are in the file called \"" + team_file_name(tag) + "\"";
 }
 
+std::string team_folder_note(std::string_view folder) {
+  return "The team file is in the folder of the file given to teamgen: " + std::string(folder);
+}
+
 }  // namespace teamgen

@@ -24,6 +24,23 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) 
 
 bool is_whole_text(std::string_view typed) { return is_utf8(typed); }
 
+std::string typed_name_of(const std::filesystem::path& path) { return path.native(); }
+
+std::optional<std::filesystem::path> whole_path(const std::filesystem::path& path) {
+  if (path.is_absolute()) return path;
+  std::string folder(256, '\0');
+  while (::getcwd(folder.data(), folder.size()) == nullptr) {
+    if (errno != ERANGE) return std::nullopt;
+    folder.resize(folder.size() * 2);
+  }
+  folder.resize(folder.find('\0'));
+  return std::filesystem::path(folder) / path;
+}
+
+int enter_folder(const std::filesystem::path& folder) {
+  return ::chdir(folder.c_str()) == 0 ? 0 : errno;
+}
+
 void open_absent_standard_streams() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;

@@ -5,12 +5,14 @@
 #endif
 #include <windows.h>
 // After windows.h, which they need.
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -62,6 +64,24 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) 
 }
 
 bool is_whole_text(std::string_view typed) { return is_utf8(typed); }
+
+std::string typed_name_of(const std::filesystem::path& path) {
+  return utf8_of_wide(path.native());
+}
+
+std::optional<std::filesystem::path> whole_path(const std::filesystem::path& path) {
+  // The C runtime's, which joins a name to the current folder of its drive
+  // as Windows does (C:names.txt, \\names.txt and names.txt alike).
+  wchar_t* whole = _wfullpath(nullptr, path.c_str(), 0);
+  if (whole == nullptr) return std::nullopt;
+  std::filesystem::path made(whole);
+  std::free(whole);
+  return made;
+}
+
+int enter_folder(const std::filesystem::path& folder) {
+  return _wchdir(folder.c_str()) == 0 ? 0 : errno;
+}
 
 namespace {
 

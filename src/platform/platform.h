@@ -72,6 +72,18 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed);
 // made of them shows as typed.
 bool is_whole_text(std::string_view typed);
 
+// The name of `path` as UTF-8, as it would be typed: on Windows its UTF-16
+// name decoded (an unpaired surrogate as U+FFFD); on POSIX systems its bytes.
+std::string typed_name_of(const std::filesystem::path& path);
+
+// `path` led from the current folder to a whole one (from a drive or the
+// root); as it is when it is whole already (POSIX), or nullopt when the
+// current folder cannot be told.
+std::optional<std::filesystem::path> whole_path(const std::filesystem::path& path);
+
+// Makes the folder at `folder` the current one; 0, or errno when that failed.
+int enter_folder(const std::filesystem::path& folder);
+
 // True where a backslash separates folders in a path (Windows), so that it
 // never escapes a character in a typed file name.
 #ifdef _WIN32
