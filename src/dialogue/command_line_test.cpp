@@ -139,6 +139,8 @@ TEST(ParseCommandLine, AnswersAsOptionsAndTheCheck) {
        usage_error,
        "teamgen: --check: takes no other options"},
       {{"--tag", "G", "--check", "a.csv"}, usage_error, "teamgen: --check: takes no other options"},
+      {{"--quiet", "--check"}, usage_error, "teamgen: --check: takes no other options"},
+      {{"--quiet", "--check", "a.csv"}, usage_error, "teamgen: --check: takes no other options"},
   };
   for (const answers_case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));

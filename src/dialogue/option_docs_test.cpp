@@ -268,6 +268,30 @@ TEST(OptionTable, TheManualPageListsEveryOptionAndEveryExitStatus) {
   EXPECT_NE(manual_section(page, "SYNOPSIS").find(".Nm"), std::string::npos);
 }
 
+// The SYNOPSIS shows each use on a line of its own (one .Nm each, in the
+// table's order): the options it needs as they are, those it may take in
+// brackets (.Op), none of them twice.
+TEST(OptionTable, TheManualsSynopsisShowsWhichOptionsEachUseNeeds) {
+  const std::string page = file_bytes(TEAMGEN_MANUAL_PAGE);
+  const std::vector<std::string> lines = split(manual_section(page, "SYNOPSIS"), "\n.Nm\n");
+  ASSERT_EQ(lines.size(), use_table().size() + 1);
+  std::size_t u = 1;
+  for (const use_declaration& use : use_table()) {
+    const std::string line = "\n" + lines[u++];
+    SCOPED_TRACE(line);
+    for (const option_id id : use.needs) {
+      const std::string flag = manual_flag(name_of(id));
+      EXPECT_EQ(occurrences(line, flag), 1u) << name_of(id);
+      EXPECT_EQ(line.find(".Op " + flag), std::string::npos) << name_of(id) << " shown as optional";
+    }
+    for (const option_id id : use.may_take) {
+      const std::string flag = manual_flag(name_of(id));
+      EXPECT_EQ(occurrences(line, flag), 1u) << name_of(id);
+      EXPECT_NE(line.find("\n.Op " + flag), std::string::npos) << name_of(id) << " shown as needed";
+    }
+  }
+}
+
 TEST(OptionTable, TheWindowsReadmeListsEveryOptionAndEveryExitStatus) {
   const std::string readme = file_bytes(TEAMGEN_WINDOWS_README);
   ASSERT_FALSE(readme.empty()) << TEAMGEN_WINDOWS_README;
