@@ -10,6 +10,7 @@
 
 #include "intake/intake.h"
 #include "intake/rules.h"
+#include "platform/failure.h"
 
 #ifndef TEAMGEN_VERSION
 #error "TEAMGEN_VERSION (the project's version) must be defined by the build"
@@ -101,11 +102,27 @@ struct given_options {
 
 // ---- step 1: each argument in turn ----
 
+// Whether `id` makes a use that wins over any other (--help, --version).
+bool wins(option_id id) {
+  return std::any_of(std::begin(declared_uses), std::end(declared_uses),
+                     [&](const use_declaration& use) { return use.wins && holds(use.needs, id); });
+}
+
+// An argument as a usage error quotes it: between single quotes, its bytes
+// shown as every quoted value's are (in_quotes), so none reaches the
+// terminal raw.
+std::string quoted_argument(std::string_view argument) {
+  std::string quoted = in_quotes(argument);
+  quoted.front() = '\'';
+  quoted.back() = '\'';
+  return quoted;
+}
+
 std::string not_an_option(std::string_view argument) {
   if (argument.size() > 1 && argument[0] == '-') {
-    return "teamgen: unknown option '" + std::string(argument) + "'";
+    return "teamgen: unknown option " + quoted_argument(argument);
   }
-  return "teamgen: unexpected argument '" + std::string(argument) + "'";
+  return "teamgen: unexpected argument " + quoted_argument(argument);
 }
 
 std::string given_twice(const option_declaration& option) {
@@ -146,10 +163,20 @@ std::optional<std::string> read_arguments(std::span<const std::string_view> argu
     switch (option.takes) {
       case option_takes::none:
         break;
-      case option_takes::rest:
-        given.rest.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+      case option_takes::rest: {
+        // Right after it, an option of a use that wins is still an option
+        // (--check --help); from the first other argument on, all are values.
+        std::size_t from = i + 1;
+        for (; from < arguments.size(); ++from) {
+          const named_option next = option_named(arguments[from], slash_question);
+          if (next.option == nullptr || next.inline_value || !wins(next.option->id)) break;
+          if (!given.has(next.option->id)) given.order.push_back(next.option->id);
+          given.present[index_of(next.option->id)] = true;
+        }
+        given.rest.assign(arguments.begin() + static_cast<std::ptrdiff_t>(from), arguments.end());
         i = arguments.size();
         break;
+      }
       case option_takes::one: {
         // Whatever follows is the value, also one that begins with "-" (--first-id -5).
         std::optional<std::string_view> value = named.inline_value;

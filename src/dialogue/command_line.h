@@ -111,7 +111,8 @@ inline constexpr std::string_view try_help_line = "Try 'teamgen --help' for more
 // Reads the arguments that follow the program's name, in three steps:
 // - each argument in turn: an option of option_table() (--opt VALUE or
 //   --opt=VALUE where it takes one value, whatever follows being the value;
-//   every later argument where it takes the rest), none that takes a value
+//   every later argument where it takes the rest, but for the options of a
+//   `wins` use right after it: --check --help), none that takes a value
 //   given twice; --seed's value is checked here (decimal digits only, 0 to
 //   2^64-1), the others' by the run;
 // - the use of use_table() they make: the first `wins` use given; else one

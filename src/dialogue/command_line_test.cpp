@@ -135,6 +135,12 @@ TEST(ParseCommandLine, AnswersAsOptionsAndTheCheck) {
       // No file: those of the current folder.
       {{"--check"}, check},
       {{"--help", "--check"}, show_help},
+      // Right after --check, --help and --version are still options.
+      {{"--check", "--help"}, show_help},
+      {{"--check", "-h", "a.csv"}, show_help},
+      {{"--check", "--version"}, show_version},
+      {{"--check", "--", "--help"}, check},
+      {{"--check", "--quiet", "--help"}, check},
       {{"--seed", "1", "--check", "a.csv"},
        usage_error,
        "teamgen: --check: takes no other options"},
