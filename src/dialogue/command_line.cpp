@@ -131,6 +131,32 @@ std::string given_twice(const option_declaration& option) {
   return "teamgen: " + std::string(option.name) + ": given more than once";
 }
 
+// Whether `argument` can only be items of a list of `kind`, and so goes on
+// with it: none begins with "-", and each of its comma-separated items is a
+// tag the front door takes, or a CODE=N. Any other argument is not the
+// list's, as before.
+bool is_list_item(option_list kind, std::string_view argument) {
+  if (argument.empty() || argument.front() == '-') return false;
+  for (;;) {
+    const std::size_t comma = argument.find(',');
+    const std::string_view item = argument.substr(0, comma);
+    switch (kind) {
+      case option_list::none:
+        return false;
+      case option_list::tag:
+        if (!accept_tag(item, front_end::command_line).good()) return false;
+        break;
+      case option_list::count:
+        if (item.empty() || item.front() == '=' || item.find('=') == std::string_view::npos) {
+          return false;
+        }
+        break;
+    }
+    if (comma == std::string_view::npos) return true;
+    argument.remove_prefix(comma + 1);
+  }
+}
+
 // The words that refuse `value` (absent when the command line ends after the
 // option) at once, or none: --seed's value is checked as it is read, the
 // others' by the run.
@@ -183,6 +209,13 @@ std::optional<std::string> read_arguments(std::span<const std::string_view> argu
         if (!value && i + 1 < arguments.size()) value = arguments[++i];
         if (std::optional<std::string> refused = refused_value(option, value)) return refused;
         given.value[k] = std::string(value.value_or(""));
+        // A list split into arguments (PowerShell passes GER,ENG as GER ENG)
+        // goes on with every argument that can only be an item of it.
+        while (option.list != option_list::none && i + 1 < arguments.size() &&
+               is_list_item(option.list, arguments[i + 1])) {
+          given.value[k] += ',';
+          given.value[k] += arguments[++i];
+        }
         break;
       }
     }
