@@ -7,9 +7,12 @@
 # - OUT_MANUAL: the manual page, packaging/teamgen.1.in with its SYNOPSIS,
 #   OPTIONS and EXIT STATUS filled in;
 # - OUT_README: the Windows zip's README.txt, packaging/README-windows.txt.in
-#   with its list of options and of exit statuses filled in, in CR LF.
-# Expects SOURCE_DIR, OUT_TABLE, OUT_MANUAL, OUT_README, PROJECT_VERSION and
-# TEAMGEN_DISCUSSION_URL.
+#   with its list of options and of exit statuses filled in, in CR LF;
+# - OUT_IDS: the option_id enum, which command_line.h includes;
+# - OUT_README_OPTIONS: the block of README.md's Options section, which a
+#   test compares with README.md (UPDATE_README=ON writes it into README.md).
+# Expects SOURCE_DIR, OUT_TABLE, OUT_MANUAL, OUT_README, OUT_IDS,
+# OUT_README_OPTIONS, PROJECT_VERSION and TEAMGEN_DISCUSSION_URL.
 cmake_minimum_required(VERSION 3.22...3.25)
 
 file(READ "${SOURCE_DIR}/src/dialogue/options.json" declaration)
@@ -183,6 +186,7 @@ endfunction()
 # ---- the options ----
 count(option_count options)
 math(EXPR last_option "${option_count} - 1")
+set(option_ids "")
 set(table_options "")
 set(readme_options "")
 foreach(i RANGE ${last_option})
@@ -198,6 +202,18 @@ foreach(i RANGE ${last_option})
   if(takes STREQUAL "none" AND NOT value STREQUAL "")
     message(FATAL_ERROR "options.json: ${name} takes no value but has the value ${value}")
   endif()
+  member(list "none" options ${i} list)
+  member(output "none" options ${i} standard_output)
+  if(NOT list MATCHES "^(none|tag|count)$")
+    message(FATAL_ERROR "options.json: ${name} has the list \"${list}\", not tag or count")
+  endif()
+  if(NOT list STREQUAL "none" AND NOT takes STREQUAL "one")
+    message(FATAL_ERROR "options.json: ${name} has a list but does not take one value")
+  endif()
+  if(NOT output MATCHES "^(none|no_progress)$")
+    message(FATAL_ERROR "options.json: ${name} has the standard_output \"${output}\", not no_progress")
+  endif()
+  string(APPEND option_ids "${id}, ")
   option_entry(entry ${i} OFF 2)
   option_entry(windows_entry ${i} ON 2)
   option_entry(readme_entry ${i} ON 4)
@@ -207,8 +223,8 @@ foreach(i RANGE ${last_option})
   endforeach()
   string(APPEND table_options
     "    {option_id::${id}, ${name_literal}, ${short_literal}, ${windows_name_literal}, "
-    "${value_literal}, option_takes::${takes},\n     ${entry_literal},\n"
-    "     ${windows_entry_literal}},\n")
+    "${value_literal}, option_takes::${takes}, option_list::${list}, option_output::${output},\n"
+    "     ${entry_literal},\n     ${windows_entry_literal}},\n")
 
   # The manual's entry: every name, and the value after = where it takes one.
   string(SUBSTRING "${name}" 1 -1 flag)
@@ -236,10 +252,23 @@ count(use_count uses)
 math(EXPR last_use "${use_count} - 1")
 set(help_usage "")
 set(manual_synopsis "")
+set(table_uses "")
+set(table_use_lists "")
+set(readme_block "")
+set(needed_somewhere "")
+set(used_somewhere "")
 foreach(u RANGE ${last_use})
   set(help_line "teamgen")
   set(manual_lines ".Nm\n")
+  member(use_id "" uses ${u} id)
+  member(action "" uses ${u} action)
+  member(wins "false" uses ${u} wins)
+  member(alone "false" uses ${u} alone)
+  if(action STREQUAL "")
+    message(FATAL_ERROR "options.json: the use \"${use_id}\" has no action")
+  endif()
   foreach(kind options optional)
+    set(${kind}_ids "")
     count(n uses ${u} ${kind})
     if(n EQUAL 0)
       continue()
@@ -248,6 +277,14 @@ foreach(u RANGE ${last_use})
     foreach(k RANGE ${last})
       member(option_id "" uses ${u} ${kind} ${k})
       option_index(index "${option_id}")
+      string(APPEND ${kind}_ids "option_id::${option_id}, ")
+      list(APPEND used_somewhere "${option_id}")
+      if(kind STREQUAL "options")
+        if("${option_id}" IN_LIST needed_somewhere)
+          message(FATAL_ERROR "options.json: two uses need the option \"${option_id}\"")
+        endif()
+        list(APPEND needed_somewhere "${option_id}")
+      endif()
       use_option(shown manual_shown ${index})
       if(kind STREQUAL "optional")
         string(APPEND help_line " [${shown}]")
@@ -259,6 +296,41 @@ foreach(u RANGE ${last_use})
     endforeach()
   endforeach()
   string(APPEND manual_synopsis "${manual_lines}")
+  # The use's entry in the table of uses, its lists of options beside it.
+  set(spans "")
+  foreach(kind options optional)
+    if(${kind}_ids STREQUAL "")
+      string(APPEND spans "{}, ")
+    else()
+      string(APPEND table_use_lists
+        "inline constexpr option_id ${use_id}_${kind}[] = {${${kind}_ids}};\n")
+      string(APPEND spans "${use_id}_${kind}, ")
+    endif()
+  endforeach()
+  if(wins)
+    set(wins true)
+  else()
+    set(wins false)
+  endif()
+  if(alone)
+    set(alone true)
+  else()
+    set(alone false)
+  endif()
+  string(APPEND table_uses "    {command_action::${action}, ${spans}${wins}, ${alone}},\n")
+  # README.md's line of the use: the command, then what it does in a column
+  # of its own (below the command when the command is wider).
+  member(readme_words "" uses ${u} readme)
+  string(REPLACE "@PROJECT_VERSION@" "${PROJECT_VERSION}" readme_words "${readme_words}")
+  string(LENGTH "${help_line}" command_length)
+  if(command_length LESS_EQUAL 23)
+    math(EXPR gap "25 - ${command_length}")
+    spaces(pad ${gap})
+    string(APPEND readme_block "${help_line}${pad}# ${readme_words}\n")
+  else()
+    spaces(pad 25)
+    string(APPEND readme_block "${help_line}\n${pad}# ${readme_words}\n")
+  endif()
   member(in_help "true" uses ${u} help_usage)
   if(in_help)
     if(help_usage STREQUAL "")
@@ -271,6 +343,15 @@ foreach(u RANGE ${last_use})
   endif()
 endforeach()
 string(REGEX REPLACE "\n$" "" TEAMGEN_MAN_SYNOPSIS "${manual_synopsis}")
+# Every option has a use to go with, or the parser could never take it.
+count(option_count options)
+foreach(i RANGE ${last_option})
+  member(id "" options ${i} id)
+  if(NOT id IN_LIST used_somewhere)
+    member(name "" options ${i} name)
+    message(FATAL_ERROR "options.json: ${name} is in no use (uses: options or optional)")
+  endif()
+endforeach()
 
 # ---- the exit statuses ----
 count(group_count status_groups)
@@ -338,6 +419,10 @@ ${table_options}};
 inline constexpr exit_status_declaration declared_exit_statuses[] = {
 ${table_statuses}};
 
+${table_use_lists}
+inline constexpr use_declaration declared_uses[] = {
+${table_uses}};
+
 // --help's first lines: the uses.
 inline constexpr std::string_view help_usage_lines =
     ${usage_literal};
@@ -346,6 +431,27 @@ inline constexpr std::string_view help_usage_lines =
 inline constexpr std::string_view help_exit_status_lines =
     ${exit_status_literal};
 ")
+
+file(WRITE "${OUT_IDS}" "// Made by cmake/option_docs.cmake from src/dialogue/options.json: edit that.
+
+enum class option_id { ${option_ids}};
+inline constexpr std::size_t option_count = ${option_count};
+")
+file(WRITE "${OUT_README_OPTIONS}" "${readme_block}")
+if(UPDATE_README)
+  # README.md's block under "## Options", between its fences, made anew.
+  file(READ "${SOURCE_DIR}/README.md" readme_md)
+  string(FIND "${readme_md}" "\n## Options\n\n```\n" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "README.md has no block under \"## Options\"")
+  endif()
+  math(EXPR from "${at} + 17")
+  string(SUBSTRING "${readme_md}" 0 ${from} before)
+  string(SUBSTRING "${readme_md}" ${from} -1 after)
+  string(FIND "${after}" "```\n" to)
+  string(SUBSTRING "${after}" ${to} -1 after)
+  file(WRITE "${SOURCE_DIR}/README.md" "${before}${readme_block}${after}")
+endif()
 
 set(TEAMGEN_README_OPTIONS "${readme_options}")
 set(TEAMGEN_README_EXIT_STATUS "${readme_statuses}")

@@ -8,7 +8,9 @@
 // - the answers as options, when refused, say one line and the --help line
 //   and write no team file; when they exit 0, there is one team file for
 //   each tag, each passing the team-file checker, all with the same number
-//   of rows and IDs that run on from one tag to the next in the order given;
+//   of rows and IDs that run on from one tag to the next in the order given,
+//   and standard output holds what the option table says the options given
+//   put there;
 // - the dialogue, when it exits 0, leaves one team file that passes the
 //   checker;
 // - --check's status agrees with the faults it found and the files it could
@@ -79,6 +81,14 @@ std::map<std::string, std::string> folder_files(const fs::path& folder) {
     found[entry.path().filename().string()] = teamgen::file_bytes(entry.path());
   }
   return found;
+}
+
+const teamgen::option_declaration& declaration_of(teamgen::option_id id) {
+  for (const teamgen::option_declaration& option : teamgen::option_table()) {
+    if (option.id == id) return option;
+  }
+  require(false);
+  return teamgen::option_table().front();
 }
 
 bool is_team_file_name(const std::string& name) {
@@ -219,7 +229,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::vector<teamgen::team_file_check> files = checked_team_files(left);
       // Standard error holds only the notes on the names files' odd lines.
       for (std::string_view line : lines_of(said_err)) require(line.starts_with("teamgen: note: "));
-      if (asked.quiet) require(said_out.empty());
+      // What standard output holds, as the table says of the options given.
+      bool progress = true;  // each tag's line end, dots and closing message
+      for (const teamgen::option_id id : asked.given) {
+        switch (declaration_of(id).standard_output) {
+          case teamgen::option_output::none:
+            break;
+          case teamgen::option_output::no_progress:
+            progress = false;
+            break;
+        }
+      }
+      if (!progress) require(said_out.empty());
       // One team file for each tag, all alike in length.
       const std::vector<std::string> tags = teamgen::split(asked.tag, ",");
       require(files.size() == tags.size());
@@ -247,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (next_id >= 0) require(file.rows.front().id == next_id);
         next_id = file.rows.back().id + 1;
       }
-      if (!asked.quiet) {
+      if (progress) {
         const std::string& last = upper.back();
         require(said_out.ends_with(
             teamgen::dialogue_texts::closing(teamgen::tag_in_team_file_name(last))));

@@ -245,6 +245,50 @@ TEST(AnswersAsOptions, SeveralTagsEachAFileWithIdsRunningOn) {
   EXPECT_EQ(checked.out, console_text("0 faults in 9 rows of 3 files\n"));
 }
 
+// PowerShell passes an unquoted GER,ENG as two arguments, GER and ENG: the
+// split lists make the run of the comma forms, byte for byte, and so does a
+// refusal.
+TEST(AnswersAsOptions, ListsSplitIntoArgumentsMakeTheRunOfTheCommaForms) {
+  struct form_case {
+    std::vector<std::string> comma;
+    std::vector<std::string> split;
+  };
+  const form_case cases[] = {
+      {{"--tag", "GER,eng,FRA", "--teams", "A_T=1,n_t=2,L_D=1"},
+       {"--tag", "GER", "eng", "FRA", "--teams", "A_T=1", "n_t=2", "L_D=1"}},
+      {{"--teams=N_T=2,L_T=1", "--tag=GER,ENG"}, {"--teams=N_T=2", "L_T=1", "--tag=GER", "ENG"}},
+      {{"--tag", "GER,ENG,FRA", "--teams", "N_T=2"}, {"--tag", "GER", "ENG,FRA", "--teams", "N_T=2"}},
+      // Refused alike: a tag given twice, a code the program does not know.
+      {{"--tag", "GER,ger", "--teams", "N_T=2"}, {"--tag", "GER", "ger", "--teams", "N_T=2"}},
+      {{"--tag", "GER", "--teams", "N_T=2,X_Y=1"}, {"--tag", "GER", "--teams", "N_T=2", "X_Y=1"}},
+  };
+  for (const form_case& c : cases) {
+    SCOPED_TRACE(c.split[0] + " " + c.split[1] + " " + c.split[2]);
+    std::vector<run_result> results;
+    std::vector<std::vector<std::string>> files;
+    for (const std::vector<std::string>& form : {c.comma, c.split}) {
+      scratch_folder folder;
+      for (const char* tag : {"GER", "ENG", "FRA"}) {
+        folder.write(std::string("names_") + tag + ".txt", names_file(tag, 3));
+      }
+      std::vector<std::string> arguments = form;
+      for (const char* more : {"--names", "names_{TAG}.txt", "--first-id", "10", "--seed", "7"}) {
+        arguments.emplace_back(more);
+      }
+      results.push_back(run_teamgen(folder, {.arguments = arguments}));
+      std::vector<std::string> written;
+      for (const std::string& name : files_in(folder)) {
+        written.push_back(name + "\n" + folder.read(name));
+      }
+      files.push_back(written);
+    }
+    EXPECT_EQ(results[1].exit_status, results[0].exit_status);
+    EXPECT_EQ(results[1].out, results[0].out);
+    EXPECT_EQ(results[1].err, results[0].err);
+    EXPECT_EQ(files[1], files[0]);
+  }
+}
+
 // On Windows the command line comes as UTF-16: a name beyond ASCII is found
 // as typed, whatever the console's code page.
 TEST(AnswersAsOptions, ANamesFileWithAccentedLettersIsFoundAsTyped) {

@@ -135,10 +135,18 @@ TEST(ParseCommandLine, AnswersAsOptionsAndTheCheck) {
       // No file: those of the current folder.
       {{"--check"}, check},
       {{"--help", "--check"}, show_help},
+      // Right after --check, --help and --version are still options.
+      {{"--check", "--help"}, show_help},
+      {{"--check", "-h", "a.csv"}, show_help},
+      {{"--check", "--version"}, show_version},
+      {{"--check", "--", "--help"}, check},
+      {{"--check", "--quiet", "--help"}, check},
       {{"--seed", "1", "--check", "a.csv"},
        usage_error,
        "teamgen: --check: takes no other options"},
       {{"--tag", "G", "--check", "a.csv"}, usage_error, "teamgen: --check: takes no other options"},
+      {{"--quiet", "--check"}, usage_error, "teamgen: --check: takes no other options"},
+      {{"--quiet", "--check", "a.csv"}, usage_error, "teamgen: --check: takes no other options"},
   };
   for (const answers_case& c : cases) {
     SCOPED_TRACE(joined(c.arguments));
@@ -157,6 +165,44 @@ TEST(ParseCommandLine, AnswersAsOptionsAndTheCheck) {
   EXPECT_EQ(given.first_id, "-5");
   EXPECT_TRUE(given.quiet);
   EXPECT_EQ(given.seed, 3u);
+  // A list split into arguments, as PowerShell passes GER,ENG, goes on
+  // with every argument that can only be an item of it.
+  struct split_case {
+    std::vector<std::string_view> arguments;
+    std::string tag;
+    std::string teams;
+  };
+  const split_case splits[] = {
+      {{"--tag", "GER", "ENG", "--teams", "N_T=2", "L_T=1"}, "GER,ENG", "N_T=2,L_T=1"},
+      {{"--tag=GER", "eng", "FRA,ITA", "--teams=n_t=2", "L_T=1,COM=0"}, "GER,eng,FRA,ITA",
+       "n_t=2,L_T=1,COM=0"},
+      {{"--tag", "GER,ENG", "--teams", "N_T=2,L_T=1"}, "GER,ENG", "N_T=2,L_T=1"},
+      // Items the front door refuses stay in the list, to be refused there.
+      {{"--teams", "N_T=2", "XYZ=1", "--tag", "GER", "ENG,ger"}, "GER,ENG,ger", "N_T=2,XYZ=1"},
+  };
+  for (const split_case& c : splits) {
+    SCOPED_TRACE(joined(c.arguments));
+    std::vector<std::string_view> arguments = c.arguments;
+    for (std::string_view rest : {"--names", "n.txt", "--first-id", "1"}) arguments.push_back(rest);
+    const command_line parsed = parse_command_line(arguments, false);
+    EXPECT_EQ(parsed.action, run_answers) << parsed.error;
+    EXPECT_EQ(parsed.tag, c.tag);
+    EXPECT_EQ(parsed.teams, c.teams);
+  }
+  // What can be no item of the list is no part of it, as before.
+  for (const std::vector<std::string_view>& arguments :
+       std::vector<std::vector<std::string_view>>{{"--tag", "GER", "names.txt"},
+                                                  {"--tag", "GER", "N_T=1"},
+                                                  {"--tag", "GER", "GERMANY"},
+                                                  {"--tag", "GER", "ENG,"},
+                                                  {"--teams", "N_T=1", "GER"},
+                                                  {"--teams", "N_T=1", "=1"},
+                                                  {"--names", "a.txt", "b.txt"}}) {
+    SCOPED_TRACE(joined(arguments));
+    const command_line parsed = parse_command_line(arguments, false);
+    EXPECT_EQ(parsed.action, usage_error);
+    EXPECT_EQ(parsed.error, "teamgen: unexpected argument '" + std::string(arguments[2]) + "'");
+  }
   const command_line check_of =
       parse_command_line(std::vector<std::string_view>{"--check", "a.csv", "--help"}, false);
   EXPECT_EQ(check_of.action, check);

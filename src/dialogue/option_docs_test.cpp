@@ -1,10 +1,13 @@
-// The help text, the manual page and the Windows README.txt against the one
-// declaration of the options and exit statuses (option_table(),
-// exit_status_table()): each must list every option and every status, and
-// the parser must take every option the table declares.
+// The help text, the manual page, the Windows README.txt and README.md
+// against the one declaration of the options, their uses and the exit
+// statuses (option_table(), use_table(), exit_status_table()): each must list
+// every option and every status, and the parser must take every option the
+// table declares, in the uses it declares, and refuse it in the others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +20,9 @@
 #endif
 #ifndef TEAMGEN_WINDOWS_README
 #error "TEAMGEN_WINDOWS_README (the README.txt the build made) must be defined by the build"
+#endif
+#if !defined(TEAMGEN_README_OPTIONS) || !defined(TEAMGEN_README_MD)
+#error "TEAMGEN_README_OPTIONS (the block the build made) and TEAMGEN_README_MD must be defined"
 #endif
 
 namespace teamgen {
@@ -71,6 +77,121 @@ TEST(OptionTable, EveryDeclaredNameIsAnOptionOfTheParser) {
             << parsed.error;
       }
     }
+  }
+}
+
+// The arguments that give `id`, with a value where it takes one.
+std::vector<std::string> giving(option_id id) {
+  for (const option_declaration& option : option_table()) {
+    if (option.id != id) continue;
+    if (option.takes == option_takes::one) return {std::string(option.name), "1"};
+    return {std::string(option.name)};
+  }
+  ADD_FAILURE() << "no declaration of option " << static_cast<int>(id);
+  return {};
+}
+
+std::string name_of(option_id id) {
+  for (const option_declaration& option : option_table()) {
+    if (option.id == id) return std::string(option.name);
+  }
+  return "?";
+}
+
+command_line parsed_from(const std::vector<std::string>& arguments) {
+  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+  return parse_command_line(views, false);
+}
+
+bool in(std::span<const option_id> ids, option_id id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// Each use with all it needs and all it may take is that use; without one
+// of its needed options, or with an option it does not take, it is refused.
+TEST(OptionTable, TheParserKeepsTheRulesOfEveryUse) {
+  for (const use_declaration& use : use_table()) {
+    std::vector<std::string> whole;
+    std::string shown;
+    for (const option_id id : use.needs) {
+      for (std::string& argument : giving(id)) whole.push_back(std::move(argument));
+    }
+    // Those that take the rest of the line last.
+    for (const option_id id : use.may_take) {
+      std::vector<std::string> arguments = giving(id);
+      whole.insert(whole.begin(), arguments.begin(), arguments.end());
+    }
+    for (const std::string& argument : whole) shown += " " + argument;
+    SCOPED_TRACE("teamgen" + shown);
+    const command_line command = parsed_from(whole);
+    EXPECT_EQ(command.action, use.action) << command.error;
+    for (const option_id id : use.needs) {
+      EXPECT_TRUE(in(command.given, id)) << name_of(id);
+    }
+    if (use.wins) continue;
+    if (use.needs.size() > 1) {
+      for (const option_id left_out : use.needs) {
+        std::vector<std::string> fewer;
+        for (const option_id id : use.needs) {
+          if (id == left_out) continue;
+          for (std::string& argument : giving(id)) fewer.push_back(std::move(argument));
+        }
+        const command_line refused = parsed_from(fewer);
+        EXPECT_EQ(refused.action, command_action::usage_error) << "without " << name_of(left_out);
+        EXPECT_TRUE(refused.error.starts_with("teamgen: " + name_of(left_out) + ": missing"))
+            << refused.error;
+      }
+    }
+    // Every option the use does not take, but those of the uses that win.
+    for (const option_declaration& option : option_table()) {
+      if (in(use.needs, option.id) || in(use.may_take, option.id)) continue;
+      bool wins = false;
+      bool needed_elsewhere = false;
+      for (const use_declaration& other : use_table()) {
+        wins = wins || (other.wins && in(other.needs, option.id));
+        needed_elsewhere = needed_elsewhere || in(other.needs, option.id);
+      }
+      // With no option needed, one that another use needs makes that use.
+      if (wins || (use.needs.empty() && needed_elsewhere)) continue;
+      // Before the others, unless it takes the rest of the line.
+      std::vector<std::string> more = giving(option.id);
+      if (option.takes == option_takes::rest) {
+        more.insert(more.begin(), whole.begin(), whole.end());
+      } else {
+        more.insert(more.end(), whole.begin(), whole.end());
+      }
+      const command_line refused = parsed_from(more);
+      EXPECT_EQ(refused.action, command_action::usage_error) << "with " << option.name;
+    }
+  }
+}
+
+TEST(OptionTable, EveryOptionGoesWithSomeUse) {
+  for (const option_declaration& option : option_table()) {
+    bool used = false;
+    for (const use_declaration& use : use_table()) {
+      used = used || in(use.needs, option.id) || in(use.may_take, option.id);
+    }
+    EXPECT_TRUE(used) << option.name;
+  }
+}
+
+// README.md's Options block is the one the build makes from the table:
+// tools/update-readme-options writes it anew.
+TEST(OptionTable, ReadmeMdShowsEveryUseAsTheTableDoes) {
+  const std::string made = file_bytes(TEAMGEN_README_OPTIONS);
+  const std::string readme = file_bytes(TEAMGEN_README_MD);
+  ASSERT_FALSE(made.empty()) << TEAMGEN_README_OPTIONS;
+  const std::string heading = "\n## Options\n\n```\n";
+  const std::size_t at = readme.find(heading);
+  ASSERT_NE(at, std::string::npos) << "README.md has no block under \"## Options\"";
+  const std::size_t from = at + heading.size();
+  const std::size_t to = readme.find("```\n", from);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(readme.substr(from, to - from), made)
+      << "README.md's Options block differs from options.json: run tools/update-readme-options";
+  for (const option_declaration& option : option_table()) {
+    EXPECT_NE(made.find(option.name), std::string::npos) << option.name;
   }
 }
 
@@ -145,6 +266,30 @@ TEST(OptionTable, TheManualPageListsEveryOptionAndEveryExitStatus) {
     EXPECT_NE(lists[use + 1].find(item), std::string::npos) << lists[use + 1];
   }
   EXPECT_NE(manual_section(page, "SYNOPSIS").find(".Nm"), std::string::npos);
+}
+
+// The SYNOPSIS shows each use on a line of its own (one .Nm each, in the
+// table's order): the options it needs as they are, those it may take in
+// brackets (.Op), none of them twice.
+TEST(OptionTable, TheManualsSynopsisShowsWhichOptionsEachUseNeeds) {
+  const std::string page = file_bytes(TEAMGEN_MANUAL_PAGE);
+  const std::vector<std::string> lines = split(manual_section(page, "SYNOPSIS"), "\n.Nm\n");
+  ASSERT_EQ(lines.size(), use_table().size() + 1);
+  std::size_t u = 1;
+  for (const use_declaration& use : use_table()) {
+    const std::string line = "\n" + lines[u++];
+    SCOPED_TRACE(line);
+    for (const option_id id : use.needs) {
+      const std::string flag = manual_flag(name_of(id));
+      EXPECT_EQ(occurrences(line, flag), 1u) << name_of(id);
+      EXPECT_EQ(line.find(".Op " + flag), std::string::npos) << name_of(id) << " shown as optional";
+    }
+    for (const option_id id : use.may_take) {
+      const std::string flag = manual_flag(name_of(id));
+      EXPECT_EQ(occurrences(line, flag), 1u) << name_of(id);
+      EXPECT_NE(line.find("\n.Op " + flag), std::string::npos) << name_of(id) << " shown as needed";
+    }
+  }
 }
 
 TEST(OptionTable, TheWindowsReadmeListsEveryOptionAndEveryExitStatus) {

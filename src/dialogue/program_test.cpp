@@ -13,6 +13,7 @@
 #include "dialogue/words.h"
 #include "intake/rules.h"
 #include "output/team_file.h"
+#include "platform/failure.h"
 #include "testing/dialogue_texts.h"
 #include "testing/memory_names_folder.h"
 #include "testing/scratch_folder.h"
@@ -144,6 +145,42 @@ TEST_F(Program, HelpVersionAndUsageErrorsRunNoDialogue) {
     EXPECT_EQ(err_.str(), c.err);
   }
   EXPECT_EQ(names_.opened, 0);
+}
+
+// Every value or argument that a usage error echoes is shown as in_quotes
+// shows it, so that no byte of it reaches the terminal raw.
+TEST_F(Program, EveryEchoOfAnArgumentIsQuotedAsEveryValueIs) {
+  const std::string escape = "\x1b[7mREV";
+  const std::string title = "\x1b]0;title\a";
+  const auto shown = [](const std::string& value) {
+    const std::string quoted = in_quotes(value);
+    return quoted.substr(1, quoted.size() - 2);
+  };
+  struct echo_case {
+    std::vector<std::string> arguments;
+    std::string value;  // the bytes echoed
+  };
+  const echo_case cases[] = {
+      {{"--tag", escape, "--names", "names.txt", "--teams", "N_T=1", "--first-id", "1"}, escape},
+      {{"--tag", "GER", "--names", title, "--teams", "N_T=1", "--first-id", "1"}, title},
+      {{"--tag", "GER", "--names", "names.txt", "--teams", escape + "=1", "--first-id", "1"},
+       escape + "=1"},
+      {{"--tag", "GER", "--names", "names.txt", "--teams", "N_T=1", "--first-id", escape}, escape},
+      {{"-" + escape}, "-" + escape},
+      {{escape}, escape},
+  };
+  for (const echo_case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    out_.str("");
+    err_.str("");
+    const std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(run(arguments, "", names_), usage_error_status);
+    const std::string err = err_.str();
+    EXPECT_NE(err.find(shown(c.value)), std::string::npos) << err;
+    if (shown(c.value) != c.value) {
+      EXPECT_EQ(err.find(c.value), std::string::npos) << err;
+    }
+  }
 }
 
 }  // namespace
