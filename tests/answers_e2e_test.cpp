@@ -257,7 +257,8 @@ TEST(AnswersAsOptions, ListsSplitIntoArgumentsMakeTheRunOfTheCommaForms) {
       {{"--tag", "GER,eng,FRA", "--teams", "A_T=1,n_t=2,L_D=1"},
        {"--tag", "GER", "eng", "FRA", "--teams", "A_T=1", "n_t=2", "L_D=1"}},
       {{"--teams=N_T=2,L_T=1", "--tag=GER,ENG"}, {"--teams=N_T=2", "L_T=1", "--tag=GER", "ENG"}},
-      {{"--tag", "GER,ENG,FRA", "--teams", "N_T=2"}, {"--tag", "GER", "ENG,FRA", "--teams", "N_T=2"}},
+      {{"--tag", "GER,ENG,FRA", "--teams", "N_T=2"},
+       {"--tag", "GER", "ENG,FRA", "--teams", "N_T=2"}},
       // Refused alike: a tag given twice, a code the program does not know.
       {{"--tag", "GER,ger", "--teams", "N_T=2"}, {"--tag", "GER", "ger", "--teams", "N_T=2"}},
       {{"--tag", "GER", "--teams", "N_T=2,X_Y=1"}, {"--tag", "GER", "--teams", "N_T=2", "X_Y=1"}},

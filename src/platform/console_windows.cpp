@@ -65,9 +65,7 @@ std::optional<std::filesystem::path> path_of_typed_name(std::string_view typed) 
 
 bool is_whole_text(std::string_view typed) { return is_utf8(typed); }
 
-std::string typed_name_of(const std::filesystem::path& path) {
-  return utf8_of_wide(path.native());
-}
+std::string typed_name_of(const std::filesystem::path& path) { return utf8_of_wide(path.native()); }
 
 std::optional<std::filesystem::path> whole_path(const std::filesystem::path& path) {
   // The C runtime's, which joins a name to the current folder of its drive
