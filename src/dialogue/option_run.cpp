@@ -9,6 +9,7 @@
 #include "dialogue/dialogue.h"
 #include "generation/driver.h"
 #include "intake/intake.h"
+#include "output/checked_output.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
 
@@ -107,11 +108,12 @@ option_answers check_option_answers(const command_line& command, names_folder& n
 }
 
 void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_source& draws,
-                        names_folder& names, team_file_system& files) {
+                        names_folder& names, team_file_system& files, bool summarize) {
   std::size_t done = 0;
   try {
     for (tag_answers& answers : tags) {
-      main(answers.req, answers.source, out, draws, names, files);
+      main(answers.req, answers.source, out, draws, names, files,
+           summarize ? &answers.made : nullptr);
       // In its place now, whatever happens to the closing message.
       ++done;
       write_closing_message(out, answers.req.tag);
@@ -133,6 +135,18 @@ void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_
     diagnostic += ")";
     throw failure(diagnostic, stop.stop());
   }
+}
+
+void write_summaries(const std::vector<tag_answers>& tags, std::ostream& out,
+                     bool after_progress) {
+  std::string text;
+  for (const tag_answers& answers : tags) {
+    if (!text.empty() || after_progress) text += '\n';
+    text += summary_table(team_file_name(answers.req.tag), answers.made);
+  }
+  checked_output con(out, "to standard output");
+  con.write(text);
+  con.flush();
 }
 
 std::ostream& discarding_stream() {

@@ -8,6 +8,7 @@
 #include "dialogue/command_line.h"
 #include "model/draw_source.h"
 #include "model/records.h"
+#include "output/run_summary.h"
 #include "output/team_file_system.h"
 #include "platform/names_folder.h"
 
@@ -20,6 +21,7 @@ namespace teamgen {
 struct tag_answers {
   request req;
   names_source source;
+  run_summary made;  // what the run made, with `summarize`
 };
 
 struct option_answers {
@@ -46,10 +48,18 @@ option_answers check_option_answers(const command_line& command, names_folder& n
 
 // Makes the team file of every tag in turn, with the same draws throughout,
 // each as the dialogue's run does, with its line end, dots and closing message
-// on `out`. Throws `failure` when a run stops; with several tags its
-// diagnostic then says which tags' files are done (in their place).
+// on `out`, and with `summarize` counts each tag's rows in its `made`.
+// Throws `failure` when a run stops; with several tags its diagnostic then
+// says which tags' files are done (in their place).
 void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_source& draws,
-                        names_folder& names, team_file_system& files = disk_team_files());
+                        names_folder& names, team_file_system& files = disk_team_files(),
+                        bool summarize = false);
+
+// Every tag's summary_table(), in the order of the run, on `out` (--summary
+// after a finished run): a blank line before each, but before the first
+// only `after_progress` (the closing message above it).
+void write_summaries(const std::vector<tag_answers>& tags, std::ostream& out,
+                     bool after_progress);
 
 // A stream that drops what is written to it (standard output with --quiet).
 std::ostream& discarding_stream();

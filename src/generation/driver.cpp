@@ -82,9 +82,10 @@ void make_teams(request& req, names_source& source, std::ostream& console,
 }
 
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
-          names_folder& names, team_file_system& files) {
+          names_folder& names, team_file_system& files, run_summary* summary) {
   held_team_file file(req.tag, source.file_name, names, files);
   team_file_writer team_file(file.stream(), req.tag);
+  if (summary) team_file.summarize_into(*summary);
   try {
     make_teams(req, source, console, team_file, draws, names);
   } catch (const failure& stop) {

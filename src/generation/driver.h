@@ -4,6 +4,7 @@
 
 #include "model/draw_source.h"
 #include "model/records.h"
+#include "output/run_summary.h"
 #include "output/team_file.h"
 #include "output/team_file_system.h"
 #include "platform/names_folder.h"
@@ -31,8 +32,10 @@ void make_teams(request& req, names_source& source, std::ostream& console,
 // for (platform::stop_requested(): the diagnostic is "stopped by SIGINT" and
 // the like), each with the ending "; teams_XXX.csv was left as it was" (or
 // "; no teams_XXX.csv was written"), the old file then as it was; or when the
-// replacement fails, the new file kept and named.
+// replacement fails, the new file kept and named. With `summary`, every row
+// written is also counted there.
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
-          names_folder& names, team_file_system& files = disk_team_files());
+          names_folder& names, team_file_system& files = disk_team_files(),
+          run_summary* summary = nullptr);
 
 }  // namespace teamgen
