@@ -310,8 +310,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       if (progress) {
         const std::string& last = upper.back();
-        require(rest.ends_with(
-            teamgen::dialogue_texts::closing(teamgen::tag_in_team_file_name(last))));
+        require(
+            rest.ends_with(teamgen::dialogue_texts::closing(teamgen::tag_in_team_file_name(last))));
       }
       break;
     }

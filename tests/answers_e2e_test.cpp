@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <ostream>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -240,7 +240,8 @@ TEST(AnswersAsOptions, ListsSplitIntoArgumentsMakeTheRunOfTheCommaForms) {
       {{"--tag", "GER,eng,FRA", "--teams", "A_T=1,n_t=2,L_D=1"},
        {"--tag", "GER", "eng", "FRA", "--teams", "A_T=1", "n_t=2", "L_D=1"}},
       {{"--teams=N_T=2,L_T=1", "--tag=GER,ENG"}, {"--teams=N_T=2", "L_T=1", "--tag=GER", "ENG"}},
-      {{"--tag", "GER,ENG,FRA", "--teams", "N_T=2"}, {"--tag", "GER", "ENG,FRA", "--teams", "N_T=2"}},
+      {{"--tag", "GER,ENG,FRA", "--teams", "N_T=2"},
+       {"--tag", "GER", "ENG,FRA", "--teams", "N_T=2"}},
       // Refused alike: a tag given twice, a code the program does not know.
       {{"--tag", "GER,ger", "--teams", "N_T=2"}, {"--tag", "GER", "ger", "--teams", "N_T=2"}},
       {{"--tag", "GER", "--teams", "N_T=2,X_Y=1"}, {"--tag", "GER", "--teams", "N_T=2", "X_Y=1"}},
@@ -313,10 +314,10 @@ std::vector<summary_line> summary_of(const std::string& out, const std::string& 
 // What the summary must say of `team_file`, worked out from its rows.
 std::vector<summary_line> summary_from_rows(const std::string& team_file,
                                             const std::array<char, 3>& tag) {
-  const char* const kinds[] = {"N_T navy",          "A_T air",       "L_T land",
-                               "COM computer/cryptography/radar", "IND industry",
-                               "ROC rocketry",      "NUK nuclear",   "L_D land doctrine",
-                               "A_D air doctrine",  "N_D navy doctrine"};
+  const char* const kinds[] = {
+      "N_T navy",         "A_T air",          "L_T land",    "COM computer/cryptography/radar",
+      "IND industry",     "ROC rocketry",     "NUK nuclear", "L_D land doctrine",
+      "A_D air doctrine", "N_D navy doctrine"};
   const teamgen::team_file_check file = teamgen::check_team_file(team_file, tag);
   EXPECT_TRUE(file.problems.empty());
   struct tally {
@@ -332,7 +333,8 @@ std::vector<summary_line> summary_from_rows(const std::string& team_file,
     }
     summary_line line(const std::string& kind) const {
       if (teams == 0) return {kind, {"0", "-", "-", "-", "-"}};
-      const long tenths = std::lround(10.0 * static_cast<double>(total) / static_cast<double>(teams));
+      const long tenths =
+          std::lround(10.0 * static_cast<double>(total) / static_cast<double>(teams));
       return {kind,
               {std::to_string(teams), std::to_string(low), std::to_string(high),
                std::to_string(tenths / 10) + "." + std::to_string(tenths % 10),
@@ -377,15 +379,16 @@ TEST(AnswersAsOptions, TheSummaryAgreesWithTheWrittenFiles) {
         folder.write("names.txt", names_file("Any", 6));
         std::string tags;
         for (const std::string& tag : m.tags) tags += (tags.empty() ? "" : ",") + tag;
-        std::vector<std::string> arguments = {"--tag",  tags, "--names",    "names.txt",
+        std::vector<std::string> arguments = {"--tag",   tags,    "--names",    "names.txt",
                                               "--teams", m.teams, "--first-id", "1",
-                                              "--seed", seed,  "--summary"};
+                                              "--seed",  seed,    "--summary"};
         if (quiet) arguments.emplace_back("--quiet");
         const run_result r = run_teamgen(folder, {.arguments = arguments});
         ASSERT_EQ(r.exit_status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         std::string out = r.out;
-        for (std::size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at)) {
+        for (std::size_t at = out.find("\r\n"); at != std::string::npos;
+             at = out.find("\r\n", at)) {
           out.erase(at, 1);
         }
         // Only the tables with --quiet; else after the last closing message.

@@ -174,7 +174,8 @@ TEST(ParseCommandLine, AnswersAsOptionsAndTheCheck) {
   };
   const split_case splits[] = {
       {{"--tag", "GER", "ENG", "--teams", "N_T=2", "L_T=1"}, "GER,ENG", "N_T=2,L_T=1"},
-      {{"--tag=GER", "eng", "FRA,ITA", "--teams=n_t=2", "L_T=1,COM=0"}, "GER,eng,FRA,ITA",
+      {{"--tag=GER", "eng", "FRA,ITA", "--teams=n_t=2", "L_T=1,COM=0"},
+       "GER,eng,FRA,ITA",
        "n_t=2,L_T=1,COM=0"},
       {{"--tag", "GER,ENG", "--teams", "N_T=2,L_T=1"}, "GER,ENG", "N_T=2,L_T=1"},
       // Items the front door refuses stay in the list, to be refused there.

@@ -137,8 +137,7 @@ void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_
   }
 }
 
-void write_summaries(const std::vector<tag_answers>& tags, std::ostream& out,
-                     bool after_progress) {
+void write_summaries(const std::vector<tag_answers>& tags, std::ostream& out, bool after_progress) {
   std::string text;
   for (const tag_answers& answers : tags) {
     if (!text.empty() || after_progress) text += '\n';

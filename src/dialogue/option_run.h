@@ -58,8 +58,7 @@ void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_
 // Every tag's summary_table(), in the order of the run, on `out` (--summary
 // after a finished run): a blank line before each, but before the first
 // only `after_progress` (the closing message above it).
-void write_summaries(const std::vector<tag_answers>& tags, std::ostream& out,
-                     bool after_progress);
+void write_summaries(const std::vector<tag_answers>& tags, std::ostream& out, bool after_progress);
 
 // A stream that drops what is written to it (standard output with --quiet).
 std::ostream& discarding_stream();

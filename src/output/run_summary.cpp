@@ -77,10 +77,9 @@ std::string padded_left(const std::string& text, std::size_t width) {
 
 std::string table_line(const std::string& kind, const category_made& made) {
   const bool any = made.teams > 0;
-  const std::string numbers[] = {std::to_string(made.teams),
-                                 any ? std::to_string(made.lowest_skill) : "-",
-                                 any ? std::to_string(made.highest_skill) : "-",
-                                 any ? mean_skill_text(made) : "-"};
+  const std::string numbers[] = {
+      std::to_string(made.teams), any ? std::to_string(made.lowest_skill) : "-",
+      any ? std::to_string(made.highest_skill) : "-", any ? mean_skill_text(made) : "-"};
   std::string line = "  " + padded_right(kind, kind_width);
   for (std::size_t k = 0; k < std::size(numbers); ++k) {
     line += padded_left(numbers[k], number_widths[k]);
@@ -103,9 +102,8 @@ std::string summary_table(std::string_view file, const run_summary& summary) {
   for (std::size_t c = 0; c < category_total; ++c) {
     const category_made& made = summary.categories_made()[c];
     if (made.teams == 0) continue;
-    table += table_line(std::string(categories[c].code) + " " +
-                            std::string(categories[c].dialogue_words),
-                        made);
+    table += table_line(
+        std::string(categories[c].code) + " " + std::string(categories[c].dialogue_words), made);
   }
   table += table_line("All teams", all_teams_made(summary));
   return table;
