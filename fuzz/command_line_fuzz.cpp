@@ -37,6 +37,9 @@
 
 #include "dialogue/command_line.h"
 #include "dialogue/program.h"
+#include "intake/intake.h"
+#include "model/category.h"
+#include "output/run_summary.h"
 #include "output/team_file.h"
 #include "testing/dialogue_texts.h"
 #include "testing/memory_names_folder.h"
@@ -89,6 +92,21 @@ const teamgen::option_declaration& declaration_of(teamgen::option_id id) {
   }
   require(false);
   return teamgen::option_table().front();
+}
+
+// The run's summary of a team file, from its rows.
+teamgen::run_summary summary_of_rows(const teamgen::team_file_check& file) {
+  teamgen::run_summary summary;
+  for (const teamgen::team_row& row : file.rows) {
+    require(row.category >= 0);
+    const std::string_view code = teamgen::categories[static_cast<std::size_t>(row.category)].code;
+    teamgen::team_record team{};
+    team.skill = std::stoi(row.fields[3]);
+    team.start_year = std::stoi(row.fields[4]);
+    team.end_year = std::stoi(row.fields[5]);
+    summary.add({code[0], code[1], code[2]}, team);
+  }
+  return summary;
 }
 
 bool is_team_file_name(const std::string& name) {
@@ -231,6 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (std::string_view line : lines_of(said_err)) require(line.starts_with("teamgen: note: "));
       // What standard output holds, as the table says of the options given.
       bool progress = true;  // each tag's line end, dots and closing message
+      bool summary = false;  // each tag's summary table after the run
       for (const teamgen::option_id id : asked.given) {
         switch (declaration_of(id).standard_output) {
           case teamgen::option_output::none:
@@ -238,9 +257,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           case teamgen::option_output::no_progress:
             progress = false;
             break;
+          case teamgen::option_output::summary:
+            summary = true;
+            break;
         }
       }
-      if (!progress) require(said_out.empty());
+      // The summary tables, last, each made again from its file's rows.
+      std::string rest = said_out;
+      if (summary) {
+        std::string tables;
+        for (const std::string& tag : teamgen::split(asked.tag, ",")) {
+          const teamgen::verdict<std::array<char, 3>> accepted =
+              teamgen::accept_tag(tag, teamgen::front_end::command_line);
+          require(accepted.good());
+          const std::string name = teamgen::team_file_name(*accepted.value);
+          require(left.contains(name));
+          const teamgen::team_file_check file =
+              teamgen::check_team_file(left.at(name), tag_of_team_file(name));
+          if (!tables.empty() || progress) tables += '\n';
+          tables += teamgen::summary_table(name, summary_of_rows(file));
+        }
+        require(rest.ends_with(tables));
+        rest.resize(rest.size() - tables.size());
+      }
+      if (!progress) require(rest.empty());
       // One team file for each tag, all alike in length.
       const std::vector<std::string> tags = teamgen::split(asked.tag, ",");
       require(files.size() == tags.size());
@@ -270,8 +310,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       if (progress) {
         const std::string& last = upper.back();
-        require(said_out.ends_with(
-            teamgen::dialogue_texts::closing(teamgen::tag_in_team_file_name(last))));
+        require(
+            rest.ends_with(teamgen::dialogue_texts::closing(teamgen::tag_in_team_file_name(last))));
       }
       break;
     }

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "launch_teamgen.h"
 #include "testing/names_files.h"
+#include "testing/team_file_check.h"
 #include "testing/text.h"
 
 namespace teamgen_e2e {
@@ -287,6 +291,142 @@ TEST(AnswersAsOptions, ListsSplitIntoArgumentsMakeTheRunOfTheCommaForms) {
     EXPECT_EQ(results[1].out, results[0].out);
     EXPECT_EQ(results[1].err, results[0].err);
     EXPECT_EQ(files[1], files[0]);
+  }
+}
+
+// One line of a --summary table, read back: the kind, then its numbers as
+// shown ("-" for none).
+struct summary_line {
+  std::string kind;
+  std::vector<std::string> numbers;  // teams, lowest, highest and mean skill, years
+  friend bool operator==(const summary_line&, const summary_line&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const summary_line& line) {
+  os << line.kind << ":";
+  for (const std::string& number : line.numbers) os << " " << number;
+  return os;
+}
+
+// The lines of the table headed "Summary of FILE:" in `out`, without its
+// heading lines; empty when there is none.
+std::vector<summary_line> summary_of(const std::string& out, const std::string& file) {
+  std::vector<summary_line> lines;
+  const std::string heading = "Summary of " + file + ":\n";
+  const std::size_t at = out.find(heading);
+  if (at == std::string::npos) return lines;
+  std::vector<std::string> text = teamgen::split(out.substr(at + heading.size()), "\n");
+  for (std::size_t k = 1; k < text.size() && !text[k].empty(); ++k) {
+    std::vector<std::string> words;
+    for (const std::string& word : teamgen::split(text[k], " ")) {
+      if (!word.empty()) words.push_back(word);
+    }
+    if (words.size() < 6) return {};
+    summary_line line;
+    line.numbers.assign(words.end() - 5, words.end());
+    for (auto word = words.begin(); word != words.end() - 5; ++word) {
+      line.kind += (line.kind.empty() ? "" : " ") + *word;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// What the summary must say of `team_file`, worked out from its rows.
+std::vector<summary_line> summary_from_rows(const std::string& team_file,
+                                            const std::array<char, 3>& tag) {
+  const char* const kinds[] = {
+      "N_T navy",         "A_T air",          "L_T land",    "COM computer/cryptography/radar",
+      "IND industry",     "ROC rocketry",     "NUK nuclear", "L_D land doctrine",
+      "A_D air doctrine", "N_D navy doctrine"};
+  const teamgen::team_file_check file = teamgen::check_team_file(team_file, tag);
+  EXPECT_TRUE(file.problems.empty());
+  struct tally {
+    long teams = 0, total = 0;
+    int low = 99, high = 0, first = 9999, last = 0;
+    void add(int skill, int start, int end) {
+      ++teams;
+      total += skill;
+      low = std::min(low, skill);
+      high = std::max(high, skill);
+      first = std::min(first, start);
+      last = std::max(last, end);
+    }
+    summary_line line(const std::string& kind) const {
+      if (teams == 0) return {kind, {"0", "-", "-", "-", "-"}};
+      const long tenths =
+          std::lround(10.0 * static_cast<double>(total) / static_cast<double>(teams));
+      return {kind,
+              {std::to_string(teams), std::to_string(low), std::to_string(high),
+               std::to_string(tenths / 10) + "." + std::to_string(tenths % 10),
+               std::to_string(first) + "-" + std::to_string(last)}};
+    }
+  };
+  std::array<tally, 10> each;
+  tally all;
+  for (const teamgen::team_row& row : file.rows) {
+    const int skill = std::stoi(row.fields[3]);
+    const int start = std::stoi(row.fields[4]);
+    const int end = std::stoi(row.fields[5]);
+    each[static_cast<std::size_t>(row.category)].add(skill, start, end);
+    all.add(skill, start, end);
+  }
+  std::vector<summary_line> lines;
+  for (std::size_t c = 0; c < each.size(); ++c) {
+    if (each[c].teams > 0) lines.push_back(each[c].line(kinds[c]));
+  }
+  lines.push_back(all.line("All teams"));
+  return lines;
+}
+
+// --summary's numbers are those of the rows in the team files it wrote, for
+// every mix of categories and seed; with --quiet they are all it shows.
+TEST(AnswersAsOptions, TheSummaryAgreesWithTheWrittenFiles) {
+  struct mix {
+    std::vector<std::string> tags;
+    std::string teams;
+  };
+  const mix mixes[] = {
+      {{"GER"}, "N_T=3,L_T=2,COM=1"},
+      {{"GER", "ENG"}, "a_t=4,N_D=2,NUK=1,ROC=1"},
+      {{"FRA"}, "IND=5,L_D=2,A_D=3,N_T=0"},
+      {{"ITA"}, "N_T=0"},
+  };
+  for (const char* seed : {"1", "42", "977"}) {
+    for (const mix& m : mixes) {
+      for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(std::string(seed) + " " + m.teams + (quiet ? " --quiet" : ""));
+        scratch_folder folder;
+        folder.write("names.txt", names_file("Any", 6));
+        std::string tags;
+        for (const std::string& tag : m.tags) tags += (tags.empty() ? "" : ",") + tag;
+        std::vector<std::string> arguments = {"--tag",   tags,    "--names",    "names.txt",
+                                              "--teams", m.teams, "--first-id", "1",
+                                              "--seed",  seed,    "--summary"};
+        if (quiet) arguments.emplace_back("--quiet");
+        const run_result r = run_teamgen(folder, {.arguments = arguments});
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::string out = r.out;
+        for (std::size_t at = out.find("\r\n"); at != std::string::npos;
+             at = out.find("\r\n", at)) {
+          out.erase(at, 1);
+        }
+        // Only the tables with --quiet; else after the last closing message.
+        const std::string first = "Summary of teams_" + m.tags.front() + ".csv:\n";
+        if (quiet) {
+          EXPECT_TRUE(out.starts_with(first)) << out;
+        } else {
+          EXPECT_NE(out.find(closing(m.tags.back()) + "\n" + first), std::string::npos) << out;
+        }
+        for (const std::string& tag : m.tags) {
+          const std::string file = "teams_" + tag + ".csv";
+          EXPECT_EQ(summary_of(out, file),
+                    summary_from_rows(folder.read(file), {tag[0], tag[1], tag[2]}))
+              << out;
+        }
+      }
+    }
   }
 }
 

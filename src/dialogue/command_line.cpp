@@ -301,6 +301,9 @@ command_line command_of(const use_declaration& use, given_options& given) {
       case option_id::quiet:
         command.quiet = true;
         break;
+      case option_id::summary:
+        command.summary = true;
+        break;
       case option_id::check:
         command.check_files = std::move(given.rest);
         break;

@@ -47,7 +47,8 @@ struct command_line {
   std::string names;
   std::string teams;
   std::string first_id;
-  bool quiet = false;  // no progress and no closing message on standard output
+  bool quiet = false;    // no progress and no closing message on standard output
+  bool summary = false;  // each tag's summary on standard output after the run
   // With `check`: the team files, in the order given.
   std::vector<std::string> check_files;
 };
@@ -64,6 +65,7 @@ enum class option_list { none, tag, count };
 enum class option_output {
   none,
   no_progress,  // no line end, dots or closing message
+  summary,      // each tag's summary after the run
 };
 
 struct option_declaration {

@@ -9,6 +9,7 @@
 #include "dialogue/dialogue.h"
 #include "generation/driver.h"
 #include "intake/intake.h"
+#include "output/checked_output.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
 
@@ -109,12 +110,13 @@ option_answers check_option_answers(const command_line& command, names_folder& n
 
 void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_source& draws,
                         names_folder& names, team_file_system& files,
-                        const team_file_notes& notes) {
+                        const team_file_notes& notes, bool summarize) {
   std::size_t done = 0;
   try {
     for (tag_answers& answers : tags) {
       try {
-        main(answers.req, answers.source, out, draws, names, files, notes);
+        main(answers.req, answers.source, out, draws, names, files, notes,
+             summarize ? &answers.made : nullptr);
       } catch (const failure_in_place&) {
         ++done;
         throw;
@@ -151,6 +153,17 @@ void write_closing_message_in_place(std::ostream& out, const std::array<char, 3>
   } catch (const failure& failed) {
     throw failure_in_place(failed.what() + holds_the_new_teams(team_file_name(tag)), failed.stop());
   }
+}
+
+void write_summaries(const std::vector<tag_answers>& tags, std::ostream& out, bool after_progress) {
+  std::string text;
+  for (const tag_answers& answers : tags) {
+    if (!text.empty() || after_progress) text += '\n';
+    text += summary_table(team_file_name(answers.req.tag), answers.made);
+  }
+  checked_output con(out, "to standard output");
+  con.write(text);
+  con.flush();
 }
 
 std::ostream& discarding_stream() {

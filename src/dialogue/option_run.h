@@ -10,6 +10,7 @@
 #include "model/draw_source.h"
 #include "model/records.h"
 #include "output/held_team_file.h"
+#include "output/run_summary.h"
 #include "output/team_file_system.h"
 #include "platform/names_folder.h"
 
@@ -22,6 +23,7 @@ namespace teamgen {
 struct tag_answers {
   request req;
   names_source source;
+  run_summary made;  // what the run made, with `summarize`
 };
 
 struct option_answers {
@@ -48,18 +50,24 @@ option_answers check_option_answers(const command_line& command, names_folder& n
 
 // Makes the team file of every tag in turn, with the same draws throughout,
 // each as the dialogue's run does, with its line end, dots and closing message
-// on `out`, and the notes on the team files to `notes`. Throws `failure`
-// when a run stops; with several tags its diagnostic then says which tags'
-// files are done (in their place, also one whose closing message failed).
+// on `out`, and the notes on the team files to `notes`; with `summarize` it
+// counts each tag's rows in its `made`. Throws `failure` when a run stops;
+// with several tags its diagnostic then says which tags' files are done (in
+// their place, also one whose closing message failed).
 void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_source& draws,
                         names_folder& names, team_file_system& files = disk_team_files(),
-                        const team_file_notes& notes = {});
+                        const team_file_notes& notes = {}, bool summarize = false);
 
 // The closing message of the run of `tag`, whose team file is in place:
 // a failed write of it throws failure_in_place, whose diagnostic ends
 // "; teams_XXX.csv holds the new teams".
 void write_closing_message_in_place(std::ostream& out, const std::array<char, 3>& tag,
                                     std::string_view note = {});
+
+// Every tag's summary_table(), in the order of the run, on `out` (--summary
+// after a finished run): a blank line before each, but before the first
+// only `after_progress` (the closing message above it).
+void write_summaries(const std::vector<tag_answers>& tags, std::ostream& out, bool after_progress);
 
 // A stream that drops what is written to it (standard output with --quiet).
 std::ostream& discarding_stream();

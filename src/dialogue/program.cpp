@@ -68,7 +68,9 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
       const platform::stop_watch watch;
       run_option_answers(
           checked.tags, command.quiet ? discarding_stream() : out, draws, names, disk_team_files(),
-          [&](const std::string& note) { err << "teamgen: note: " << note << std::endl; });
+          [&](const std::string& note) { err << "teamgen: note: " << note << std::endl; },
+          command.summary);
+      if (command.summary) write_summaries(checked.tags, out, !command.quiet);
       // A stop that came once the last file was in place ends the program now.
       if (const int stop = platform::stop_requested()) platform::end_as_stopped(stop);
       return 0;

@@ -82,9 +82,11 @@ void make_teams(request& req, names_source& source, std::ostream& console,
 }
 
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
-          names_folder& names, team_file_system& files, const team_file_notes& notes) {
+          names_folder& names, team_file_system& files, const team_file_notes& notes,
+          run_summary* summary) {
   held_team_file file(req.tag, source.file_name, names, files, notes);
   team_file_writer team_file(file.stream(), req.tag);
+  if (summary) team_file.summarize_into(*summary);
   try {
     make_teams(req, source, console, team_file, draws, names);
   } catch (const failure& stop) {

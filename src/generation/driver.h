@@ -5,6 +5,7 @@
 #include "model/draw_source.h"
 #include "model/records.h"
 #include "output/held_team_file.h"
+#include "output/run_summary.h"
 #include "output/team_file.h"
 #include "output/team_file_system.h"
 #include "platform/names_folder.h"
@@ -34,9 +35,10 @@ void make_teams(request& req, names_source& source, std::ostream& console,
 // "; no teams_XXX.csv was written"), the old file then as it was; or when the
 // replacement fails, the new file kept and named; failure_in_place when a
 // step after the replacement fails. The notes on the team file (a `.part`
-// replaced, an owner not kept) go to `notes`.
+// replaced, an owner not kept) go to `notes`. With `summary`, every row
+// written is also counted there.
 void main(request& req, names_source& source, std::ostream& console, draw_source& draws,
           names_folder& names, team_file_system& files = disk_team_files(),
-          const team_file_notes& notes = {});
+          const team_file_notes& notes = {}, run_summary* summary = nullptr);
 
 }  // namespace teamgen

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "model/category.h"
 #include "model/team_record.h"
@@ -47,5 +48,16 @@ class run_summary {
 // The mean skill of `made`, rounded to one decimal (half up), as text: "5.3".
 // REQUIRES: made.teams > 0.
 std::string mean_skill_text(const category_made& made);
+
+// The teams of every category of `summary` together.
+category_made all_teams_made(const run_summary& summary);
+
+// The summary as --summary shows it on a console, for the team file named
+// `file`: a heading, then one line for each category made (its code and
+// words, its teams, the lowest, highest and mean skill, and the years from
+// the earliest start to the latest end) and one for all its teams, in
+// columns of ASCII; "-" stands for the numbers of no team. Each line ends in
+// "\n".
+std::string summary_table(std::string_view file, const run_summary& summary);
 
 }  // namespace teamgen

@@ -133,5 +133,31 @@ TEST(RunSummary, FedByTheTeamFileWriterAsItsRowsAreMade) {
   }
 }
 
+TEST(RunSummary, TheTableShowsEachCategoryMadeAndAllTeams) {
+  run_summary summary;
+  summary.add(n_t, team(5, 1938, 1950));
+  summary.add(n_t, team(2, 1936, 1944));
+  summary.add(n_d, team(4, 1936, 1939));
+  summary.add({'C', 'O', 'M'}, team(9, 1930, 1970));
+  EXPECT_EQ(summary_table("teams_GER.csv", summary),
+            "Summary of teams_GER.csv:\n"
+            "  Kind                               Teams  Skill low  high  mean  Years\n"
+            "  N_T navy                               2          2     5   3.5  1936-1950\n"
+            "  COM computer/cryptography/radar        1          9     9   9.0  1930-1970\n"
+            "  N_D navy doctrine                      1          4     4   4.0  1936-1939\n"
+            "  All teams                              4          2     9   5.0  1930-1970\n");
+  EXPECT_EQ(all_teams_made(summary), (category_made{.teams = 4,
+                                                    .lowest_skill = 2,
+                                                    .highest_skill = 9,
+                                                    .skill_total = 20,
+                                                    .first_year = 1930,
+                                                    .last_year = 1970}));
+  // No team at all: its line says so.
+  EXPECT_EQ(summary_table("teams_ENG.csv", run_summary{}),
+            "Summary of teams_ENG.csv:\n"
+            "  Kind                               Teams  Skill low  high  mean  Years\n"
+            "  All teams                              0          -     -     -  -\n");
+}
+
 }  // namespace
 }  // namespace teamgen
