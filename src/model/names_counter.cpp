@@ -141,8 +141,10 @@ class counter {
   void line_ending_at(std::size_t length, bool fed) {
     const char* start = block_.get() + begin_;
     const bool cr_lf = fed && length > 0 && start[length - 1] == '\r';
-    if (fed && line_feeds_ == 0)
+    // The file's first line end tells an editor's double conversion.
+    if (fed && line_feeds_ == 0) {
       first_end_cr_cr_lf_ = cr_lf && length > 1 && start[length - 2] == '\r';
+    }
     std::size_t content = length - (cr_lf ? 1 : 0);
     while (length > names_line_piece) {
       const std::size_t taken = piece(length, content);
