@@ -154,9 +154,11 @@ int run_check(const std::vector<std::string>& arguments, std::ostream& out, std:
     err << "teamgen: --check: no teams_*.csv in this folder" << std::endl;
     return 2;
   }
+  // Each file as its faults name it: as the user gave it, its bytes that
+  // are no printable UTF-8 escaped.
   std::vector<std::string> shown;
   for (const named_file& file : files) {
-    shown.push_back(file.name == "-" ? std::string(standard_input_name) : file.name);
+    shown.push_back(file.name == "-" ? std::string(standard_input_name) : shown_text(file.name));
   }
   checked_output console(out, "to standard output");
   // Written out in batches, not held for a whole file of faults.
@@ -173,7 +175,7 @@ int run_check(const std::vector<std::string>& arguments, std::ostream& out, std:
   std::uint64_t faults_found = 0;
   const file_fault_sink fault = [&](std::size_t file, std::uint64_t line, std::string_view what) {
     ++faults_found;
-    found += shown[file];  // as the user gave it, whatever it holds
+    found += shown[file];
     found += ':';
     found += std::to_string(line);
     found += ": ";

@@ -139,16 +139,9 @@ class counter {
   // The line from the read position of `length` bytes, ended by a line feed
   // (`fed`) or by the file's end.
   void line_ending_at(std::size_t length, bool fed) {
-    const char* start = block_.get() + begin_;
-    const bool cr_lf = fed && length > 0 && start[length - 1] == '\r';
-    if (fed && line_feeds_ == 0)
-      first_end_cr_cr_lf_ = cr_lf && length > 1 && start[length - 2] == '\r';
-    std::size_t content = length - (cr_lf ? 1 : 0);
-    while (length > names_line_piece) {
-      const std::size_t taken = piece(length, content);
-      length -= taken;
-      content -= std::min(taken, content);
-    }
+    const bool cr_lf = fed && length > 0 && block_[begin_ + length - 1] == '\r';
+    if (fed && line_feeds_ == 0) note_first_line_end(length, cr_lf);
+    if (length > names_line_piece) length = pieces_of_long_line(length, cr_lf);
     const names_file_place place{block_offset_ + begin_, mid_line_};
     std::string_view line(block_.get() + begin_, length);
     begin_ += length + (fed ? 1 : 0);
@@ -164,6 +157,27 @@ class counter {
     if (fed) ++line_feeds_;
   }
 
+  // The steps that few lines take are kept out of line ([[gnu::noinline]]),
+  // so that what every line takes stays small enough to be inlined into the
+  // scan: counting with them inlined ran some 10 % slower.
+
+  // The file's first line end tells an editor's double conversion.
+  [[gnu::noinline]] void note_first_line_end(std::size_t length, bool cr_lf) {
+    first_end_cr_cr_lf_ = cr_lf && length > 1 && block_[begin_ + length - 2] == '\r';
+  }
+
+  // Counts the pieces of a line of `length` bytes, more than a piece, before
+  // its line end, and returns the length of the rest.
+  [[gnu::noinline]] std::size_t pieces_of_long_line(std::size_t length, bool cr_lf) {
+    std::size_t content = length - (cr_lf ? 1 : 0);
+    while (length > names_line_piece) {
+      const std::size_t taken = piece(length, content);
+      length -= taken;
+      content -= std::min(taken, content);
+    }
+    return length;
+  }
+
   // A line, or a piece of one (`cut` when it is the first piece of a line
   // that goes on).
   void counted_line(std::string_view line, names_file_place place, bool cut) {
@@ -174,31 +188,35 @@ class counter {
       carriage_return_ = line.find('\r') != std::string_view::npos;
     }
     if (line.size() < 3) return;
-    if (line[0] == ' ' || line[0] == '\t') {
-      note_if_indented(line);
-      return;
-    }
     const std::uint32_t key = code_key(line[0], line[1], line[2]);
     for (std::size_t i = 0; i < keys_.size(); ++i) {
       if (key != keys_[i]) continue;
       if (counted_.available[i]++ == 0) source_.places[i] = {0, place};
       const std::string_view name = name_of_line(line);
       if (cut) {
-        note({.what = names_file_note::kind::cut,
-              .line = line_feeds_ + 1,
-              .category = i,
-              .name = std::string(name)});
-      } else {
-        note_if_odd(line, i);
+        note_cut(name, i);
+      } else if (line.size() <= 4 || line[3] != ' ' || line[4] == ' ' || line[4] == '\t') {
+        // Not the most lines' form, a blank and then a name that begins
+        // with no blank: it may be odd.
+        note_if_odd(line, name, i);
       }
       if (may_have_fault(name)) fault_found(name);
       return;
     }
+    // No code begins the line; blanks or tabs may stand before one.
+    if (line[0] == ' ' || line[0] == '\t') note_if_indented(line);
+  }
+
+  [[gnu::noinline]] void note_cut(std::string_view name, std::size_t c) {
+    note({.what = names_file_note::kind::cut,
+          .line = line_feeds_ + 1,
+          .category = c,
+          .name = std::string(name)});
   }
 
   // A name that may have a fault: the file's first fault, or another line
   // with that same fault.
-  void fault_found(std::string_view name) {
+  [[gnu::noinline]] void fault_found(std::string_view name) {
     names_file_fault& fault = counted_.fault;
     names_file_fault::kind what = names_file_fault::kind::none;
     char control = 0;
@@ -234,10 +252,10 @@ class counter {
     return 0;
   }
 
-  // Notes a line of category `c` that reads as a heading or has no name.
-  void note_if_odd(std::string_view line, std::size_t c) {
+  // Notes a line of category `c`, with `name`, that reads as a heading or
+  // has no name.
+  [[gnu::noinline]] void note_if_odd(std::string_view line, std::string_view name, std::size_t c) {
     names_file_note::kind what;
-    const std::string_view name = name_of_line(line);
     if (line.size() > 3 && letter_or_digit_at(line.substr(3))) {
       what = names_file_note::kind::reads_as_name;
     } else if (name.find_first_not_of(" \t") == std::string_view::npos) {
@@ -253,7 +271,7 @@ class counter {
   }
 
   // Notes a line of blanks or tabs and then a category's code.
-  void note_if_indented(std::string_view line) {
+  [[gnu::noinline]] void note_if_indented(std::string_view line) {
     const std::size_t code_at = line.find_first_not_of(" \t");
     if (code_at == std::string_view::npos || line.size() - code_at < 3) return;
     const std::uint32_t key = code_key(line[code_at], line[code_at + 1], line[code_at + 2]);
@@ -268,7 +286,7 @@ class counter {
     }
   }
 
-  void note(names_file_note n) {
+  [[gnu::noinline]] void note(names_file_note n) {
     if (counted_.notes.size() == kept_notes) {
       ++counted_.more_notes;
       return;
