@@ -13,6 +13,7 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, extname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
 
@@ -1714,5 +1715,45 @@ describe('links and tabs', () => {
     assert.deepEqual([await three.inputValue('#tag'), await three.inputValue('#first-id')], ['ENG', '500']);
     await context.close();
     assert.deepEqual(errors, []);
+  });
+});
+
+describe('accessibility', () => {
+  // axe-core's script, run in the page as a tool (not under the page's policy).
+  const axeScript = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  async function violations(page, state) {
+    if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(axeScript);
+    const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    assert.deepEqual(found, [], `axe-core in the state: ${state}`);
+  }
+
+  test('axe-core finds no violation in any of the page\'s states', async () => {
+    const names = namesFile(join(tmpdir(), `teamgen-axe-${process.pid}.txt`), 100000);
+    try {
+      for (const [scheme, forced] of [['light', 'none'], ['dark', 'none'], ['light', 'active']]) {
+        const theme = `${scheme}${forced === 'active' ? ', forced colours' : ''}`;
+        const { page, close } = await openPage(`${pageUrl}?seed=1`);
+        await page.emulateMedia({ colorScheme: scheme, forcedColors: forced });
+        await violations(page, `fresh, ${theme}`);
+        await fill(page, { tag: 'GER', names, counts: Array(10).fill(100000), firstId: 1 });
+        await violations(page, `file picked, ${theme}`);
+        await page.click('#generate');
+        await runUnderWay(page);
+        await violations(page, `running, ${theme}`);
+        await page.click('#stop');
+        for (let i = 0; i < 10; ++i) await page.fill(`#count-${i}`, i < 3 ? '40' : '0');
+        await generate(page);
+        await violations(page, `done, ${theme}`);
+        await page.fill('#tag', 'a/b');
+        await page.fill('#first-id', 'x');
+        await page.fill('#count-0', '200000');
+        await page.click('#generate');
+        await violations(page, `refusals shown, ${theme}`);
+        await close();
+      }
+    } finally {
+      rmSync(names, { force: true });
+    }
   });
 });
