@@ -39,7 +39,8 @@ function sayWithdrawn(before) {
 // quietly, as the counts shown stay good.
 function stopRun() {
   endRequest();
-  moveTo('reading', { request: ask({ kind: 'count', file: state().file }), quiet: true });
+  const { file, sums } = state();
+  moveTo('reading', { request: ask({ kind: 'count', file, sums }), quiet: true });
   endWork();
 }
 
@@ -72,33 +73,42 @@ export function pickNames(file) {
     askForNames();
     return;
   }
-  moveTo('reading', { file, request: ask({ kind: 'count', file }), quiet: false, available: null });
+  moveTo('reading', { file, request: ask({ kind: 'count', file }), quiet: false, available: null, sums: null });
   showPicked(file);
   keepNamesFile(file.name);
   startWork(file.size, 'bytes');
   showGenerate();
 }
 
-// A picked file that the browser refuses to read (saved again, moved or
-// removed since it was picked) is given up, and asked for again.
-function unreadableNames(message) {
+// A picked file that changed since it was picked, or that the browser
+// refuses to read (saved again, moved or removed since), is given up, and
+// asked for again, naming it; `browserError` is the worker's readError, or
+// the name of the browser's error.
+function unreadableNames(browserError) {
+  const { file } = state();
   moveTo('refused');
-  showRefused(message);
+  showRefused(lib().pickedFileRefusal(file.name, browserError));
   setStatus('The names file could not be read: see the message beside it.', 'unreadable');
 }
 
-function counted(result) {
+function counted(result, sums) {
   const { phase, quiet } = state();
   if (!quiet) endWork();
   const waited = phase === 'waiting';
+  if (!result.ok && result.readError) {
+    const onButtons = focusOnButtons();
+    unreadableNames(result.readError);
+    if (waited && onButtons) namesInput.focus();
+    return;
+  }
   if (!result.ok) {
     moveTo('refused');
-    showRefused(result.message ?? result.unreadable);
+    showRefused(result.message);
     if (waited) setStatus(mendWords, 'mend');
     if (waited && focusOnButtons()) namesInput.focus();
     return;
   }
-  moveTo('ready', { available: result.value });
+  moveTo('ready', { available: result.value, sums });
   showCounted(result.value, result.notes);
   checkCounts();
   checkAfterCounts();
@@ -137,7 +147,7 @@ export function generate(event) {
   }, (error) => {
     if (state().probe !== probe) return;
     const onButtons = focusOnButtons();
-    unreadableNames(lib().unreadableFileMessage(error?.message ?? ''));
+    unreadableNames(error?.name ?? 'Error');
     if (onButtons) namesInput.focus();
   });
 }
@@ -159,8 +169,8 @@ function made(result) {
   // Focus goes to the outcome only from Generate or Stop, never out of a field.
   const onButtons = focusOnButtons();
   if (!result.ok) {
-    if (result.unreadable) {
-      unreadableNames(result.unreadable);
+    if (result.readError) {
+      unreadableNames(result.readError);
       endWork();
       if (onButtons) namesInput.focus();
     } else {
@@ -208,7 +218,7 @@ export function heard(data) {
       if (counting && !quiet) showWork(data.done, data.total, 'bytes');
       break;
     case 'counted':
-      if (counting) counted(data.result);
+      if (counting) counted(data.result, data.sums);
       break;
     case 'progress':
       if (making) showWork(data.made, run.teams, 'teams');

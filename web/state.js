@@ -5,28 +5,29 @@
 //   loading   the library is not ready yet
 //   empty     no names file is in use
 //   reading   the worker counts the names file {file, request, quiet,
-//             available}; quiet is a count again after a stopped run, while
-//             the counts shown (available) stay good
+//             available, sums}; quiet is a count again after a stopped run,
+//             while the counts shown (available) stay good, and the blocks'
+//             sums made by the first count (sums) are checked
 //   waiting   as reading, with Generate pressed: the teams are made as soon
 //             as the file is counted
 //   refused   the names file was refused, with its message shown {file}
-//   ready     the names file is counted {file, available}
+//   ready     the names file is counted {file, available, sums}
 //   checking  Generate reads the file's first byte before a run {file,
-//             available, probe}, probe being this read's own token
-//   running   the worker makes the teams {file, available, run}
-//   done      the teams are shown and offered {file, available}
+//             available, sums, probe}, probe being this read's own token
+//   running   the worker makes the teams {file, available, sums, run}
+//   done      the teams are shown and offered {file, available, sums}
 
 // What each state holds besides its name; a move keeps only these.
 const heldBy = {
   loading: [],
   empty: [],
-  reading: ['file', 'request', 'quiet', 'available'],
-  waiting: ['file', 'request', 'quiet', 'available'],
+  reading: ['file', 'request', 'quiet', 'available', 'sums'],
+  waiting: ['file', 'request', 'quiet', 'available', 'sums'],
   refused: ['file'],
-  ready: ['file', 'available'],
-  checking: ['file', 'available', 'probe'],
-  running: ['file', 'available', 'run'],
-  done: ['file', 'available'],
+  ready: ['file', 'available', 'sums'],
+  checking: ['file', 'available', 'sums', 'probe'],
+  running: ['file', 'available', 'sums', 'run'],
+  done: ['file', 'available', 'sums'],
 };
 
 let current = Object.freeze({ phase: 'loading' });

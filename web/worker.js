@@ -4,10 +4,11 @@
 // page starts it from that text as a Blob, since a browser refuses a worker
 // script from a file:// address.
 //
-// Messages from the page: {kind: 'count', id, file} and {kind: 'generate',
-// id, tag, counts, firstId, seed}. Messages to it, each with the id of the
-// request: 'reading' {done, total} while the file is counted, 'counted'
-// {result} at its end, 'progress' {made}, 'chunk' {part} (a Blob of the team
+// Messages from the page: {kind: 'count', id, file, sums} (sums: those of an
+// earlier count of the file, or none) and {kind: 'generate', id, tag, counts,
+// firstId, seed}, a run from the file counted last. Messages to it, each with
+// the id of the request: 'reading' {done, total} while the file is counted,
+// 'counted' {result, sums} at its end, 'progress' {made}, 'chunk' {part} (a Blob of the team
 // file's next bytes), 'preview' {rows}, and 'made' {result} at the run's end.
 
 // The first rows of the team file that the page shows.
@@ -29,26 +30,72 @@ function makeShortLivedObjects() {
   for (let i = 0; i < 32768; ++i) kept = [i, i, i, i, i, i, i, i, i, i, i, i, i, i, i, i];
 }
 
+// Bytes of the names file summed at a time: a sum of each block of the file
+// is made as it is counted, and every block read afterwards, for a run or a
+// count again, is summed again and compared, so that a file changed since
+// it was picked is caught, whatever its size and time.
+const blockSize = 64 * 1024;
+
+// The sum of the bytes of one block, `bytes` starting at a multiple of 4 in
+// its buffer.
+function blockSum(bytes) {
+  const words = new Int32Array(bytes.buffer, bytes.byteOffset, bytes.length >>> 2);
+  let h = 0x811c9dc5 ^ bytes.length;
+  for (let i = 0; i < words.length; ++i) {
+    h = Math.imul(h ^ words[i], 0x9e3779b1);
+    h ^= h >>> 15;
+  }
+  for (let i = words.length * 4; i < bytes.length; ++i) h = Math.imul(h ^ bytes[i], 0x9e3779b1);
+  return h;
+}
+
+// The blocks' sums of one file: `known[k]` tells whether `sums[k]` was made.
+function newSums(size) {
+  const blocks = Math.ceil(size / blockSize);
+  return { sums: new Int32Array(blocks), known: new Uint8Array(blocks) };
+}
+
 // The names file as the library reads it: slices read with FileReaderSync,
-// never the whole file. `onRead(end)` hears of each slice read.
-function sliceReader(picked, onRead) {
+// never the whole file, each widened to whole blocks. `onRead(end)` hears of
+// each slice read. `sums` are the blocks' sums of the file as picked: made
+// here while `making`, then each block read is compared with its sum; a block
+// that differs fails the read with the error "changed". Any other failure's
+// error is the name of the browser's (NotReadableError for a file saved again
+// since it was picked).
+function sliceReader(picked, onRead, sums, making) {
   const reader = new FileReaderSync();
   return {
     size: picked.size,
     modified: picked.lastModified,
     error: '',
+    making,
     read(offset, view) {
+      const from = Math.floor(offset / blockSize) * blockSize;
+      const to = Math.min(picked.size, Math.ceil((offset + view.length) / blockSize) * blockSize);
+      let bytes;
       try {
-        const bytes = new Uint8Array(reader.readAsArrayBuffer(picked.slice(offset, offset + view.length)));
-        view.set(bytes);
-        makeShortLivedObjects();
-        onRead(offset + bytes.length);
-        return bytes.length;
+        bytes = new Uint8Array(reader.readAsArrayBuffer(picked.slice(from, to)));
       } catch (error) {
-        // The browser's words, without the name of the call that failed.
-        this.error = ((error && error.message) || String(error)).replace(/^Failed to execute .*?: /, '');
+        this.error = (error && error.name) || 'Error';
         return -1;
       }
+      for (let at = 0; at < bytes.length; at += blockSize) {
+        const k = (from + at) / blockSize;
+        const sum = blockSum(bytes.subarray(at, Math.min(bytes.length, at + blockSize)));
+        if (this.making) {
+          sums.sums[k] = sum;
+          sums.known[k] = 1;
+        } else if (sums.known[k] && sums.sums[k] !== sum) {
+          this.error = 'changed';
+          return -1;
+        }
+      }
+      const wanted = bytes.subarray(Math.min(bytes.length, offset - from),
+        Math.min(bytes.length, offset - from + view.length));
+      view.set(wanted);
+      makeShortLivedObjects();
+      onRead(offset + wanted.length);
+      return wanted.length;
     },
   };
 }
@@ -132,12 +179,19 @@ function previewCollector() {
 // it is; nobody during a run, whose progress is its teams.
 let onSliceRead = () => {};
 
-function count(id, picked) {
+// Counts the file picked: `given` are its blocks' sums from an earlier count
+// of it, which this one checks, or null for a first count, which makes them.
+// The sums go back to the page with the count.
+function count(id, picked, given) {
   const total = picked.size;
+  const sums = given ?? newSums(total);
   onSliceRead = throttled((done) => postMessage({ kind: 'reading', id, done, total }));
-  const result = lib.countNames(sliceReader(picked, (done) => onSliceRead(done)));
+  const reader = sliceReader(picked, (done) => onSliceRead(done), sums, given === null);
+  const result = lib.countNames(reader);
+  // Every later read of the file, by a run, is compared with the sums.
+  reader.making = false;
   onSliceRead = () => {};
-  postMessage({ kind: 'counted', id, result });
+  postMessage({ kind: 'counted', id, result, sums });
 }
 
 function generate(id, { tag, counts, firstId, seed }) {
@@ -161,7 +215,7 @@ self.onmessage = ({ data }) => {
   // Messages wait for the library in the order they came.
   library.then((loaded) => {
     lib = loaded;
-    if (data.kind === 'count') count(data.id, data.file);
+    if (data.kind === 'count') count(data.id, data.file, data.sums ?? null);
     else if (data.kind === 'generate') generate(data.id, data);
   }).catch((error) => {
     postMessage({ kind: 'failed', id: data.id, message: String(error) });

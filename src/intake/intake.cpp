@@ -301,6 +301,20 @@ std::string link_given_twice(std::string_view name) {
   return "In the link, " + std::string(name) + " is given more than once.";
 }
 
+std::string picked_file_refusal(std::string_view name, std::string_view browser_error) {
+  const std::string file(name);
+  if (browser_error.empty() || browser_error == "NotReadableError") {
+    return file + " changed after it was picked: pick it again";
+  }
+  if (browser_error == "NotFoundError")
+    return file + " is no longer where it was picked: pick it again";
+  return "The browser could not read " + file + ": pick it again";
+}
+
+std::string empty_names_file_message() {
+  return "This file is empty: a names file holds a line for each name. " + names_line_form();
+}
+
 verdict<std::int32_t> accept_first_id(std::string_view text, number_form form,
                                       const team_counts* counts, std::size_t tags) {
   const verdict<std::int32_t> number =

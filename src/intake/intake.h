@@ -156,6 +156,17 @@ std::string link_refusal(std::string_view name, std::string_view value, const re
 // takes from none of its values: In the link, NAME is given more than once.
 std::string link_given_twice(std::string_view name);
 
+// The page's words for the names file `name` that it picked and can no
+// longer use, refused beside the file field: the bytes read differ from
+// those counted at the pick (`browser_error` empty), or the browser refuses
+// the file as changed since ("NotReadableError"): NAME changed after it was
+// picked: pick it again; the file is gone ("NotFoundError"); or another read
+// error of the browser's.
+std::string picked_file_refusal(std::string_view name, std::string_view browser_error);
+
+// The page's words for a names file of no bytes.
+std::string empty_names_file_message();
+
 // ---- The first ID and the run's plan ----
 
 // The first ID: one step for every way in (the console's answer, --first-id,

@@ -298,5 +298,25 @@ TEST(FrontDoor, ThePagesRunIsCheckedWhole) {
   }
 }
 
+// The page's words for its link and its picked file: sentences, each naming
+// what it refuses.
+TEST(PageWords, LinkRefusalsAndAPickedFileThatChanged) {
+  EXPECT_EQ(
+      link_refusal("teams", "XYZ=1", refusal{.kind = refusal_kind::not_a_teams_item}),
+      "In the link, teams \"XYZ=1\": This is not a category's code, \"=\" and a number, as in "
+      "N_T=5; the codes are N_T, A_T, L_T, COM, IND, ROC, NUK, L_D, A_D and N_D.");
+  EXPECT_EQ(link_refusal("teams", "", refusal{.kind = refusal_kind::no_category_named}),
+            "In the link, teams \"\": Names no category (N_T=0 for none).");
+  EXPECT_EQ(link_given_twice("seed"), "In the link, seed is given more than once.");
+  for (const char* browser_error : {"", "NotReadableError"}) {
+    EXPECT_EQ(picked_file_refusal("names.txt", browser_error),
+              "names.txt changed after it was picked: pick it again");
+  }
+  EXPECT_EQ(picked_file_refusal("names.txt", "NotFoundError"),
+            "names.txt is no longer where it was picked: pick it again");
+  EXPECT_EQ(picked_file_refusal("names.txt", "AbortError"),
+            "The browser could not read names.txt: pick it again");
+}
+
 }  // namespace
 }  // namespace teamgen

@@ -154,8 +154,11 @@ val check_teams_asked(const val& count_fields) {
   return good(val(true));
 }
 
-std::string unreadable_file_message(const std::string& reason) {
-  return teamgen::unreadable_file_message(reason);
+// The words for the picked names file `name` that the page can no longer
+// use, `browser_error` being readError's (see unreadable()), or the name of
+// the error of the browser's read before a run.
+std::string picked_file_refusal(const std::string& name, const std::string& browser_error) {
+  return teamgen::picked_file_refusal(name, browser_error == "changed" ? "" : browser_error);
 }
 
 // ---- The page's thread: the answers in its address ----
@@ -286,22 +289,31 @@ constexpr const char* names_file_name = "names";
 std::unique_ptr<picked_file> picked;
 teamgen::accepted_names_file picked_names;
 
-// {ok: false, unreadable: message} for a read the browser refused.
+// {ok: false, readError: why} for a read the browser refused, `why` as the
+// worker's reader gives it (the name of the browser's error, or "changed"
+// where the bytes differ from those counted), for picked_file_refusal().
 val unreadable(const std::string& reason) {
   val result = val::object();
   result.set("ok", false);
-  result.set("unreadable", teamgen::unreadable_file_message(reason));
+  result.set("readError", reason);
   return result;
 }
 
 // Counts the names file that `reader` reads: {ok: true, value: [ten counts],
 // notes: [the notes on its odd lines]};
-// {ok: false, message} for a file the rule book refuses; {ok: false,
-// unreadable} when the browser cannot read it. Only a counted file is kept.
+// {ok: false, message} for a file the rule book refuses, or one of no bytes;
+// {ok: false, readError} when the browser cannot read it (see unreadable()).
+// Only a counted file is kept.
 val count_names(val reader) {
   picked.reset();
   picked_names = teamgen::accepted_names_file{};
   auto file = std::make_unique<picked_file>(std::move(reader));
+  if (file->identity().size == 0) {
+    val result = val::object();
+    result.set("ok", false);
+    result.set("message", teamgen::empty_names_file_message());
+    return result;
+  }
   teamgen::verdict<teamgen::accepted_names_file> accepted;
   try {
     // The page has no team file on disk that the names file could be.
@@ -518,7 +530,7 @@ EMSCRIPTEN_BINDINGS(teamgen_web) {
   emscripten::function("planRun", &plan_run);
   emscripten::function("checkSeed", &check_seed);
   emscripten::function("checkTeamsAsked", &check_teams_asked);
-  emscripten::function("unreadableFileMessage", &unreadable_file_message);
+  emscripten::function("pickedFileRefusal", &picked_file_refusal);
   emscripten::function("checkTagValue", &check_tag_value);
   emscripten::function("checkFirstIdValue", &check_first_id_value);
   emscripten::function("readTeams", &read_teams);

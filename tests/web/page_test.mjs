@@ -6,12 +6,14 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import {
-  accessSync, closeSync, constants, copyFileSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync, writeSync,
+  accessSync, closeSync, constants, copyFileSync, mkdtempSync, openSync, readFileSync, rmSync, statSync, writeFileSync,
+  writeSync,
 } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, extname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { createRequire } from 'node:module';
 import { pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
 
@@ -458,11 +460,11 @@ describe('the refusals', () => {
     await close();
   });
 
-  test('a file with no names of the ten codes says what a line must look like', async () => {
+  test('a file with no names of the ten codes, or none at all, says what a line must look like', async () => {
     const lineForm = 'Each line is a category code (N_T, A_T, L_T, COM, IND, ROC, NUK, L_D, A_D, N_D), one '
       + 'separator character and the team\'s name, such as "N_T Harwick Naval Yards".';
     const cases = [
-      { name: 'empty.txt', bytes: Buffer.alloc(0) },
+      { name: 'empty.txt', bytes: Buffer.alloc(0), first: 'This file is empty: a names file holds a line for each name.' },
       // UTF-16 without its byte-order mark: every code has a zero byte inside.
       { name: 'utf16-bare.txt', bytes: Buffer.from('N_T Alpha\r\nN_T Beta\r\n', 'utf16le') },
       { name: 'picture.png', bytes: Buffer.from('89504e470d0a1a0a0000000d49484452', 'hex') },
@@ -471,7 +473,7 @@ describe('the refusals', () => {
     for (const c of cases) {
       await pickNames(page, file(c.name, c.bytes));
       assert.equal(await page.textContent('#names-error'),
-        `No line of this file begins with a category code. ${lineForm}`, c.name);
+        `${c.first ?? 'No line of this file begins with a category code.'} ${lineForm}`, c.name);
       assert.equal(await page.isHidden('#counts'), true, c.name);
     }
     // The same words in the help, beside a sample to download.
@@ -838,9 +840,8 @@ describe('never stale', () => {
     writeFileSync(names, `${readFileSync(sampleNames, 'latin1')}N_T One more\n`);
     await page.click('#generate');
     await page.waitForSelector('#names-error:not(:empty)');
-    assert.equal(await page.textContent('#names-error'), 'That file cannot be read: pick it again. The browser says: '
-      + 'The requested file could not be read, typically due to permission problems that have occurred after a '
-      + 'reference to a file was acquired.');
+    // In the page's words, naming the file.
+    assert.equal(await page.textContent('#names-error'), 'changing.txt changed after it was picked: pick it again');
     assert.equal(await page.textContent('#status'), 'The names file could not be read: see the message beside it.');
     assert.equal(await page.isHidden('#result'), true);
     // The refused file is let go, so that picking the same file again is a change.
@@ -849,6 +850,55 @@ describe('never stale', () => {
     await pickNames(page, names);
     assert.equal(await page.textContent('#count-0-note'), '6 names in the file');
     assert.equal(await page.textContent('#names-error'), '');
+    await close();
+  });
+});
+
+describe('a names file changed after its pick', () => {
+  let scratch;
+  before(() => {
+    scratch = mkdtempSync(join(tmpdir(), 'teamgen-web-changed-'));
+  });
+  after(() => rmSync(scratch, { recursive: true, force: true }));
+
+  test('is caught by its bytes, though its size and time are the same, and refused beside the file field', async () => {
+    // Names of 4 MB, a name in the middle changed: a block read by the run.
+    const names = namesFile(join(scratch, 'names.txt'), 20000);
+    const { page, close } = await openPage(`${pageUrl}?seed=5`);
+    await fill(page, { tag: 'GER', names, counts: [0, 0, 0, 0, 0, 20000, 0, 0, 0, 0], firstId: 1 });
+    // Replaced by `cp -p` with a file of other bytes, the same size and time.
+    const bytes = readFileSync(names);
+    const at = bytes.indexOf('ROC ROC team ', bytes.length / 2) + 'ROC ROC team '.length;
+    bytes.write('Zzzzzz', at, 'latin1');
+    const other = join(scratch, 'other.txt');
+    writeFileSync(other, bytes);
+    for (const [command, ...args] of [['touch', '-r', names, other], ['cp', '-p', other, names]]) {
+      assert.equal(spawnSync(command, args).status, 0, command);
+    }
+    const [was, is] = [statSync(other, { bigint: true }), statSync(names, { bigint: true })];
+    assert.deepEqual([is.size, is.mtimeNs], [was.size, was.mtimeNs]);
+    await page.click('#generate');
+    await page.waitForSelector('#names-error:not(:empty)', { timeout: 60000 });
+    assert.equal(await page.textContent('#names-error'), 'names.txt changed after it was picked: pick it again');
+    assert.equal(await page.textContent('#status'), 'The names file could not be read: see the message beside it.');
+    assert.equal(await page.isHidden('#result'), true);
+    // Picked again, it is read as it is now, and its teams are the console's.
+    await pickNames(page, names);
+    const made = await generate(page);
+    assert.ok(made.bytes.equals(consoleTeamFile({ tag: 'GER', names, counts: [0, 0, 0, 0, 0, 20000, 0, 0, 0, 0],
+      firstId: 1 }, 5)));
+    await close();
+  });
+
+  test('removed after its pick, it is said to be gone, by its name', async () => {
+    const names = join(scratch, 'gone.txt');
+    copyFileSync(sampleNames, names);
+    const { page, close } = await openPage(`${pageUrl}?seed=5`);
+    await fill(page, { ...everyCategory, names });
+    rmSync(names);
+    await page.click('#generate');
+    await page.waitForSelector('#names-error:not(:empty)');
+    assert.equal(await page.textContent('#names-error'), 'gone.txt is no longer where it was picked: pick it again');
     await close();
   });
 });
@@ -1665,5 +1715,45 @@ describe('links and tabs', () => {
     assert.deepEqual([await three.inputValue('#tag'), await three.inputValue('#first-id')], ['ENG', '500']);
     await context.close();
     assert.deepEqual(errors, []);
+  });
+});
+
+describe('accessibility', () => {
+  // axe-core's script, run in the page as a tool (not under the page's policy).
+  const axeScript = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  async function violations(page, state) {
+    if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(axeScript);
+    const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+    assert.deepEqual(found, [], `axe-core in the state: ${state}`);
+  }
+
+  test('axe-core finds no violation in any of the page\'s states', async () => {
+    const names = namesFile(join(tmpdir(), `teamgen-axe-${process.pid}.txt`), 100000);
+    try {
+      for (const [scheme, forced] of [['light', 'none'], ['dark', 'none'], ['light', 'active']]) {
+        const theme = `${scheme}${forced === 'active' ? ', forced colours' : ''}`;
+        const { page, close } = await openPage(`${pageUrl}?seed=1`);
+        await page.emulateMedia({ colorScheme: scheme, forcedColors: forced });
+        await violations(page, `fresh, ${theme}`);
+        await fill(page, { tag: 'GER', names, counts: Array(10).fill(100000), firstId: 1 });
+        await violations(page, `file picked, ${theme}`);
+        await page.click('#generate');
+        await runUnderWay(page);
+        await violations(page, `running, ${theme}`);
+        await page.click('#stop');
+        for (let i = 0; i < 10; ++i) await page.fill(`#count-${i}`, i < 3 ? '40' : '0');
+        await generate(page);
+        await violations(page, `done, ${theme}`);
+        await page.fill('#tag', 'a/b');
+        await page.fill('#first-id', 'x');
+        await page.fill('#count-0', '200000');
+        await page.click('#generate');
+        await violations(page, `refusals shown, ${theme}`);
+        await close();
+      }
+    } finally {
+      rmSync(names, { force: true });
+    }
   });
 });
