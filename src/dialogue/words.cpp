@@ -34,4 +34,9 @@ std::string closing_text(const std::array<char, 3>& tag) {
   return "Done!\nYour tech teams are in the file called \"" + team_file_name(tag) + "\"";
 }
 
+std::string team_file_held_note(const std::array<char, 3>& tag) {
+  return "Note: " + team_file_name(tag) +
+         " is open in another program: close it before the run ends.";
+}
+
 }  // namespace teamgen

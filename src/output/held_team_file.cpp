@@ -232,6 +232,14 @@ std::optional<std::array<std::size_t, 2>> tags_of_one_team_file(
   return same;
 }
 
+bool team_file_open_elsewhere(const std::array<char, 3>& tag, team_file_system& files) {
+  const std::optional<std::filesystem::path> path =
+      platform::path_of_typed_name(team_file_name(tag));
+  if (!path) return false;
+  bool foreign = false;
+  return platform::open_in_another_program(files.link_target(*path, foreign));
+}
+
 std::string holds_the_new_teams(const std::string& team_file) {
   return "; " + team_file + " holds the new teams";
 }
