@@ -53,6 +53,12 @@ const char* refusal_reason(platform::hold_refusal refusal) {
   }
 }
 
+// A path as the program's messages show it: UTF-8.
+std::string shown(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 // Where the new rows of the team file `target` (the file a symbolic link
 // leads to, so that the replacement keeps the link) are written.
 std::filesystem::path part_path_of(std::filesystem::path target) {
@@ -72,12 +78,12 @@ held_team_file::held_team_file(const std::array<char, 3>& tag, const std::string
   bool foreign = false;
   target_ = files_.link_target(*path, foreign);
   if (foreign) {
-    throw failure(cannot_replace + ": the link " + target_.string() +
+    throw failure(cannot_replace + ": the link " + shown(target_) +
                   " belongs to another user; nothing was written");
   }
   part_path_ = part_path_of(target_);
-  part_name_ = target_ == *path ? name_ + ".part" : part_path_.string();
-  const std::string beside = "cannot write beside " + (target_ == *path ? name_ : target_.string());
+  part_name_ = target_ == *path ? name_ + ".part" : shown(part_path_);
+  const std::string beside = "cannot write beside " + (target_ == *path ? name_ : shown(target_));
   const auto part_refused = [&](platform::hold_refusal refusal, int reason) {
     switch (refusal) {
       case platform::hold_refusal::another_run:
@@ -194,7 +200,7 @@ void held_team_file::replace() {
     if (why == platform::replace_refusal::in_use) {
       throw failure(cannot_replace + ": " + held_by_another_program +
                     "; close it there and run again, or rename " + part_name_ + " to " +
-                    target_.string());
+                    shown(target_));
     }
     throw failure(with_reason(cannot_replace, reason) + "; the new teams are in " + part_name_);
   }

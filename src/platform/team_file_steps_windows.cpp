@@ -428,9 +428,84 @@ std::optional<file_identity> identity_of_created(const std::filesystem::path& pa
 
 // Windows programs meet symbolic links seldom; the team file's name is
 // renamed over as it is.
+namespace {
+
+// True when the security descriptor's owner `owner` is the user who runs the
+// program, or stands for root: the Administrators group (an administrator's
+// files are owned by it) or the system.
+bool trusted_owner(PSID owner) {
+  if (owner == nullptr) return false;
+  if (IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
+      IsWellKnownSid(owner, WinLocalSystemSid)) {
+    return true;
+  }
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  std::vector<unsigned char> room(256);
+  DWORD size = 0;
+  bool same = false;
+  if (GetTokenInformation(token, TokenUser, room.data(), static_cast<DWORD>(room.size()), &size) ||
+      (GetLastError() == ERROR_INSUFFICIENT_BUFFER &&
+       (room.resize(size), GetTokenInformation(token, TokenUser, room.data(), size, &size)))) {
+    same = EqualSid(reinterpret_cast<TOKEN_USER*>(room.data())->User.Sid, owner) != 0;
+  }
+  CloseHandle(token);
+  return same;
+}
+
+}  // namespace
+
+// A symbolic link (a reparse point with IO_REPARSE_TAG_SYMLINK) of the
+// user's own, the Administrators' or the system's is followed to the file at
+// the end of its links (GetFinalPathNameByHandleW, which resolves every link
+// of the name at once); one that another user made is refused, its owner
+// read from its own security descriptor (the link opened itself, with
+// FILE_FLAG_OPEN_REPARSE_POINT). Only the first link of a chain is asked:
+// a link on Windows needs the right to make links, which administrators and
+// developer mode give. What Wine cannot show (its links are the Linux
+// system's, with no Windows owner) is built from Microsoft's documentation of
+// CreateSymbolicLinkW, GetSecurityInfo and GetFinalPathNameByHandleW.
 std::filesystem::path link_target(const std::filesystem::path& path, bool& foreign) {
   foreign = false;
-  return path;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return path;
+  }
+  const HANDLE link = CreateFileW(
+      path.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES, share_all, nullptr, OPEN_EXISTING,
+      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (link == INVALID_HANDLE_VALUE) return path;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  const bool symlink = GetFileInformationByHandleEx(link, FileAttributeTagInfo, &tag, sizeof tag) &&
+                       tag.ReparseTag == IO_REPARSE_TAG_SYMLINK;
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  const bool told =
+      symlink && GetSecurityInfo(link, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                 nullptr, nullptr, &descriptor) == ERROR_SUCCESS;
+  const bool trusted = told && trusted_owner(owner);
+  if (descriptor != nullptr) LocalFree(descriptor);
+  CloseHandle(link);
+  if (!symlink) return path;
+  if (!trusted) {
+    foreign = true;
+    return path;
+  }
+  const HANDLE target = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, share_all, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (target == INVALID_HANDLE_VALUE) return path;
+  std::wstring final_path(MAX_PATH, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(
+      target, final_path.data(), static_cast<DWORD>(final_path.size()), FILE_NAME_NORMALIZED);
+  if (length >= final_path.size()) {
+    final_path.resize(length + 1);
+    length = GetFinalPathNameByHandleW(target, final_path.data(),
+                                       static_cast<DWORD>(final_path.size()), FILE_NAME_NORMALIZED);
+  }
+  CloseHandle(target);
+  if (length == 0 || length >= final_path.size()) return path;
+  final_path.resize(length);
+  return std::filesystem::path(final_path);
 }
 
 bool cut_back(std::FILE* file, std::uint64_t size) {
