@@ -278,13 +278,13 @@ TEST(SharedFolders, AClosedStandardOutputLeavesTheTeamFileAsItWas) {
     const auto before = folder.contents();
     std::vector<std::string> arguments = one_team;
     if (two_tags) arguments[1] = "GER,ENG";
-    const run_result r =
-        run_teamgen(folder, {.arguments = arguments, .this_build = true, .close_stdout = true});
+    // The Windows build too, as far as Wine shows it (it gives a program
+    // started so a standard output that fails).
+    const run_result r = run_teamgen(folder, {.arguments = arguments, .close_stdout = true});
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_TRUE(
-        r.err.starts_with("teamgen: cannot write to standard output: Bad file descriptor; "
-                          "teams_GER.csv was left as it was"))
+    EXPECT_TRUE(r.err.starts_with(console_text("teamgen: cannot write to standard output: ")))
         << r.err;
+    EXPECT_NE(r.err.find("; teams_GER.csv was left as it was"), std::string::npos) << r.err;
     EXPECT_EQ(folder.contents(), before);
   }
 }

@@ -218,6 +218,39 @@ TEST(UserFiles, ATeamFileLockedByAnotherProgramIsLeftAsItWas) {
             std::vector<std::string>{"Harwick Naval Yards"});
 }
 
+// A Windows program that holds the team file (a spreadsheet) is said right
+// after the tag, and the dialogue goes on; still held when the run begins,
+// it stops the run before any row. Let go, the file is replaced.
+TEST(UserFiles, ATeamFileHeldByAWindowsProgramIsNotedAfterTheTag) {
+  if (!testing_windows_program()) GTEST_SKIP() << "Windows' sharing, from a Windows program";
+  scratch_folder folder;
+  folder.write("names.txt", yards);
+  const std::string old_bytes = "an old team file\r\n";
+  folder.write("teams_GER.csv", old_bytes);
+  const std::string answers = "GER\nnames.txt\n1 0 0 0 0 0 0 0 0 0\n1\n";
+  {
+    file_held_by_windows_program holder(folder, "teams_GER.csv");
+    ASSERT_TRUE(holder.holding()) << holder.why();
+    const run_result r = run_teamgen(folder, {.input = answers});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.out.find(console_text(
+                  std::string(teamgen::tag_prompt) +
+                  "Note: teams_GER.csv is open in another program: close it before the run "
+                  "ends.\n" +
+                  names_prompt)),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, console_text(held_message));
+    EXPECT_EQ(folder.read("teams_GER.csv"), old_bytes);
+    EXPECT_EQ(folder.entries(), 2u);
+  }
+  const run_result r = run_teamgen(folder, {.input = answers});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out.find("Note: "), std::string::npos);
+  EXPECT_EQ(row_names(folder.read("teams_GER.csv")),
+            std::vector<std::string>{"Harwick Naval Yards"});
+}
+
 // The new file takes the old one's place as the old one stood: its mode
 // bits, the link that led to it (its target is replaced), and the old rows
 // under the old file's other names. A refused run leaves nothing beside it.

@@ -9,6 +9,7 @@
 #include "intake/intake.h"
 #include "intake/number_reader.h"
 #include "output/checked_output.h"
+#include "output/held_team_file.h"
 #include "platform/failure.h"
 
 namespace teamgen {
@@ -96,6 +97,8 @@ void ask_tag(console& con, request& req) {
     const verdict<std::array<char, 3>> tag = accept_tag(answer, front_end::console);
     if (tag.good()) {
       req.tag = *tag.value;
+      // The dialogue goes on: the file may be closed before the run ends.
+      if (team_file_open_elsewhere(req.tag)) con.line(team_file_held_note(req.tag));
       return;
     }
     con.line(refusal_words(tag.why, front_end::console));

@@ -38,4 +38,9 @@ std::string team_folder_note(std::string_view folder) {
   return "The team file is in the folder of the file given to teamgen: " + std::string(folder);
 }
 
+std::string team_file_held_note(const std::array<char, 3>& tag) {
+  return "Note: " + team_file_name(tag) +
+         " is open in another program: close it before the run ends.";
+}
+
 }  // namespace teamgen

@@ -25,6 +25,11 @@ inline constexpr std::string_view first_id_prompt = "What is the first ID you wa
 // The count prompt of category `index` (0..9, in category order).
 std::string count_prompt(std::size_t index);
 
+// The dialogue's note, right after the tag, on a team file that another
+// program holds: "Note: teams_GER.csv is open in another program: close it
+// before the run ends."
+std::string team_file_held_note(const std::array<char, 3>& tag);
+
 // "Done!" and, on the next line, the team file's name in double quotes;
 // without the line ends before and after it.
 std::string closing_text(const std::array<char, 3>& tag);

@@ -53,6 +53,12 @@ const char* refusal_reason(platform::hold_refusal refusal) {
   }
 }
 
+// A path as the program's messages show it: UTF-8.
+std::string shown(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 // Where the new rows of the team file `target` (the file a symbolic link
 // leads to, so that the replacement keeps the link) are written.
 std::filesystem::path part_path_of(std::filesystem::path target) {
@@ -72,12 +78,12 @@ held_team_file::held_team_file(const std::array<char, 3>& tag, const std::string
   bool foreign = false;
   target_ = files_.link_target(*path, foreign);
   if (foreign) {
-    throw failure(cannot_replace + ": the link " + target_.string() +
+    throw failure(cannot_replace + ": the link " + shown(target_) +
                   " belongs to another user; nothing was written");
   }
   part_path_ = part_path_of(target_);
-  part_name_ = target_ == *path ? name_ + ".part" : part_path_.string();
-  const std::string beside = "cannot write beside " + (target_ == *path ? name_ : target_.string());
+  part_name_ = target_ == *path ? name_ + ".part" : shown(part_path_);
+  const std::string beside = "cannot write beside " + (target_ == *path ? name_ : shown(target_));
   const auto part_refused = [&](platform::hold_refusal refusal, int reason) {
     switch (refusal) {
       case platform::hold_refusal::another_run:
@@ -194,7 +200,7 @@ void held_team_file::replace() {
     if (why == platform::replace_refusal::in_use) {
       throw failure(cannot_replace + ": " + held_by_another_program +
                     "; close it there and run again, or rename " + part_name_ + " to " +
-                    target_.string());
+                    shown(target_));
     }
     throw failure(with_reason(cannot_replace, reason) + "; the new teams are in " + part_name_);
   }
@@ -230,6 +236,14 @@ std::optional<std::array<std::size_t, 2>> tags_of_one_team_file(
   }
   for (const std::filesystem::path& part : created) files.remove(part);
   return same;
+}
+
+bool team_file_open_elsewhere(const std::array<char, 3>& tag, team_file_system& files) {
+  const std::optional<std::filesystem::path> path =
+      platform::path_of_typed_name(team_file_name(tag));
+  if (!path) return false;
+  bool foreign = false;
+  return platform::open_in_another_program(files.link_target(*path, foreign));
 }
 
 std::string holds_the_new_teams(const std::string& team_file) {

@@ -118,6 +118,11 @@ class held_team_file {
   std::ostream stream_;
 };
 
+// True when another program has the team file of `tag` open so that it
+// could not be replaced now (platform::open_in_another_program).
+bool team_file_open_elsewhere(const std::array<char, 3>& tag,
+                              team_file_system& files = disk_team_files());
+
 // Before any row is written: the first pair of `tags` whose team files are
 // one file in the current folder (Windows folds the case of letters beyond
 // ASCII in names), as indexes {later, earlier}, or nullopt. Told by each

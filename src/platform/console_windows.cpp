@@ -144,7 +144,28 @@ bool write_console(HANDLE console, std::u16string_view text) {
 
 }  // namespace
 
-void open_absent_standard_streams() {}
+void open_absent_standard_streams() {
+  struct standard {
+    DWORD id;
+    int fd;
+    std::FILE* stream;
+    const wchar_t* mode;  // the other way: reads of an output, writes of the input fail
+  };
+  const standard streams[] = {{STD_INPUT_HANDLE, 0, stdin, L"w"},
+                              {STD_OUTPUT_HANDLE, 1, stdout, L"r"},
+                              {STD_ERROR_HANDLE, 2, stderr, L"r"}};
+  for (const standard& s : streams) {
+    // A program started without a handle (DETACHED_PROCESS, or by a parent
+    // that passed none) has none: the C runtime then gives the stream no
+    // descriptor (_fileno is -2, "stdout or stderr is not associated with an
+    // output stream", Microsoft's _fileno), and the descriptor is free for
+    // the next file it opens. Wine gives every program its standard handles,
+    // so this is built from Microsoft's documentation.
+    if (_get_osfhandle(s.fd) != -1 && _get_osfhandle(s.fd) != -2) continue;
+    if (_wfreopen(L"NUL", s.mode, s.stream) == nullptr) continue;
+    SetStdHandle(s.id, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(s.stream))));
+  }
+}
 
 std::istream& standard_input() {
   static const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);

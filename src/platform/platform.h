@@ -202,6 +202,12 @@ struct old_file_hold {
 // ever replaced), or it cannot be opened for writing (a read-only file).
 bool hold_old_file(const std::filesystem::path& path, old_file_hold& hold, hold_refusal& refusal);
 
+// True when another program has the file at `path` open so that it could
+// not be replaced now (on Windows, it shares no deletion: a spreadsheet);
+// false where there is no such file, and always on POSIX systems, where an
+// open file is replaced all the same.
+bool open_in_another_program(const std::filesystem::path& path);
+
 // Lets the old team file go, unchanged; nothing when none is held.
 void let_go(old_file_hold& hold);
 

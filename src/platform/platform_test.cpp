@@ -4,9 +4,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -24,26 +27,25 @@ namespace {
 #ifdef _WIN32
 
 // What other Windows programs do with a team file they have open decides
-// whether a run may take it: one that could write it, or that shares no
-// deletion (which the replacement needs), is found before any row is made.
-// (A second run meets the rows' own file end to end.)
-TEST(HoldOldFile, IsRefusedWhileAnotherProgramCouldWriteOrKeepTheFile) {
+// whether a run may take it: one that shares no deletion (which the
+// replacement needs: a spreadsheet) is found before any row is made. The
+// old file is not held during the run: every reader may open it meanwhile.
+TEST(HoldOldFile, IsRefusedOnlyWhileAnotherProgramKeepsItFromBeingReplaced) {
   struct holder_case {
     const char* what;
     DWORD access;
     DWORD share;
     bool in_use;
   };
+  const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   const holder_case cases[] = {
       {"a spreadsheet: open for writing, sharing reading", GENERIC_READ | GENERIC_WRITE,
        FILE_SHARE_READ, true},
-      {"a writer that shares everything", GENERIC_WRITE,
-       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
       {"a reader that lets no one write", GENERIC_READ, FILE_SHARE_READ, true},
       {"a reader that lets others write but not delete", GENERIC_READ,
        FILE_SHARE_READ | FILE_SHARE_WRITE, true},
-      {"a reader that shares everything", GENERIC_READ,
-       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, false},
+      {"a reader that shares everything", GENERIC_READ, all, false},
+      {"a writer that shares everything", GENERIC_WRITE, all, false},
   };
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() /
@@ -55,66 +57,182 @@ TEST(HoldOldFile, IsRefusedWhileAnotherProgramCouldWriteOrKeepTheFile) {
     const HANDLE holder = CreateFileW(path.c_str(), c.access, c.share, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(platform::open_in_another_program(path), c.in_use);
     platform::old_file_hold hold;
     platform::hold_refusal refusal = platform::hold_refusal::none;
     EXPECT_EQ(platform::hold_old_file(path, hold, refusal), !c.in_use);
     EXPECT_EQ(refusal, c.in_use ? platform::hold_refusal::in_use : platform::hold_refusal::none);
+    CloseHandle(holder);
     if (hold.held()) {
-      // Held now: not even a second opening in this program may write it.
-      platform::old_file_hold second;
-      EXPECT_FALSE(platform::hold_old_file(path, second, refusal));
-      EXPECT_EQ(refusal, platform::hold_refusal::in_use);
+      // Held for the run, and still open to a reader that shares no writing.
+      const HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+      if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
       platform::let_go(hold);
     }
-    CloseHandle(holder);
     EXPECT_EQ(file_bytes(path), old_bytes);
   }
+  // A read-only file is refused as such.
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  platform::old_file_hold hold;
+  platform::hold_refusal refusal = platform::hold_refusal::none;
+  EXPECT_FALSE(platform::hold_old_file(path, hold, refusal));
+  EXPECT_EQ(refusal, platform::hold_refusal::read_only);
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   std::filesystem::remove(path);
 }
 
-// The rows' own file shares reading alone: another program may look at it,
-// but none may write it (its bytes would end up in the team file) or take
-// it away while the run holds it.
-TEST(CreatePartFile, LetsOthersReadButNotWriteNorRemove) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("teamgen-shared-" + std::to_string(GetCurrentProcessId()) + ".csv.part");
-  platform::hold_refusal refusal = platform::hold_refusal::other;
-  bool replaced_left = true;
-  std::FILE* held = platform::create_part_file(path, refusal, replaced_left);
-  ASSERT_NE(held, nullptr);
+// The replacement of a team file that a reader has open: one that shares
+// deletion does not stand in the way, and a short hold of one that does not
+// is waited out; one that keeps it throughout makes the replacement fail,
+// the new file kept where it was written.
+TEST(ReplaceTeamFile, WaitsOutAShortHoldAndFailsOnAHoldThatStays) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::string mark = std::to_string(GetCurrentProcessId());
+  const std::filesystem::path target = folder / ("teamgen-replace-" + mark + ".csv");
+  const std::filesystem::path part = folder / ("teamgen-replace-" + mark + ".csv.part");
   const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  for (const DWORD access : {DWORD{GENERIC_WRITE}, DWORD{DELETE}}) {
-    SCOPED_TRACE(access == DELETE ? "a remover" : "a writer");
-    const HANDLE other = CreateFileW(path.c_str(), access, all, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_EQ(other, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+  struct reader_case {
+    const char* what;
+    DWORD share;
+    DWORD held_ms;  // INFINITE: until the replacement is over
+    bool replaced;
+  };
+  // Under Wine, and before Windows 10 1709, there is no POSIX-semantics
+  // renaming (FileRenameInfoEx, 22): there even a reader that shares
+  // deletion keeps the older renaming from replacing the file.
+  const bool posix_renaming = [&] {
+    const std::filesystem::path probe = folder / ("teamgen-probe-" + mark);
+    const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring name = (folder / ("teamgen-probed-" + mark)).wstring();
+    std::vector<unsigned char> block(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t) + 2);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
+    const DWORD flags = 0x3;  // replace if exists, POSIX semantics
+    std::memcpy(block.data(), &flags, sizeof flags);
+    rename->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), rename->FileName);
+    const bool renamed =
+        SetFileInformationByHandle(file, static_cast<FILE_INFO_BY_HANDLE_CLASS>(22), rename,
+                                   static_cast<DWORD>(block.size())) != 0;
+    CloseHandle(file);
+    std::filesystem::remove(probe);
+    std::filesystem::remove(folder / ("teamgen-probed-" + mark));
+    return renamed;
+  }();
+  if (!posix_renaming) std::cout << "no POSIX-semantics renaming on this system\n";
+  const reader_case cases[] = {
+      {"a reader that shares deletion", all, INFINITE, posix_renaming},
+      {"a short hold of a reader that shares no deletion", FILE_SHARE_READ, 300, true},
+      {"a reader that shares no deletion and stays", FILE_SHARE_READ, INFINITE, false},
+  };
+  for (const reader_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(target, std::ios::binary) << "old rows\r\n";
+    platform::old_file_hold hold;
+    platform::hold_refusal refusal = platform::hold_refusal::none;
+    ASSERT_TRUE(platform::hold_old_file(target, hold, refusal));
+    bool replaced_left = false;
+    std::FILE* file = platform::create_part_file(part, refusal, replaced_left);
+    ASSERT_NE(file, nullptr);
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    ASSERT_EQ(platform::write_uncut(file, "new rows\r\n", 10), 10u);
+    const HANDLE reader = CreateFileW(target.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    HANDLE letting_go = nullptr;
+    if (c.held_ms != INFINITE) {
+      struct closing {
+        HANDLE handle;
+        DWORD after;
+      };
+      static closing later;
+      later = {reader, c.held_ms};
+      letting_go = CreateThread(
+          nullptr, 0,
+          [](LPVOID) -> DWORD {
+            Sleep(later.after);
+            CloseHandle(later.handle);
+            return 0;
+          },
+          nullptr, 0, nullptr);
+    }
+    platform::replace_refusal why = platform::replace_refusal::none;
+    EXPECT_EQ(platform::replace_file(file, part, target, hold, why), c.replaced);
+    EXPECT_EQ(why,
+              c.replaced ? platform::replace_refusal::none : platform::replace_refusal::in_use);
+    if (letting_go != nullptr) {
+      WaitForSingleObject(letting_go, INFINITE);
+      CloseHandle(letting_go);
+    } else {
+      CloseHandle(reader);
+    }
+    if (file != nullptr) std::fclose(file);
+    EXPECT_EQ(file_bytes(target), c.replaced ? "new rows\r\n" : "old rows\r\n");
+    EXPECT_EQ(std::filesystem::exists(part), !c.replaced);
+    std::filesystem::remove(part);
   }
-  const HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, all, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  EXPECT_NE(reader, INVALID_HANDLE_VALUE);
-  if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
-  EXPECT_TRUE(platform::remove_open_file(held, path));
-  EXPECT_FALSE(std::filesystem::exists(path));
+  std::filesystem::remove(target);
 }
 
-// The sync asks the system to put the file on the disk, and says when it
-// could not: a file open for reading alone cannot be flushed.
-TEST(SyncToDisk, SaysWhenTheSystemCouldNotPutTheFileOnTheDisk) {
+// The new file keeps the old one's hidden, system and archive attributes.
+TEST(CopyPermissions, KeepsTheOldFilesAttributes) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::string mark = std::to_string(GetCurrentProcessId());
+  const std::filesystem::path target = folder / ("teamgen-hidden-" + mark + ".csv");
+  const std::filesystem::path part = folder / ("teamgen-hidden-" + mark + ".csv.part");
+  std::ofstream(target, std::ios::binary) << "old rows\r\n";
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+  ASSERT_TRUE(SetFileAttributesW(target.c_str(), kept));
+  platform::old_file_hold hold;
+  platform::hold_refusal refusal = platform::hold_refusal::none;
+  ASSERT_TRUE(platform::hold_old_file(target, hold, refusal));
+  bool replaced_left = false;
+  std::FILE* file = platform::create_part_file(part, refusal, replaced_left);
+  ASSERT_NE(file, nullptr);
+  std::optional<platform::owner_change> change;
+  EXPECT_TRUE(platform::copy_permissions(hold, file, change));
+  EXPECT_FALSE(change);
+  platform::replace_refusal why = platform::replace_refusal::none;
+  EXPECT_TRUE(platform::replace_file(file, part, target, hold, why));
+  if (file != nullptr) std::fclose(file);
+  EXPECT_EQ(GetFileAttributesW(target.c_str()) & kept, kept);
+  SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  std::filesystem::remove(target);
+}
+
+// A `.part` that no run holds is removed and made new; one that a run holds
+// is refused as another run's, and one that another program has open (the
+// user looking at it) as that program's.
+TEST(CreatePartFile, ReplacesALeftPartAndTellsWhoHoldsOne) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() /
-      ("teamgen-sync-" + std::to_string(GetCurrentProcessId()) + ".csv");
-  std::ofstream(path, std::ios::binary) << "rows\r\n";
-  std::FILE* written = _wfopen(path.c_str(), L"ab");
-  ASSERT_NE(written, nullptr);
-  EXPECT_TRUE(platform::sync_to_disk(written));
-  std::fclose(written);
-  std::FILE* read_only = _wfopen(path.c_str(), L"rb");
-  ASSERT_NE(read_only, nullptr);
-  EXPECT_FALSE(platform::sync_to_disk(read_only));
-  std::fclose(read_only);
+      ("teamgen-left-" + std::to_string(GetCurrentProcessId()) + ".csv.part");
+  std::ofstream(path, std::ios::binary) << "kept rows\r\n";
+  platform::hold_refusal refusal = platform::hold_refusal::other;
+  bool replaced_left = false;
+  std::FILE* held = platform::create_part_file(path, refusal, replaced_left);
+  ASSERT_NE(held, nullptr);
+  EXPECT_TRUE(replaced_left);
+  EXPECT_EQ(file_bytes(path), "");
+  bool left = false;
+  EXPECT_EQ(platform::create_part_file(path, refusal, left), nullptr);
+  EXPECT_EQ(refusal, platform::hold_refusal::another_run);
+  EXPECT_TRUE(platform::remove_open_file(held, path));
+  std::ofstream(path, std::ios::binary) << "kept rows\r\n";
+  const HANDLE viewer = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(platform::create_part_file(path, refusal, left), nullptr);
+  EXPECT_EQ(refusal, platform::hold_refusal::in_use);
+  CloseHandle(viewer);
+  EXPECT_EQ(file_bytes(path), "kept rows\r\n");
+  std::filesystem::create_directory(path.string() + ".folder");
+  std::filesystem::remove(path);
+  std::filesystem::rename(path.string() + ".folder", path);
+  EXPECT_EQ(platform::create_part_file(path, refusal, left), nullptr);
+  EXPECT_EQ(refusal, platform::hold_refusal::folder);
   std::filesystem::remove(path);
 }
 

@@ -6,11 +6,14 @@
 #include <windows.h>
 // After windows.h, which they need.
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/windows_calls.h"
 
 namespace teamgen::platform {
 
@@ -63,10 +66,27 @@ void watch_console_events_once() {
 std::size_t write_uncut(std::FILE* file, const char* data, std::size_t size) {
   watch_console_events_once();
   EnterCriticalSection(&writing);
-  const std::size_t written = std::fwrite(data, 1, size, file);
-  const int reason = errno;
+  // Through the system's own call, so that a failed write says the system's
+  // reason (a full disk as ERROR_DISK_FULL), not the C runtime's EINVAL after
+  // a short write. The file is unbuffered: nothing waits in the C runtime.
+  const HANDLE handle = handle_of(file);
+  std::size_t written = 0;
+  int reason = 0;
+  while (written < size) {
+    DWORD put = 0;
+    const auto piece = static_cast<DWORD>(std::min<std::size_t>(size - written, 1u << 30));
+    if (!WriteFile(handle, data + written, piece, &put, nullptr)) {
+      reason = errno_of(GetLastError());
+      break;
+    }
+    if (put == 0) {
+      reason = ENOSPC;
+      break;
+    }
+    written += put;
+  }
   LeaveCriticalSection(&writing);
-  errno = reason;
+  if (written < size) errno = reason;
   return written;
 }
 
@@ -99,10 +119,13 @@ std::string stop_name(int stop) {
 
 void end_as_stopped(int) {
   std::fflush(nullptr);
-  // The status the default handler's ExitProcess gives a Ctrl+C.
-  constexpr UINT control_c_exit = 0xC000013A;
+  // Not the status the default handler gives a Ctrl+C (0xC000013A), which
+  // is negative as a batch file's errorlevel, so that `if errorlevel 1` would
+  // take a stopped run for a finished one: 130, as a POSIX shell gives a
+  // program ended by SIGINT, for every console stop.
+  constexpr UINT stopped_status = 130;
   if (stopped != nullptr) SetEvent(stopped);
-  ExitProcess(control_c_exit);
+  ExitProcess(stopped_status);
 }
 
 }  // namespace teamgen::platform

@@ -189,6 +189,8 @@ bool hold_old_file(const std::filesystem::path& path, old_file_hold& hold, hold_
   return true;
 }
 
+bool open_in_another_program(const std::filesystem::path&) { return false; }
+
 void let_go(old_file_hold& hold) {
   if (hold.held()) ::close(static_cast<int>(hold.handle));
   hold.handle = -1;
