@@ -109,8 +109,8 @@ option_answers check_option_answers(const command_line& command, names_folder& n
 }
 
 void run_option_answers(std::vector<tag_answers>& tags, std::ostream& out, draw_source& draws,
-                        names_folder& names, team_file_system& files,
-                        const team_file_notes& notes, bool summarize) {
+                        names_folder& names, team_file_system& files, const team_file_notes& notes,
+                        bool summarize) {
   std::size_t done = 0;
   try {
     for (tag_answers& answers : tags) {
