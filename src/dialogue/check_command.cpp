@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "check/files_check.h"
 #include "output/checked_output.h"
@@ -79,21 +78,18 @@ opened_team_file open_team_file(const named_file& named) {
     opened.read_once = true;
     return opened;
   }
-  if (const std::optional<std::filesystem::path> path = path_of_file_name(name)) {
-    std::error_code error;
-    if (std::filesystem::is_directory(*path, error)) {
-      const bool ends_in_separator =
-          name.find_last_of(platform::backslash_separates_folders ? std::string_view("/\\")
-                                                                  : std::string_view("/")) +
-              1 ==
-          name.size();
-      throw failure("cannot open team file " + in_quotes(name) + ": " + is_a_folder +
-                    ": name its team files, e.g. " + name +
-                    (ends_in_separator ? "" : std::string(folder_separator)) + "teams_*.csv");
-    }
-  }
-  const opened_file file =
-      open_named_file(name, {.what = "team file", .read_once_too = true, .missing_refused = true});
+  const bool ends_in_separator =
+      name.find_last_of(platform::backslash_separates_folders ? std::string_view("/\\")
+                                                              : std::string_view("/")) +
+          1 ==
+      name.size();
+  const std::string folder_hint = ": name its team files, e.g. " + name +
+                                  (ends_in_separator ? "" : std::string(folder_separator)) +
+                                  "teams_*.csv";
+  const opened_file file = open_named_file(name, {.what = "team file",
+                                                  .read_once_too = true,
+                                                  .missing_refused = true,
+                                                  .folder_hint = folder_hint});
   opened.source = std::make_unique<team_file_source>(file.file, name, true);
   opened.read_once = file.read_once;
   return opened;
@@ -102,11 +98,7 @@ opened_team_file open_team_file(const named_file& named) {
 // True when a file, a folder or anything else has the name `name`.
 bool something_named(const std::string& name) {
   const std::optional<std::filesystem::path> path = path_of_file_name(name);
-  std::error_code error;
-  return path &&
-         std::filesystem::symlink_status(*path, error).type() !=
-             std::filesystem::file_type::not_found &&
-         !error;
+  return path && platform::look_at(*path).has_value();
 }
 
 std::string counted(std::uint64_t n, std::string_view one, std::string_view many) {

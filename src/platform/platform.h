@@ -109,8 +109,9 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
 std::FILE* standard_input_bytes();
 
 // The names (UTF-8) of the files in the folder at `folder`, folders and the
-// like left out, in no order; empty when it cannot be read.
-std::vector<std::string> file_names_in(const std::filesystem::path& folder);
+// like left out (with `folders`, the folders alone, "." and ".." left out),
+// in no order; empty when it cannot be read.
+std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders = false);
 
 // True when `errno_value`, from a failed write to standard output, says
 // that its reader has gone (a closed pipe).

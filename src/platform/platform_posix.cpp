@@ -170,7 +170,7 @@ std::FILE* standard_input_bytes() { return stdin; }
 
 bool output_reader_gone(int errno_value) { return errno_value == EPIPE; }
 
-std::vector<std::string> file_names_in(const std::filesystem::path& folder) {
+std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders) {
   std::vector<std::string> names;
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return names;
@@ -178,7 +178,9 @@ std::vector<std::string> file_names_in(const std::filesystem::path& folder) {
   while (const dirent* entry = ::readdir(listing)) {
     struct stat info {};
     // What a link leads to counts, as opening the name would find it.
-    if (::fstatat(at, entry->d_name, &info, 0) == 0 && !S_ISDIR(info.st_mode)) {
+    const std::string_view name = entry->d_name;
+    if (::fstatat(at, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode) == folders &&
+        name != "." && name != "..") {
       names.emplace_back(entry->d_name);
     }
   }

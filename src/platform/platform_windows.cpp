@@ -430,13 +430,16 @@ std::FILE* standard_input_bytes() {
 // (the pipe is no longer connected), at times EPIPE.
 bool output_reader_gone(int errno_value) { return errno_value == EPIPE || errno_value == EINVAL; }
 
-std::vector<std::string> file_names_in(const std::filesystem::path& folder) {
+std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW found{};
   const HANDLE listing = FindFirstFileW((folder / L"*").c_str(), &found);
   if (listing == INVALID_HANDLE_VALUE) return names;
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    if (((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folders) continue;
+    if (std::wstring_view(found.cFileName) == L"." || std::wstring_view(found.cFileName) == L"..") {
+      continue;
+    }
     std::string name;
     utf16_decoder decoder;
     for (const wchar_t* unit = found.cFileName; *unit != L'\0'; ++unit) {
