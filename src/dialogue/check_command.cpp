@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "check/files_check.h"
+#include "check/team_file_source.h"
 #include "output/checked_output.h"
 #include "platform/failure.h"
 #include "platform/names_folder.h"
@@ -20,43 +21,6 @@ namespace {
 
 // What fault lines call standard input ("-").
 constexpr std::string_view standard_input_name = "(standard input)";
-
-// A team file opened for the check, read in blocks.
-class team_file_source final : public byte_source {
- public:
-  // Closes `file` at its end when `owned`.
-  team_file_source(std::FILE* file, std::string name, bool owned)
-      : file_(file), name_(std::move(name)), owned_(owned) {}
-  ~team_file_source() override {
-    if (owned_) std::fclose(file_);
-  }
-  team_file_source(const team_file_source&) = delete;
-  team_file_source& operator=(const team_file_source&) = delete;
-
-  std::size_t read(char* buffer, std::size_t size) override {
-    errno = 0;
-    const std::size_t got = std::fread(buffer, 1, size, file_);
-    if (got == 0 && std::ferror(file_)) {
-      throw failure(with_reason("cannot read team file \"" + name_ + "\"", errno));
-    }
-    return got;
-  }
-  std::optional<file_identity> identity() override { return platform::identity_of(file_); }
-  std::optional<file_identity> whole_identity() override {
-    return platform::identity_of(file_, true);
-  }
-  void seek(std::uint64_t offset) override {
-    errno = 0;
-    if (!platform::seek_to(file_, offset)) {
-      throw failure(with_reason("cannot read team file \"" + name_ + "\"", errno));
-    }
-  }
-
- private:
-  std::FILE* file_;
-  std::string name_;
-  bool owned_;
-};
 
 // What a name given to --check stands for: a file, or a pattern that
 // matched none.
