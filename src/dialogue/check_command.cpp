@@ -38,8 +38,14 @@ opened_team_file open_team_file(const named_file& named) {
   opened_team_file opened;
   if (name == "-") {
     std::FILE* in = platform::standard_input_bytes();
+    // A file given with < is read again, from its start, as a file named is;
+    // a pipe or a terminal once.
+    opened.read_once = !platform::is_regular_file(in);
+    errno = 0;
+    if (!opened.read_once && !platform::seek_to(in, 0)) {
+      throw failure(with_reason("cannot read team file " + in_quotes(standard_input_name), errno));
+    }
     opened.source = std::make_unique<team_file_source>(in, std::string(standard_input_name), false);
-    opened.read_once = true;
     return opened;
   }
   const bool ends_in_separator =

@@ -108,6 +108,11 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
 // skipped, no line end changed), for a file named "-".
 std::FILE* standard_input_bytes();
 
+// True when the open `file` is a regular file (a file given as standard
+// input with <), which can be read again; false for a pipe, a terminal or
+// a device, or when that cannot be told.
+bool is_regular_file(std::FILE* file);
+
 // The names (UTF-8) of the files in the folder at `folder`, folders and the
 // like left out (with `folders`, the folders alone, "." and ".." left out),
 // in no order; empty when it cannot be read.

@@ -168,6 +168,11 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
 
 std::FILE* standard_input_bytes() { return stdin; }
 
+bool is_regular_file(std::FILE* file) {
+  struct stat info {};
+  return ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool output_reader_gone(int errno_value) { return errno_value == EPIPE; }
 
 std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders) {

@@ -426,6 +426,11 @@ std::FILE* standard_input_bytes() {
   return stdin;
 }
 
+bool is_regular_file(std::FILE* file) {
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
+}
+
 // The C runtime gives a write to a pipe whose reader has closed it EINVAL
 // (the pipe is no longer connected), at times EPIPE.
 bool output_reader_gone(int errno_value) { return errno_value == EPIPE || errno_value == EINVAL; }
