@@ -9,6 +9,7 @@ void register_names_benchmarks();
 void register_memory_benchmarks();
 void register_seeded_benchmarks();
 void register_check_benchmarks();
+void register_highest_id_benchmarks();
 void register_counting_benchmarks();
 
 }  // namespace teamgen_bench

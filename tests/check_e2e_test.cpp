@@ -303,6 +303,24 @@ TEST(Check, TheFilesItIsGiven) {
        "(standard input):3: the name is empty\n1 fault in 3 rows of 1 file\n",
        "",
        1},
+      {"standard input from a file joined to itself: its rows are named",
+       {},
+       {.input = ger() + ger(), .arguments = {"--check", "-"}},
+       "(standard input):5: a second header (two files joined?)\n"
+       "(standard input):6: ID 100 is also the ID of (standard input):2\n"
+       "(standard input):7: ID 101 is also the ID of (standard input):3\n"
+       "(standard input):8: ID 102 is also the ID of (standard input):4\n"
+       "4 faults in 6 rows of 1 file\n",
+       "",
+       1},
+      {"standard input from a file, after a file that has its IDs",
+       {{"teams_GER.csv", ger()}},
+       {.input = generated("ENG", "101"), .arguments = {"--check", "teams_GER.csv", "-"}},
+       "(standard input):2: ID 101 is also the ID of teams_GER.csv:3\n"
+       "(standard input):3: ID 102 is also the ID of teams_GER.csv:4\n"
+       "2 faults in 6 rows of 2 files\n",
+       "",
+       1},
       {"standard input from a pipe, a file joined to itself",
        {},
        piped({"--check", "-"}, ger() + ger()),

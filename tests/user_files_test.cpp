@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -129,10 +130,17 @@ TEST(UserFiles, ANamesFileThatIsNoRegularFileStopsTheRunAtOnce) {
       {"a terminal", "/dev/tty", false},
       {"a socket", "socket", false},
       {"the Windows null device", "NUL", true},
+      // Windows opens its devices by these names in any folder, with any extension.
+      {"the Windows console", "CON", true},
+      {"the Windows console, with an extension", "con.txt", true},
+      {"a Windows serial port", "COM1", true},
   };
+  const std::vector<std::string> windows_devices = {"NUL", "CON", "con.txt", "COM1"};
   for (const special_case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (testing_windows_program() ? !c.windows_too : c.name == "NUL") continue;
+    const bool windows_device =
+        std::find(windows_devices.begin(), windows_devices.end(), c.name) != windows_devices.end();
+    if (testing_windows_program() ? !c.windows_too : windows_device) continue;
     if (c.name == "/dev/tty" && !fs::exists("/dev/tty")) continue;
     scratch_folder folder;
     ASSERT_EQ(::mkfifo((folder.path() / "pipe").c_str(), 0644), 0);

@@ -40,8 +40,9 @@ file_start start_of(std::string_view bytes);
 // fields, and tells `lines` of each line as it ends. Of each of a row's
 // fields (row_field::count; those after it are counted only) it keeps the
 // first kept_bytes bytes and the length; of the first line, its first
-// `first_line_limit` bytes whole. A line ends at a line feed; a CR just
-// before it belongs to the line end. In a file whose fields are in double
+// `first_line_limit` bytes whole. A line ends at a line feed; a CR, or two,
+// just before it belong to the line end (ending() tells which, and the
+// fields are as if the line ended in CR LF). In a file whose fields are in double
 // quotes (set_quoted), a field's quotes are taken off as it ends. Memory is
 // that of the kept bytes, whatever the length of the file or its lines.
 class field_reader {
@@ -59,8 +60,8 @@ class field_reader {
   // or key it may hold and for quoting it.
   static constexpr std::size_t kept_bytes = 64;
 
-  // Starts at `from`'s line and offset, with its quotes, or at the file's
-  // start when it is null.
+  // Starts at `from`'s line and offset, with its quotes and the line ends
+  // met before it, or at the file's start when it is null.
   field_reader(line_handler& lines, std::size_t first_line_limit, const line_start* from);
 
   // Passes over `bytes` bytes at the file's start (a byte-order mark), so

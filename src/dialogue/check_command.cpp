@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "check/files_check.h"
+#include "check/team_file_source.h"
 #include "output/checked_output.h"
 #include "platform/failure.h"
 #include "platform/names_folder.h"
@@ -21,43 +21,6 @@ namespace {
 
 // What fault lines call standard input ("-").
 constexpr std::string_view standard_input_name = "(standard input)";
-
-// A team file opened for the check, read in blocks.
-class team_file_source final : public byte_source {
- public:
-  // Closes `file` at its end when `owned`.
-  team_file_source(std::FILE* file, std::string name, bool owned)
-      : file_(file), name_(std::move(name)), owned_(owned) {}
-  ~team_file_source() override {
-    if (owned_) std::fclose(file_);
-  }
-  team_file_source(const team_file_source&) = delete;
-  team_file_source& operator=(const team_file_source&) = delete;
-
-  std::size_t read(char* buffer, std::size_t size) override {
-    errno = 0;
-    const std::size_t got = std::fread(buffer, 1, size, file_);
-    if (got == 0 && std::ferror(file_)) {
-      throw failure(with_reason("cannot read team file " + in_quotes(name_), errno));
-    }
-    return got;
-  }
-  std::optional<file_identity> identity() override { return platform::identity_of(file_); }
-  std::optional<file_identity> whole_identity() override {
-    return platform::identity_of(file_, true);
-  }
-  void seek(std::uint64_t offset) override {
-    errno = 0;
-    if (!platform::seek_to(file_, offset)) {
-      throw failure(with_reason("cannot read team file " + in_quotes(name_), errno));
-    }
-  }
-
- private:
-  std::FILE* file_;
-  std::string name_;
-  bool owned_;
-};
 
 // What a name given to --check stands for: a file, or a pattern that
 // matched none.
@@ -75,25 +38,28 @@ opened_team_file open_team_file(const named_file& named) {
   opened_team_file opened;
   if (name == "-") {
     std::FILE* in = platform::standard_input_bytes();
+    // A file given with < is read again, from its start, as a file named is;
+    // a pipe or a terminal once.
+    opened.read_once = !platform::is_regular_file(in);
+    errno = 0;
+    if (!opened.read_once && !platform::seek_to(in, 0)) {
+      throw failure(with_reason("cannot read team file " + in_quotes(standard_input_name), errno));
+    }
     opened.source = std::make_unique<team_file_source>(in, std::string(standard_input_name), false);
-    opened.read_once = true;
     return opened;
   }
-  if (const std::optional<std::filesystem::path> path = path_of_file_name(name)) {
-    std::error_code error;
-    if (std::filesystem::is_directory(*path, error)) {
-      const bool ends_in_separator =
-          name.find_last_of(platform::backslash_separates_folders ? std::string_view("/\\")
-                                                                  : std::string_view("/")) +
-              1 ==
-          name.size();
-      throw failure("cannot open team file " + in_quotes(name) + ": " + is_a_folder +
-                    ": name its team files, e.g. " + name +
-                    (ends_in_separator ? "" : std::string(folder_separator)) + "teams_*.csv");
-    }
-  }
-  const opened_file file =
-      open_named_file(name, {.what = "team file", .read_once_too = true, .missing_refused = true});
+  const bool ends_in_separator =
+      name.find_last_of(platform::backslash_separates_folders ? std::string_view("/\\")
+                                                              : std::string_view("/")) +
+          1 ==
+      name.size();
+  const std::string folder_hint = ": name its team files, e.g. " + name +
+                                  (ends_in_separator ? "" : std::string(folder_separator)) +
+                                  "teams_*.csv";
+  const opened_file file = open_named_file(name, {.what = "team file",
+                                                  .read_once_too = true,
+                                                  .missing_refused = true,
+                                                  .folder_hint = folder_hint});
   opened.source = std::make_unique<team_file_source>(file.file, name, true);
   opened.read_once = file.read_once;
   return opened;
@@ -102,11 +68,7 @@ opened_team_file open_team_file(const named_file& named) {
 // True when a file, a folder or anything else has the name `name`.
 bool something_named(const std::string& name) {
   const std::optional<std::filesystem::path> path = path_of_file_name(name);
-  std::error_code error;
-  return path &&
-         std::filesystem::symlink_status(*path, error).type() !=
-             std::filesystem::file_type::not_found &&
-         !error;
+  return path && platform::look_at(*path).has_value();
 }
 
 std::string counted(std::uint64_t n, std::string_view one, std::string_view many) {

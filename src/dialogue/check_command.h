@@ -12,7 +12,8 @@ namespace teamgen {
 // register of IDs (check_team_files), and writes each fault to `out` as
 // "FILE:LINE: what", then the line "N faults in R rows of F files", and
 // "; U files could not be read" when some could not. "-" is standard input,
-// named "(standard input)"; a first "--" ends the options; no file is every
+// named "(standard input)", read again as a file is where it is one (< FILE)
+// and else once; a first "--" ends the options; no file is every
 // teams_*.csv of the current folder, in name order. The arguments'
 // wildcards are expanded on Windows, and elsewhere where no file has the
 // name as it stands (a shell passes on a pattern that matches nothing), in

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/posix_files.h"
@@ -44,7 +45,7 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
   return file;
 }
 
-std::vector<std::string> file_names_in(const std::filesystem::path& folder) {
+std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders) {
   std::vector<std::string> names;
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return names;
@@ -52,12 +53,19 @@ std::vector<std::string> file_names_in(const std::filesystem::path& folder) {
   while (const dirent* entry = ::readdir(listing)) {
     struct stat info {};
     // What a link leads to counts, as opening the name would find it.
-    if (::fstatat(at, entry->d_name, &info, 0) == 0 && !S_ISDIR(info.st_mode)) {
+    const std::string_view name = entry->d_name;
+    if (::fstatat(at, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode) == folders &&
+        name != "." && name != "..") {
       names.emplace_back(entry->d_name);
     }
   }
   ::closedir(listing);
   return names;
+}
+
+bool is_regular_file(std::FILE* file) {
+  struct stat info {};
+  return ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::optional<file_identity> identity_of(std::FILE* file, bool /*with_volume*/) {

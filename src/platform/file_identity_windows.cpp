@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/unicode.h"
@@ -48,17 +49,24 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
   return file;
 }
 
-std::vector<std::string> file_names_in(const std::filesystem::path& folder) {
+std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW found{};
   const HANDLE listing = FindFirstFileW((folder / L"*").c_str(), &found);
   if (listing == INVALID_HANDLE_VALUE) return names;
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-    names.push_back(utf8_of_wide(found.cFileName));
+    if (((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folders) continue;
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    names.push_back(utf8_of_wide(name));
   } while (FindNextFileW(listing, &found));
   FindClose(listing);
   return names;
+}
+
+bool is_regular_file(std::FILE* file) {
+  const HANDLE handle = handle_of(file);
+  return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK;
 }
 
 // A file's identity from three cheap questions rather than one

@@ -159,7 +159,7 @@ opened_file open_named_file(const std::string& name, const file_opening& how) {
         // A pipe, a device or a socket could wait forever for its bytes, or never end.
         throw failure("cannot read " + what + " " + in_quotes(name) + ": not a regular file");
       case platform::open_refusal::folder:
-        throw failure(cannot_open + ": " + is_a_folder);
+        throw failure(cannot_open + ": " + is_a_folder + std::string(how.folder_hint));
       case platform::open_refusal::in_use:
         throw file_in_use(cannot_open + ": " + held_by_another_program);
       case platform::open_refusal::none:

@@ -110,6 +110,9 @@ struct file_opening {
   // or "no file has that name" for a name no file can have); else no file
   // is returned.
   bool missing_refused = false;
+  // What the refusal of a folder says after "it is a folder", if anything
+  // (": name its team files, e.g. ...").
+  std::string_view folder_hint = {};
 };
 
 // True when the last part of `name` (after its last / or \\) is one of

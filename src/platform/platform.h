@@ -128,9 +128,15 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
 // skipped, no line end changed), for a file named "-".
 std::FILE* standard_input_bytes();
 
+// True when the open `file` is a regular file (a file given as standard
+// input with <), which can be read again; false for a pipe, a terminal or
+// a device, or when that cannot be told.
+bool is_regular_file(std::FILE* file);
+
 // The names (UTF-8) of the files in the folder at `folder`, folders and the
-// like left out, in no order; empty when it cannot be read.
-std::vector<std::string> file_names_in(const std::filesystem::path& folder);
+// like left out (with `folders`, the folders alone, "." and ".." left out),
+// in no order; empty when it cannot be read.
+std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders = false);
 
 // True when `errno_value`, from a failed write to standard output, says
 // that its reader has gone (a closed pipe).

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "platform/names_folder.h"
 #include "platform/unicode.h"
@@ -60,21 +59,6 @@ bool matches_wildcards(std::string_view pattern, std::string_view name) {
 
 namespace {
 
-// The names (UTF-8) of the folders in the folder at `folder`, in no order;
-// empty when it cannot be read.
-std::vector<std::string> folder_names_in(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    std::error_code kind;
-    if (!entry->is_directory(kind) || kind) continue;
-    const std::u8string name = entry->path().filename().u8string();
-    names.emplace_back(name.begin(), name.end());
-  }
-  return names;
-}
-
 // The folders that `folder`, a pattern's part up to its last separator
 // (with it), names: each part between separators that holds wildcards
 // matched against the folders there, the others kept as written.
@@ -95,8 +79,8 @@ std::vector<std::string> folders_matching(std::string_view folder) {
       const std::optional<std::filesystem::path> path =
           before.empty() ? std::optional<std::filesystem::path>(".") : path_of_file_name(before);
       if (!path) continue;
-      for (const std::string& name : folder_names_in(*path)) {
-        if (matches_wildcards(part, name) && (name != "." && name != "..")) {
+      for (const std::string& name : file_names_in(*path, true)) {
+        if (matches_wildcards(part, name)) {
           next.push_back(before + name + std::string(separator));
         }
       }
