@@ -49,6 +49,9 @@ class row_rules final : public field_reader::line_handler {
   // A fault of the file found outside its lines (its start, its end).
   void report(std::uint64_t line, const std::string& what);
   check_totals totals() const { return totals_; }
+  // True once the first line was read as a team file's header, whatever
+  // faults its tag has.
+  bool header_found() const { return header_found_; }
 
  private:
   void check_header(field_reader& line);
@@ -58,6 +61,7 @@ class row_rules final : public field_reader::line_handler {
   const fault_sink& fault_;
   std::string_view name_tag_;
   check_totals totals_;
+  bool header_found_ = false;
 };
 
 }  // namespace teamgen
