@@ -52,6 +52,8 @@ class team_file_source final : public byte_source {
   bool owned_;
 };
 
+}  // namespace
+
 opened_team_file open_team_file(const std::string& name) {
   opened_team_file opened;
   if (name == "-") {
@@ -66,6 +68,8 @@ opened_team_file open_team_file(const std::string& name) {
   opened.read_once = file.read_once;
   return opened;
 }
+
+namespace {
 
 std::string counted(std::uint64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);

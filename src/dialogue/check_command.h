@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "check/files_check.h"
 #include "platform/names_folder.h"
 
 namespace teamgen {
@@ -21,6 +22,10 @@ namespace teamgen {
 // check, or standard output could not be written. A reader of standard
 // output that goes away (| head) ends the check without a word, with 1 when
 // a fault had been found.
+// The team file named `name` opened for reading, as --check opens it ("-" is
+// standard input). Throws `failure` when it cannot be opened.
+opened_team_file open_team_file(const std::string& name);
+
 int run_check(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
 
 }  // namespace teamgen

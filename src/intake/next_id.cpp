@@ -8,6 +8,12 @@
 
 namespace teamgen {
 
+namespace {
+
+constexpr std::string_view note_start = "teamgen: note: ";
+
+}  // namespace
+
 bool is_next_first_id(std::string_view value) {
   constexpr std::string_view next = "next";
   if (value.size() != next.size()) return false;
@@ -43,21 +49,22 @@ verdict<next_first_id> accept_next_first_id(std::span<const std::array<char, 3>>
   }
   next_first_id next;
   if (!found.id) {
-    next.note = others.empty() ? "first ID 1, as no other team file is in this folder"
-                               : "first ID 1, as no other team file in this folder has a team";
+    next.note = std::string(note_start) +
+                (others.empty() ? "first ID 1, as no other team file is in this folder"
+                                : "first ID 1, as no other team file in this folder has a team");
     return {.value = next, .why = {}};
   }
   if (*found.id == std::numeric_limits<std::int32_t>::max()) {
     return {.value = std::nullopt, .why = {.kind = refusal_kind::last_id_too_high}};
   }
   next.first_id = *found.id + 1;
-  next.note = "first ID " + std::to_string(next.first_id) + ", after the highest ID " +
+  next.note = std::string(note_start) + "first ID " + std::to_string(next.first_id) + ", after the highest ID " +
               std::to_string(*found.id) + " in " + found.file;
   return {.value = next, .why = {}};
 }
 
 std::string waiting_for_ids_note() {
-  return "another run of teamgen is taking IDs in this folder: waiting for it to finish";
+  return std::string(note_start) + "another run of teamgen is taking IDs in this folder: waiting for it to finish";
 }
 
 }  // namespace teamgen

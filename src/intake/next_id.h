@@ -20,8 +20,8 @@ bool is_next_first_id(std::string_view value);
 
 struct next_first_id {
   std::int32_t first_id = 1;
-  // Which ID was taken and why, after "teamgen: note: ": "first ID 105,
-  // after the highest ID 104 in teams_GER.csv".
+  // Which ID was taken and why, a line for standard error: "teamgen: note:
+  // first ID 105, after the highest ID 104 in teams_GER.csv".
   std::string note;
 };
 
@@ -41,7 +41,8 @@ verdict<next_first_id> accept_next_first_id(std::span<const std::array<char, 3>>
                                             const std::vector<std::string>& folder_files,
                                             const named_team_file_opener& open);
 
-// The note while another run holds the folder's IDs, after "teamgen: note: ".
+// The note, a line for standard error, while another run holds the
+// folder's IDs and this one waits.
 std::string waiting_for_ids_note();
 
 }  // namespace teamgen
