@@ -25,9 +25,9 @@ struct unknown_ids {
 
 // What one file, or the files of a search, hold.
 struct highest_id_found {
-  std::optional<std::int32_t> id;  // none when no row was read
-  std::string file;                // the first file that holds it
-  std::uint64_t files = 0;         // the team files read
+  std::optional<std::int32_t> id;   // none when no row was read
+  std::string file;                 // the first file that holds it
+  std::uint64_t files = 0;          // the team files read
   std::optional<unknown_ids> stop;  // set when a file stopped the search
 };
 
@@ -44,7 +44,6 @@ highest_id_found highest_id_in(byte_source& file, std::string_view file_name);
 // The highest ID of the team files `names`, opened through `open`, each read
 // in turn; stopped at the first file that cannot be opened or read (`line`
 // 0, `what` the diagnostic) or whose IDs cannot be known.
-highest_id_found highest_id_of(const std::vector<std::string>& names,
-                               const team_file_opener& open);
+highest_id_found highest_id_of(const std::vector<std::string>& names, const team_file_opener& open);
 
 }  // namespace teamgen

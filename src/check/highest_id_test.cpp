@@ -44,8 +44,7 @@ TEST(HighestId, IsTheHighestIdOfTheRowsTheCheckReads) {
   };
   const std::vector<id_case> cases = {
       {"a generated file", generated_team_file(3, 4, 100), 139},
-      {"rows in no order, negative ones too", header + row(7) + row(300) + row(-12) + row(12),
-       300},
+      {"rows in no order, negative ones too", header + row(7) + row(300) + row(-12) + row(12), 300},
       {"all negative", header + row(-40) + row(-3), -3},
       {"a byte-order mark", "\xEF\xBB\xBF" + header + row(5) + row(6), 6},
       {"in double quotes", quoted(header) + quoted(row(41)) + quoted(row(40)), 41},
@@ -84,7 +83,11 @@ TEST(HighestId, StopsWhereTheIdsCannotBeKnown) {
        "an empty line, where a team's row has 40 fields"},
       {"a row of empty fields", header + std::string(39, ';') + "\r\n", 2,
        "ID \"\" is not a number"},
-      {"UTF-16", std::string("\xFF\xFE" "G\0E\0R\0", 8), 1, "the file is UTF-16 text"},
+      {"UTF-16",
+       std::string("\xFF\xFE"
+                   "G\0E\0R\0",
+                   8),
+       1, "the file is UTF-16 text"},
       {"empty", "", 1, "the file is empty"},
   };
   for (const stop_case& c : cases) {

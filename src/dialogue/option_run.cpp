@@ -60,8 +60,8 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   // "next": after the folder's team files, looked for once the other
   // answers are taken.
   const bool next_id = is_next_first_id(command.first_id);
-  const verdict<std::int32_t> first_id =
-      next_id ? verdict<std::int32_t>{.value = 0, .why = {}} : accept_number_value(command.first_id);
+  const verdict<std::int32_t> first_id = next_id ? verdict<std::int32_t>{.value = 0, .why = {}}
+                                                 : accept_number_value(command.first_id);
   if (!first_id.good()) {
     return error(option_refusal("--first-id", command.first_id, reason(first_id.why)));
   }
@@ -106,7 +106,8 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   // The IDs run on from tag to tag; the last tag's last ID must fit.
   const verdict<run_plan> plan = plan_run(tags.tags, counts.counts, first);
   if (!plan.good()) {
-    option_answers refused = error(option_refusal("--first-id", command.first_id, reason(plan.why)));
+    option_answers refused =
+        error(option_refusal("--first-id", command.first_id, reason(plan.why)));
     // Which first ID "next" took, that the last ID is refused from.
     if (next_id) refused.notes.push_back(notes.back());
     return refused;

@@ -44,8 +44,8 @@ verdict<next_first_id> accept_next_first_id(std::span<const std::array<char, 3>>
     const unknown_ids& stop = *found.stop;
     if (stop.line == 0) throw failure("--first-id next: " + stop.what);
     throw failure("--first-id next: " + stop.file + ":" + std::to_string(stop.line) + ": " +
-                  stop.what + ", so the highest ID cannot be known (teamgen --check " +
-                  stop.file + " shows every fault)");
+                  stop.what + ", so the highest ID cannot be known (teamgen --check " + stop.file +
+                  " shows every fault)");
   }
   next_first_id next;
   if (!found.id) {
@@ -58,13 +58,14 @@ verdict<next_first_id> accept_next_first_id(std::span<const std::array<char, 3>>
     return {.value = std::nullopt, .why = {.kind = refusal_kind::last_id_too_high}};
   }
   next.first_id = *found.id + 1;
-  next.note = std::string(note_start) + "first ID " + std::to_string(next.first_id) + ", after the highest ID " +
-              std::to_string(*found.id) + " in " + found.file;
+  next.note = std::string(note_start) + "first ID " + std::to_string(next.first_id) +
+              ", after the highest ID " + std::to_string(*found.id) + " in " + found.file;
   return {.value = next, .why = {}};
 }
 
 std::string waiting_for_ids_note() {
-  return std::string(note_start) + "another run of teamgen is taking IDs in this folder: waiting for it to finish";
+  return std::string(note_start) +
+         "another run of teamgen is taking IDs in this folder: waiting for it to finish";
 }
 
 }  // namespace teamgen

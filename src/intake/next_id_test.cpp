@@ -56,7 +56,8 @@ TEST(NextFirstId, FollowsTheHighestIdOfTheFilesTheRunDoesNotReplace) {
   next = here.next({eng});
   ASSERT_TRUE(next.good());
   EXPECT_EQ(next.value->first_id, 105);
-  EXPECT_EQ(next.value->note, "teamgen: note: first ID 105, after the highest ID 104 in teams_GER.csv");
+  EXPECT_EQ(next.value->note,
+            "teamgen: note: first ID 105, after the highest ID 104 in teams_GER.csv");
 
   // Its own file's IDs are freed by the run that replaces it.
   next = here.next({ger});
@@ -69,13 +70,15 @@ TEST(NextFirstId, FollowsTheHighestIdOfTheFilesTheRunDoesNotReplace) {
   next = here.next({ger, fra});
   ASSERT_TRUE(next.good());
   EXPECT_EQ(next.value->first_id, 108);
-  EXPECT_EQ(next.value->note, "teamgen: note: first ID 108, after the highest ID 107 in teams_ENG.csv");
+  EXPECT_EQ(next.value->note,
+            "teamgen: note: first ID 108, after the highest ID 107 in teams_ENG.csv");
   EXPECT_EQ(here.opened, (std::vector<std::string>{"teams_ENG.csv", "teams_old.csv"}));
 
   next = here.next({ger, eng});
   ASSERT_TRUE(next.good());
   EXPECT_EQ(next.value->first_id, 1);
-  EXPECT_EQ(next.value->note, "teamgen: note: first ID 1, as no other team file in this folder has a team");
+  EXPECT_EQ(next.value->note,
+            "teamgen: note: first ID 1, as no other team file in this folder has a team");
 
   here.files["teams_ITA.csv"] = team_file(ger, {2147483647});
   next = here.next({ger});

@@ -1,5 +1,3 @@
-#include "platform/folder_lock.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -7,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/failure.h"
+#include "platform/folder_lock.h"
 
 namespace teamgen::platform {
 

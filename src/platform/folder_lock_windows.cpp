@@ -1,11 +1,10 @@
-#include "platform/folder_lock.h"
-
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/folder_lock.h"
 
 namespace teamgen::platform {
 
@@ -43,8 +42,8 @@ folder_lock::folder_lock(const std::filesystem::path& folder,
   // Opened to be asked which folder it is, and closed again at once, so that
   // the folder itself is never held.
   const HANDLE opened = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) refuse(GetLastError());
   BY_HANDLE_FILE_INFORMATION information{};
   const bool told = GetFileInformationByHandle(opened, &information) != 0;
