@@ -10,5 +10,6 @@ void register_memory_benchmarks();
 void register_seeded_benchmarks();
 void register_check_benchmarks();
 void register_counting_benchmarks();
+void register_next_id_benchmarks();
 
 }  // namespace teamgen_bench
