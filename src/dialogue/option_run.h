@@ -29,7 +29,8 @@ struct option_answers {
   // REASON".
   std::string error;
   // The notes on the names files' odd lines, "teamgen: note: FILE:N: ...",
-  // each file's once, for standard error.
+  // each file's once, and with --first-id next the first ID's, for standard
+  // error.
   std::vector<std::string> notes;
 };
 
