@@ -52,7 +52,7 @@ std::string note(const std::string& words) {
   return console_text("teamgen: note: " + words + "\n");
 }
 
-TEST(NextFirstId, ContinuesAfterEveryOtherTeamFileOfTheFolder) {
+TEST(FirstIdNext, ContinuesAfterEveryOtherTeamFileOfTheFolder) {
   scratch_folder folder;
   folder.write("names.txt", names_file());
   const run_result ger =
@@ -87,7 +87,7 @@ TEST(NextFirstId, ContinuesAfterEveryOtherTeamFileOfTheFolder) {
   EXPECT_EQ(check.out, console_text("0 faults in 11 rows of 4 files\n"));
 }
 
-TEST(NextFirstId, StartsAtOneInAFolderWithoutOtherTeamFiles) {
+TEST(FirstIdNext, StartsAtOneInAFolderWithoutOtherTeamFiles) {
   scratch_folder folder;
   folder.write("names.txt", names_file());
   for (int run = 0; run < 2; ++run) {
@@ -101,7 +101,7 @@ TEST(NextFirstId, StartsAtOneInAFolderWithoutOtherTeamFiles) {
 
 // A team file whose IDs cannot be known stops the run before any file is
 // touched, naming the file and its line; so does the last ID's range.
-TEST(NextFirstId, StopsAtATeamFileWhoseIdsCannotBeKnownChangingNoFile) {
+TEST(FirstIdNext, StopsAtATeamFileWhoseIdsCannotBeKnownChangingNoFile) {
   scratch_folder folder;
   folder.write("names.txt", names_file());
   ASSERT_EQ(next_run(folder, "GER", "N_T=2").exit_status, 0);
@@ -139,7 +139,7 @@ TEST(NextFirstId, StopsAtATeamFileWhoseIdsCannotBeKnownChangingNoFile) {
 // A second run waits, with a note, while the first holds the folder (kept
 // stopped by the test from the moment it writes its rows until the second
 // says it waits), and then takes the IDs after the first one's.
-TEST(NextFirstId, ASecondRunWaitsForTheFirstAndTakesTheIdsAfterIt) {
+TEST(FirstIdNext, ASecondRunWaitsForTheFirstAndTakesTheIdsAfterIt) {
   scratch_folder folder;
   folder.write("names.txt", names_file());
   const scratch_folder side;
