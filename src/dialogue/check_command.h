@@ -9,6 +9,10 @@
 
 namespace teamgen {
 
+// The team file named `name` opened for reading, as --check opens it ("-" is
+// standard input). Throws `failure` when it cannot be opened.
+opened_team_file open_team_file(const std::string& name);
+
 // teamgen --check [FILE...]: checks each team file in turn, all against one
 // register of IDs (check_team_files), and writes each fault to `out` as
 // "FILE:LINE: what", then the line "N faults in R rows of F files", and
@@ -22,10 +26,6 @@ namespace teamgen {
 // check, or standard output could not be written. A reader of standard
 // output that goes away (| head) ends the check without a word, with 1 when
 // a fault had been found.
-// The team file named `name` opened for reading, as --check opens it ("-" is
-// standard input). Throws `failure` when it cannot be opened.
-opened_team_file open_team_file(const std::string& name);
-
 int run_check(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
 
 }  // namespace teamgen
