@@ -87,7 +87,9 @@ highest_id_found highest_id_in(byte_source& file, std::string_view file_name) {
     if (got == 0) break;
     reader.take(block.get(), block.get() + got);
   }
-  if (!rows.stopped() && !reader.finish()) return stopped(1, "the file is empty");
+  // An empty file holds no ID: one that another run creates for a moment
+  // to tell its team file (accept_team_files) is passed over too.
+  if (!rows.stopped() && !reader.finish()) return found;
   if (rows.stopped()) return stopped(rows.stopped_at()->line, rows.stopped_at()->what);
   found.id = rows.highest();
   if (found.id) found.file = file_name;

@@ -34,9 +34,9 @@ struct highest_id_found {
 // The highest ID of the team file `file`, named `file_name`. Stopped at the
 // first line where it cannot be known: a first line that is not a team
 // file's header (a file of another kind, or a team file without its header),
-// a row whose ID is not a number (an empty line too), UTF-16 text or an empty
-// file. A byte-order mark is passed over, and fields in double quotes, as a
-// spreadsheet saves them, are read without their quotes. What --check finds
+// a row whose ID is not a number (an empty line too), or UTF-16 text. An
+// empty file holds no ID. A byte-order mark is passed over, and fields in
+// double quotes, as a spreadsheet saves them, are read without their quotes. What --check finds
 // besides (a skill, a year, a repeated ID) does not stop it. Throws `failure`
 // when reading fails.
 highest_id_found highest_id_in(byte_source& file, std::string_view file_name);

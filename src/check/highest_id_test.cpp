@@ -53,6 +53,7 @@ TEST(HighestId, IsTheHighestIdOfTheRowsTheCheckReads) {
       {"two files joined", header + row(8) + header + row(9), 9},
       {"LF line ends and no last line end", header + row(4) + "5;x", 5},
       {"the header alone", header, std::nullopt},
+      {"an empty file", "", std::nullopt},
   };
   for (const id_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,7 +89,6 @@ TEST(HighestId, StopsWhereTheIdsCannotBeKnown) {
                    "G\0E\0R\0",
                    8),
        1, "the file is UTF-16 text"},
-      {"empty", "", 1, "the file is empty"},
   };
   for (const stop_case& c : cases) {
     SCOPED_TRACE(c.what);
