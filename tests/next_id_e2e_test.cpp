@@ -162,7 +162,7 @@ TEST(FirstIdNext, ASecondRunWaitsForTheFirstAndTakesTheIdsAfterIt) {
                                       "--first-id", "next", "--seed", "2", "--quiet"},
                         .stderr_path = second_err});
                  });
-                 for (int look = 0; look < 12000 && !second_waits(); ++look) {
+                 for (int look = 0; look < 3000 && !second_waits(); ++look) {
                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
                  }
                  return true;
