@@ -9,7 +9,7 @@ void register_names_benchmarks();
 void register_memory_benchmarks();
 void register_seeded_benchmarks();
 void register_check_benchmarks();
-void register_highest_id_benchmarks();
 void register_counting_benchmarks();
+void register_next_id_benchmarks();
 
 }  // namespace teamgen_bench

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   teamgen_bench::register_memory_benchmarks();
   teamgen_bench::register_seeded_benchmarks();
   teamgen_bench::register_check_benchmarks();
-  teamgen_bench::register_highest_id_benchmarks();
+  teamgen_bench::register_next_id_benchmarks();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   teamgen_bench::print_summary(std::cout);

@@ -8,7 +8,9 @@
 // - the answers as options, when refused, say one line and the --help line
 //   and write no team file; when they exit 0, there is one team file for
 //   each tag, each passing the team-file checker, all with the same number
-//   of rows and IDs that run on from one tag to the next in the order given,
+//   of rows and IDs that run on from one tag to the next in the order given;
+//   with --first-id next, from the ID its note names, one above the highest
+//   ID of the team files it names, and every other team file left as it was;
 //   and standard output holds what the option table says the options given
 //   put there;
 // - the dialogue, when it exits 0, leaves one team file that passes the
@@ -21,7 +23,8 @@
 // Input: one argument a line, then sections, each a line "%%NAME" and the
 // bytes of a names file of that name up to the next such line. The section
 // "%%-" is standard input. For --check the sections are also written to the
-// folder, under names cut to letters, digits, '_', '.' and '-'. A run
+// folder, under names cut to letters, digits, '_', '.' and '-'; for a run
+// with --first-id next, those whose names are then teams_*.csv. A run
 // without --seed is given one: the clock's draws pause between them.
 #include <algorithm>
 #include <cstddef>
@@ -29,6 +32,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -40,6 +44,7 @@
 #include "intake/intake.h"
 #include "model/category.h"
 #include "output/run_summary.h"
+#include "intake/next_id.h"
 #include "output/team_file.h"
 #include "testing/dialogue_texts.h"
 #include "testing/memory_names_folder.h"
@@ -162,11 +167,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   teamgen::memory_names_folder names(1 + size % 97);
   std::map<std::string, std::string> written;  // what --check is given on disk
   for (const auto& [name, bytes] : input.files) names.files[name] = bytes;
-  if (asked.action == teamgen::command_action::check) {
+  // A run that continues after the folder's team files finds them there.
+  const bool next_id = asked.action == teamgen::command_action::run_answers &&
+                       teamgen::is_next_first_id(asked.first_id);
+  if (asked.action == teamgen::command_action::check || next_id) {
     std::size_t index = 0;
     for (const auto& [name, bytes] : input.files) {
       const std::string on_disk =
           teamgen::name_inside_folder(name, "file" + std::to_string(index++));
+      if (next_id && !(on_disk.starts_with("teams_") && on_disk.ends_with(".csv"))) continue;
       folder.write(on_disk, bytes);
       written[on_disk] = bytes;
     }
@@ -232,20 +241,61 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case teamgen::command_action::run_answers: {
+      // With next, the note of the first ID taken comes first (also before
+      // a refusal of the last ID).
+      std::string err_after_note = said_err;
+      std::optional<std::int64_t> noted_first_id;
+      if (next_id) {
+        constexpr std::string_view noted = "teamgen: note: first ID ";
+        const std::size_t at = said_err.find(noted);
+        if (at != std::string::npos) {
+          const std::size_t end = said_err.find('\n', at);
+          require(end != std::string::npos);
+          const std::string line = said_err.substr(at, end - at);
+          noted_first_id = std::stoll(line.substr(noted.size()));
+          constexpr std::string_view after = ", after the highest ID ";
+          if (const std::size_t h = line.find(after); h != std::string::npos) {
+            const std::string rest = line.substr(h + after.size());
+            require(std::stoll(rest) + 1 == *noted_first_id);
+            require(written.contains(rest.substr(rest.find(" in ") + 4)));
+          } else {
+            require(*noted_first_id == 1);
+          }
+          err_after_note.erase(at, end + 1 - at);
+        }
+      }
       if (status == 2) {
-        require_usage_error(said_err, said_out);
-        require(left.empty());
+        require_usage_error(err_after_note, said_out);
+        require(left == written);
         break;
       }
       if (status == 1) {
         // A stopped run: what it leaves is no concern here, but no other file.
-        for (const auto& [name, bytes] : left) require(is_team_file_name(name));
+        for (const auto& [name, bytes] : left) {
+          require(is_team_file_name(name) || written.contains(name));
+        }
         const std::vector<std::string_view> said = lines_of(said_err);
         require(!said.empty() && said.back().starts_with("teamgen: "));
         break;
       }
-      const std::vector<teamgen::team_file_check> files = checked_team_files(left);
-      // Standard error holds only the notes on the names files' odd lines.
+      const std::vector<std::string> tags = teamgen::split(asked.tag, ",");
+      // The team files the run made: the folder's other team files, which
+      // a run with next found there, are left as they were.
+      std::set<std::string> own;
+      for (const std::string& tag : tags) {
+        std::string name = "teams_";
+        for (char c : tag) name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        own.insert(name + ".csv");
+      }
+      std::map<std::string, std::string> made = left;
+      for (const auto& [name, bytes] : written) {
+        if (own.contains(name)) continue;
+        require(left.contains(name) && left.at(name) == bytes);
+        made.erase(name);
+      }
+      const std::vector<teamgen::team_file_check> files = checked_team_files(made);
+      // Standard error holds only the notes on the names files' odd lines,
+      // and with next the first ID's.
       for (std::string_view line : lines_of(said_err)) require(line.starts_with("teamgen: note: "));
       // What standard output holds, as the table says of the options given.
       bool progress = true;  // each tag's line end, dots and closing message
@@ -266,7 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string rest = said_out;
       if (summary) {
         std::string tables;
-        for (const std::string& tag : teamgen::split(asked.tag, ",")) {
+        for (const std::string& tag : tags) {
           const teamgen::verdict<std::array<char, 3>> accepted =
               teamgen::accept_tag(tag, teamgen::front_end::command_line);
           require(accepted.good());
@@ -281,8 +331,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rest.resize(rest.size() - tables.size());
       }
       if (!progress) require(rest.empty());
+      require(!next_id || noted_first_id);
       // One team file for each tag, all alike in length.
-      const std::vector<std::string> tags = teamgen::split(asked.tag, ",");
       require(files.size() == tags.size());
       for (const teamgen::team_file_check& file : files)
         require(file.rows.size() == files.front().rows.size());
@@ -299,14 +349,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         upper.push_back(name + ".csv");
       }
       if (upper.size() != tags.size()) break;
-      std::int64_t next_id = -1;
+      std::int64_t following_id = noted_first_id.value_or(-1);
       for (const std::string& name : upper) {
         require(left.contains(name));
         const teamgen::team_file_check file =
             teamgen::check_team_file(left.at(name), tag_of_team_file(name));
         if (file.rows.empty()) continue;
-        if (next_id >= 0) require(file.rows.front().id == next_id);
-        next_id = file.rows.back().id + 1;
+        if (following_id >= 0) require(file.rows.front().id == following_id);
+        following_id = file.rows.back().id + 1;
       }
       if (progress) {
         const std::string& last = upper.back();

@@ -78,7 +78,8 @@ run_result run_teamgen(const scratch_folder& folder, const run_options& options)
   // Under a file-size limit standard error goes through a pipe, so that the
   // limit cannot swallow the diagnostic.
   const bool err_piped = options.file_size_limit >= 0;
-  const std::string err_path = (io / "stderr").string();
+  const std::string err_path =
+      options.stderr_path.empty() ? (io / "stderr").string() : options.stderr_path;
   int err_pipe[2] = {-1, -1};
   int out_pipe[2] = {-1, -1};
   if ((err_piped && ::pipe(err_pipe) != 0) ||

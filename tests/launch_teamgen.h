@@ -37,6 +37,9 @@ struct run_options {
   std::optional<unsigned> as_user{};
   std::optional<unsigned> as_group{};
   std::string stdout_path{};  // write standard output here instead (e.g. /dev/full)
+  // Write standard error here instead, where a test can read it while the
+  // program runs.
+  std::string stderr_path{};
   stdout_pipe pipe = stdout_pipe::none;
   // With stdout_pipe::read, the test closes its end after this many bytes.
   std::size_t stdout_read_limit = static_cast<std::size_t>(-1);

@@ -1,101 +1,124 @@
 #include "check/highest_id.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "check/field_reader.h"
 #include "check/row_rules.h"
-#include "check/team_file_source.h"
 #include "platform/failure.h"
-#include "platform/names_folder.h"
-#include "platform/wildcards.h"
 
 namespace teamgen {
 
 namespace {
 
-// Whatever its stop: the user can run --check on the file.
-std::string see_check(const std::string& file) {
-  return ": run teamgen --check " + file + " to see why";
-}
-
-// The IDs of one team file's rows, its header checked.
-class id_reader final : public field_reader::line_handler {
+// Reads each line by the check's row rules, and keeps the highest ID they
+// read; stops at the first line where the IDs cannot be known.
+class id_rows final : public field_reader::line_handler {
  public:
-  explicit id_reader(const std::string& file) : file_(file) {}
+  explicit id_rows(std::string_view file_name) : rules_(file_name, judge_, fault_) {}
 
   void line_ended(field_reader& line) override {
-    if (line.line() == 1) {
-      if (!line.first_line_whole() || !is_team_file_header(line.first_line())) {
-        throw failure(file_ + " is not a team file: its first line is no team file's header" +
-                      see_check(file_));
-      }
-      return;
+    if (stop_) return;
+    const std::uint64_t rows_before = rules_.totals().rows;
+    judged_ = false;
+    line_fault_.clear();
+    rules_.line_ended(line);
+    if (line.line() == 1 && !rules_.header_found()) {
+      stop(1, "the first line is not a team file's header");
+    } else if (rules_.totals().rows > rows_before && !judged_) {
+      stop(line.line(), line_fault_);
     }
-    if (line.fields() == 1 && line.length(row_field::id) == 0) return;  // an empty line
-    const std::optional<std::int32_t> id =
-        line.whole(row_field::id) ? plain_number(line.kept(row_field::id)) : std::nullopt;
-    if (!id) {
-      throw failure(file_ + ":" + std::to_string(line.line()) + ": the ID " +
-                    line.quoted_field(row_field::id) + " cannot be read" + see_check(file_));
-    }
-    if (!highest_ || *id > *highest_) highest_ = id;
   }
 
+  void stop(std::uint64_t line, std::string what) {
+    if (!stop_) stop_ = unknown_ids{.file = {}, .line = line, .what = std::move(what)};
+  }
+  bool stopped() const { return stop_.has_value(); }
+  const std::optional<unknown_ids>& stopped_at() const { return stop_; }
   std::optional<std::int32_t> highest() const { return highest_; }
 
  private:
-  const std::string& file_;
+  bool judged_ = false;
+  std::string line_fault_;  // the line's first fault
   std::optional<std::int32_t> highest_;
+  std::optional<unknown_ids> stop_;
+  const id_judge judge_ = [this](std::int32_t id, const line_start&) {
+    judged_ = true;
+    if (!highest_ || id > *highest_) highest_ = id;
+    return std::string();
+  };
+  const fault_sink fault_ = [this](std::uint64_t, std::string_view what) {
+    if (line_fault_.empty()) line_fault_ = what;
+  };
+  row_rules rules_;  // after the judge and the sink it holds
 };
-
-// The highest ID of the team file `file`, or nullopt when it has no row.
-std::optional<std::int32_t> highest_in(const std::string& file, char* block,
-                                       std::size_t block_size) {
-  const opened_file opened =
-      open_named_file(file, {.what = "team file", .read_once_too = false, .missing_refused = true});
-  team_file_source source(opened.file, file, true);
-  id_reader ids(file);
-  field_reader reader(ids, row_rules::header_bytes(), nullptr);
-  bool first = true;
-  for (std::size_t got = source.read(block, block_size); got > 0;
-       got = source.read(block, block_size)) {
-    std::size_t skip = 0;
-    if (first && got >= 3 && start_of(std::string_view(block, got)) == file_start::utf8_mark) {
-      skip = 3;
-      reader.skip(skip);
-    }
-    first = false;
-    reader.take(block + skip, block + got);
-  }
-  if (!reader.finish()) {
-    throw failure(file + " is not a team file: it is empty" + see_check(file));
-  }
-  return ids.highest();
-}
-
-// True when the names are one file's, as the system compares names.
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && platform::matches_wildcards(a, b) &&
-         a.find_first_of("*?") == std::string_view::npos;
-}
 
 }  // namespace
 
-std::optional<highest_id> highest_team_id(std::string_view folder,
-                                          const std::vector<std::string>& left_out) {
+highest_id_found highest_id_in(byte_source& file, std::string_view file_name) {
+  id_rows rows(file_name);
+  field_reader reader(rows, row_rules::header_bytes(), nullptr);
   constexpr std::size_t block_size = 256 * 1024;
   const std::unique_ptr<char[]> block(new char[block_size]);
-  std::optional<highest_id> found;
-  for (const std::string& file : platform::files_matching(std::string(folder) + "teams_*.csv")) {
-    const std::string_view name = std::string_view(file).substr(folder.size());
-    const bool left = std::any_of(left_out.begin(), left_out.end(),
-                                  [&](const std::string& out) { return same_name(out, name); });
-    if (left) continue;
-    const std::optional<std::int32_t> id = highest_in(file, block.get(), block_size);
-    if (id && (!found || *id > found->id)) found = highest_id{*id, file};
+  highest_id_found found;
+  found.files = 1;
+  const auto stopped = [&](std::uint64_t line, std::string what) {
+    found.stop = unknown_ids{.file = std::string(file_name), .line = line, .what = std::move(what)};
+    return found;
+  };
+  // Enough of the start to tell its text, however few bytes a read gives.
+  std::size_t got = 0;
+  for (std::size_t more = 1; got < start_bytes && more > 0; got += more) {
+    more = file.read(block.get() + got, block_size - got);
   }
+  std::size_t skip = 0;
+  switch (start_of(std::string_view(block.get(), got))) {
+    case file_start::utf8_mark:
+      skip = 3;
+      break;
+    case file_start::utf16:
+      return stopped(1, "the file is UTF-16 text");
+    case file_start::plain:
+      break;
+  }
+  reader.skip(skip);
+  reader.take(block.get() + skip, block.get() + got);
+  while (!rows.stopped()) {
+    got = file.read(block.get(), block_size);
+    if (got == 0) break;
+    reader.take(block.get(), block.get() + got);
+  }
+  // An empty file holds no ID: one that another run creates for a moment
+  // to tell its team file (accept_team_files) is passed over too.
+  if (!rows.stopped() && !reader.finish()) return found;
+  if (rows.stopped()) return stopped(rows.stopped_at()->line, rows.stopped_at()->what);
+  found.id = rows.highest();
+  if (found.id) found.file = file_name;
   return found;
+}
+
+highest_id_found highest_id_of(const std::vector<std::string>& names,
+                               const team_file_opener& open) {
+  highest_id_found all;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    highest_id_found one;
+    try {
+      const opened_team_file opened = open(k);
+      one = highest_id_in(*opened.source, names[k]);
+    } catch (const failure& unreadable) {
+      all.stop = unknown_ids{.file = names[k], .line = 0, .what = unreadable.what()};
+      return all;
+    }
+    ++all.files;
+    if (one.stop) {
+      all.stop = std::move(one.stop);
+      return all;
+    }
+    if (one.id && (!all.id || *one.id > *all.id)) {
+      all.id = one.id;
+      all.file = names[k];
+    }
+  }
+  return all;
 }
 
 }  // namespace teamgen

@@ -2,114 +2,138 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "model/memory_file.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
 #include "testing/check_rows.h"
-#include "testing/scratch_folder.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 namespace teamgen {
 namespace {
 
-// A team file of tag `tag` whose rows have the IDs `ids`.
-std::string team_file(const std::array<char, 3>& tag, const std::vector<std::int32_t>& ids) {
-  std::string file = header_line(tag);
-  for (std::int32_t id : ids) file += joined(navy_row_fields(id));
-  return file;
-}
+const std::string header = header_line({'G', 'E', 'R'});
 
-// The failure's words with the folder left out, or "" when there is none.
-std::string stop_of(const scratch_folder& folder, const std::vector<std::string>& left_out = {}) {
-  const std::string at = folder.path().string() + "/";
-  try {
-    highest_team_id(at, left_out);
-  } catch (const failure& stop) {
-    std::string what = stop.what();
-    for (std::size_t found; (found = what.find(at)) != std::string::npos;)
-      what.erase(found, at.size());
-    return what;
+std::string row(std::int32_t id) { return joined(navy_row_fields(id)); }
+
+// Every field of `line` (with its CR LF) in double quotes, as a spreadsheet
+// saves it.
+std::string quoted(const std::string& line) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i + 2 < line.size(); ++i) {
+    out += line[i] == ';' ? std::string("\";\"") : std::string(1, line[i]);
   }
-  return "";
+  return out + "\"\r\n";
 }
 
-TEST(HighestTeamId, IsTheHighestOfEveryTeamFileButThoseLeftOut) {
-  scratch_folder folder;
-  const std::string at = folder.path().string() + "/";
-  EXPECT_EQ(highest_team_id(at, {}), std::nullopt);
-  folder.write("teams_GER.csv", team_file({'G', 'E', 'R'}, {100, 104, 101}));
-  folder.write("teams_ENG.csv", team_file({'E', 'N', 'G'}, {-7, 3, 2}));
-  // A byte-order mark and LF line ends are read past, as --check reads them;
-  // an empty line holds no ID.
-  std::string lf = "\xEF\xBB\xBF" + team_file({'F', 'R', 'A'}, {104, 50}) + "\r\n";
-  for (std::size_t crlf; (crlf = lf.find("\r\n")) != std::string::npos;) lf.erase(crlf, 1);
-  folder.write("teams_FRA.csv", lf);
-  folder.write("teams_ITA.csv", team_file({'I', 'T', 'A'}, {}));
-  // Not team files of the folder: other names, a .part, a folder.
-  folder.write("names.txt", "N_T Harwick Yard\r\n");
-  folder.write("teams_GER.csv.part", team_file({'G', 'E', 'R'}, {9000}));
-  folder.write("old_teams.csv", team_file({'G', 'E', 'R'}, {9000}));
-  std::filesystem::create_directory(folder.path() / "teams_dir.csv");
-
-  // The first file in name order that holds it.
-  std::optional<highest_id> found = highest_team_id(at, {});
-  ASSERT_TRUE(found);
-  EXPECT_EQ(found->id, 104);
-  EXPECT_EQ(found->file, at + "teams_FRA.csv");
-  found = highest_team_id(at, {"teams_FRA.csv"});
-  ASSERT_TRUE(found);
-  EXPECT_EQ(found->file, at + "teams_GER.csv");
-  found = highest_team_id(at, {"teams_GER.csv", "teams_FRA.csv"});
-  ASSERT_TRUE(found);
-  EXPECT_EQ(found->id, 3);
-  EXPECT_EQ(found->file, at + "teams_ENG.csv");
-  EXPECT_EQ(highest_team_id(at, {"teams_GER.csv", "teams_FRA.csv", "teams_ENG.csv"}), std::nullopt);
+highest_id_found read(const std::string& bytes) {
+  // A few bytes a read, so that lines and the start straddle the reads.
+  memory_file file(bytes, file_identity{}, 7);
+  return highest_id_in(file, "teams_GER.csv");
 }
 
-TEST(HighestTeamId, StopsAtAFileItCannotTakeItsIdsFrom) {
-  const std::string rows = team_file({'G', 'E', 'R'}, {1, 2});
-  struct stop_case {
-    std::string what;
+TEST(HighestId, IsTheHighestIdOfTheRowsTheCheckReads) {
+  std::vector<std::string> bad_skill = navy_row_fields(900);
+  bad_skill[3] = "1";
+  struct id_case {
+    const char* what;
     std::string bytes;
-    std::string stop;
+    std::optional<std::int32_t> highest;
   };
-  const stop_case cases[] = {
-      {"not a team file", "GER,Name\r\n1,Works\r\n",
-       "teams_GER.csv is not a team file: its first line is no team file's header: run teamgen "
-       "--check teams_GER.csv to see why"},
-      {"empty", "",
-       "teams_GER.csv is not a team file: it is empty: run teamgen --check teams_GER.csv to see "
-       "why"},
-      {"an ID that is no number", rows + "x5;Works\r\n",
-       "teams_GER.csv:4: the ID \"x5\" cannot be read: run teamgen --check teams_GER.csv to see "
-       "why"},
-      {"an ID with a leading zero", rows + "007;Works\r\n",
-       "teams_GER.csv:4: the ID \"007\" cannot be read: run teamgen --check teams_GER.csv to see "
-       "why"},
-      {"a second header", rows + rows,
-       "teams_GER.csv:4: the ID \"GER\" cannot be read: run teamgen --check teams_GER.csv to see "
-       "why"},
+  const std::vector<id_case> cases = {
+      {"a generated file", generated_team_file(3, 4, 100), 139},
+      {"rows in no order, negative ones too", header + row(7) + row(300) + row(-12) + row(12), 300},
+      {"all negative", header + row(-40) + row(-3), -3},
+      {"a byte-order mark", "\xEF\xBB\xBF" + header + row(5) + row(6), 6},
+      {"in double quotes", quoted(header) + quoted(row(41)) + quoted(row(40)), 41},
+      {"other faults of a row do not count", header + row(3) + joined(bad_skill), 900},
+      {"a row short of fields keeps its ID", header + row(3) + "77;Short\r\n", 77},
+      {"two files joined", header + row(8) + header + row(9), 9},
+      {"LF line ends and no last line end", header + row(4) + "5;x", 5},
+      {"the header alone", header, std::nullopt},
+      {"an empty file", "", std::nullopt},
+  };
+  for (const id_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const highest_id_found found = read(c.bytes);
+    ASSERT_FALSE(found.stop) << found.stop->line << ": " << found.stop->what;
+    EXPECT_EQ(found.id, c.highest);
+    EXPECT_EQ(found.file, c.highest ? "teams_GER.csv" : "");
+  }
+}
+
+TEST(HighestId, StopsWhereTheIdsCannotBeKnown) {
+  struct stop_case {
+    const char* what;
+    std::string bytes;
+    std::uint64_t line;
+    std::string words;
+  };
+  const std::vector<stop_case> cases = {
+      {"a names file", "N_T;Navy one\r\nN_T;Navy two\r\n", 1,
+       "the first line is not a team file's header"},
+      {"no header", row(5) + row(6), 1, "the first line is not a team file's header"},
+      {"an ID that is no number", header + row(5) + "x7;" + row(6).substr(2), 3,
+       "ID \"x7\" is not a number"},
+      {"an ID with a leading zero", header + "07;" + row(6).substr(2), 2,
+       "ID \"07\" is not a plain number (digits, no leading zero, within -2147483648 to "
+       "2147483647)"},
+      {"an empty line", header + row(5) + "\r\n" + row(6), 3,
+       "an empty line, where a team's row has 40 fields"},
+      {"a row of empty fields", header + std::string(39, ';') + "\r\n", 2,
+       "ID \"\" is not a number"},
+      {"UTF-16",
+       std::string("\xFF\xFE"
+                   "G\0E\0R\0",
+                   8),
+       1, "the file is UTF-16 text"},
   };
   for (const stop_case& c : cases) {
     SCOPED_TRACE(c.what);
-    scratch_folder folder;
-    folder.write("teams_ENG.csv", team_file({'E', 'N', 'G'}, {5}));
-    folder.write("teams_GER.csv", c.bytes);
-    EXPECT_EQ(stop_of(folder), c.stop);
-    // Left out, it is not read.
-    EXPECT_EQ(stop_of(folder, {"teams_GER.csv"}), "");
+    const highest_id_found found = read(c.bytes);
+    ASSERT_TRUE(found.stop);
+    EXPECT_EQ(found.stop->file, "teams_GER.csv");
+    EXPECT_EQ(found.stop->line, c.line);
+    EXPECT_EQ(found.stop->what, c.words);
   }
-#ifndef _WIN32
-  scratch_folder folder;
-  ASSERT_EQ(::mkfifo((folder.path() / "teams_GER.csv").c_str(), 0600), 0);
-  EXPECT_EQ(stop_of(folder), "cannot read team file \"teams_GER.csv\": not a regular file");
-#endif
+}
+
+TEST(HighestId, OfSeveralFilesNamesTheFirstThatHoldsItAndStopsAtOneUnknown) {
+  const std::vector<std::string> names = {"teams_ENG.csv", "teams_FRA.csv", "teams_GER.csv",
+                                          "teams_ITA.csv"};
+  std::vector<std::string> bytes = {header + row(10) + row(30), header + row(30), header,
+                                    header + row(-5)};
+  std::vector<std::size_t> opened;
+  const team_file_opener open = [&](std::size_t k) {
+    opened.push_back(k);
+    if (bytes[k] == "unreadable") throw failure("cannot open team file \"" + names[k] + "\"");
+    return opened_team_file{std::make_unique<memory_file>(bytes[k], file_identity{}, 5), false};
+  };
+  highest_id_found found = highest_id_of(names, open);
+  ASSERT_FALSE(found.stop);
+  EXPECT_EQ(found.id, 30);
+  EXPECT_EQ(found.file, "teams_ENG.csv");
+  EXPECT_EQ(found.files, 4u);
+
+  EXPECT_FALSE(highest_id_of({}, open).id);
+
+  bytes[1] = "unreadable";
+  bytes[2] = "junk";
+  opened.clear();
+  found = highest_id_of(names, open);
+  ASSERT_TRUE(found.stop);
+  EXPECT_EQ(found.stop->file, "teams_FRA.csv");
+  EXPECT_EQ(found.stop->line, 0u);
+  EXPECT_EQ(found.stop->what, "cannot open team file \"teams_FRA.csv\"");
+  EXPECT_EQ(opened, (std::vector<std::size_t>{0, 1}));
+
+  bytes[1] = header;
+  found = highest_id_of(names, open);
+  ASSERT_TRUE(found.stop);
+  EXPECT_EQ(found.stop->file, "teams_GER.csv");
+  EXPECT_EQ(found.stop->line, 1u);
 }
 
 }  // namespace

@@ -228,6 +228,7 @@ void row_rules::check_header(field_reader& line) {
   const bool rest_good =
       semicolon != std::string::npos &&
       std::string_view(header).substr(semicolon) == std::string_view(bare_header()).substr(3);
+  header_found_ = rest_good;
   const auto tag_fault = [&](std::string_view what) {
     report(1, "the header's tag " + in_quotes(shown_bytes(tag)) + std::string(what));
   };

@@ -67,6 +67,9 @@ class row_rules final : public field_reader::line_handler {
   check_totals totals() const { return totals_; }
   // True once the file is seen to be no team file whose lines can be judged.
   bool stopped() const { return stopped_; }
+  // True once the first line was read as a team file's header, whatever
+  // faults its tag has.
+  bool header_found() const { return header_found_; }
 
  private:
   void check_header(field_reader& line);
@@ -77,6 +80,7 @@ class row_rules final : public field_reader::line_handler {
   std::string_view name_tag_;
   check_totals totals_;
   bool stopped_ = false;
+  bool header_found_ = false;
 };
 
 }  // namespace teamgen

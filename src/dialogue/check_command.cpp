@@ -32,9 +32,9 @@ struct named_file {
 // The separator of folders in the names the user types.
 constexpr std::string_view folder_separator = platform::backslash_separates_folders ? "\\" : "/";
 
-opened_team_file open_team_file(const named_file& named) {
-  const std::string& name = named.name;
-  if (named.matches_none) throw failure("no file matches " + in_quotes(name));
+}  // namespace
+
+opened_team_file open_team_file(const std::string& name) {
   opened_team_file opened;
   if (name == "-") {
     std::FILE* in = platform::standard_input_bytes();
@@ -64,6 +64,8 @@ opened_team_file open_team_file(const named_file& named) {
   opened.read_once = file.read_once;
   return opened;
 }
+
+namespace {
 
 // True when a file, a folder or anything else has the name `name`.
 bool something_named(const std::string& name) {
@@ -151,7 +153,10 @@ int run_check(const std::vector<std::string>& arguments, std::ostream& out, std:
   };
   files_check_totals all;
   try {
-    const team_file_opener open = [&](std::size_t file) { return open_team_file(files[file]); };
+    const team_file_opener open = [&](std::size_t file) {
+      if (files[file].matches_none) throw failure("no file matches " + in_quotes(files[file].name));
+      return open_team_file(files[file].name);
+    };
     all = check_team_files(shown, open, fault, unreadable);
     found += counted(all.faults, "fault", "faults") + " in " + counted(all.rows, "row", "rows") +
              " of " + counted(all.files_read, "file", "files");

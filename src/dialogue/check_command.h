@@ -4,9 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "check/files_check.h"
 #include "platform/names_folder.h"
 
 namespace teamgen {
+
+// The team file named `name` opened for reading, as --check opens it ("-" is
+// standard input). Throws `failure` when it cannot be opened.
+opened_team_file open_team_file(const std::string& name);
 
 // teamgen --check [FILE...]: checks each team file in turn, all against one
 // register of IDs (check_team_files), and writes each fault to `out` as

@@ -6,12 +6,15 @@
 #include <streambuf>
 #include <string_view>
 
+#include "dialogue/check_command.h"
 #include "dialogue/dialogue.h"
 #include "generation/driver.h"
 #include "intake/intake.h"
 #include "output/checked_output.h"
+#include "intake/next_id.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
+#include "platform/wildcards.h"
 
 namespace teamgen {
 
@@ -55,9 +58,13 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   const counts_intake counts = accept_counts_list(command.teams);
   if (counts.why) return error(option_refusal("--teams", counts.refused_item, reason(*counts.why)));
 
-  // Every tag's IDs, running on from tag to tag, must fit.
+  // "next": after the folder's team files, looked for once the other
+  // answers are taken. Every tag's IDs, running on from tag to tag, must fit.
+  const bool next_id = is_next_first_id(command.first_id);
   const verdict<std::int32_t> first_id =
-      accept_first_id(command.first_id, number_form::value, &counts.counts, tags.tags.size());
+      next_id ? verdict<std::int32_t>{.value = 0, .why = {}}
+              : accept_first_id(command.first_id, number_form::value, &counts.counts,
+                                tags.tags.size());
   if (!first_id.good()) {
     return error(option_refusal("--first-id", command.first_id, reason(first_id.why)));
   }
@@ -89,8 +96,25 @@ option_answers check_option_answers(const command_line& command, names_folder& n
                                         reason(too_many->why)));
     }
   }
-  const verdict<run_plan> plan = plan_run(tags.tags, counts.counts, *first_id.value);
-  if (!plan.good()) return error(option_refusal("--first-id", command.first_id, reason(plan.why)));
+  std::int32_t first = *first_id.value;
+  if (next_id) {
+    const verdict<next_first_id> after =
+        accept_next_first_id(tags.tags, platform::files_matching("teams_*.csv"), open_team_file);
+    if (!after.good()) {
+      return error(option_refusal("--first-id", command.first_id, reason(after.why)));
+    }
+    first = after.value->first_id;
+    notes.push_back(after.value->note);
+  }
+  // The IDs run on from tag to tag; every tag's must fit.
+  const verdict<run_plan> plan = plan_run(tags.tags, counts.counts, first);
+  if (!plan.good()) {
+    option_answers refused =
+        error(option_refusal("--first-id", command.first_id, reason(plan.why)));
+    // Which first ID "next" took, that the last ID is refused from.
+    if (next_id) refused.notes.push_back(notes.back());
+    return refused;
+  }
   // Last, since telling it creates a file for each tag that has none.
   const tags_intake team_file_tags = accept_team_files(tags.tags, team_files);
   if (team_file_tags.why) {

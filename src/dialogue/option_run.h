@@ -33,18 +33,22 @@ struct option_answers {
   // REASON".
   std::string error;
   // The notes on the names files' odd lines, "teamgen: note: FILE:N: ...",
-  // each file's once, for standard error.
+  // each file's once, and with --first-id next the first ID's, for standard
+  // error.
   std::vector<std::string> notes;
 };
 
 // Checks every value of `command` (a run_answers command line) for every tag
 // before anything is written: the tags (each valid, none twice), the counts
 // (CODE=N, each code once, N wholly one number), the first ID (wholly one
-// number), each tag's names file ({TAG} replaced by the tag; it must exist,
-// not be UTF-16 text, not be any tag's team file, and serve every count), and
-// the last ID of the last tag. Names are opened through `names`. Throws
-// `failure` only where the dialogue would stop:
-// a names file that exists but cannot be opened or read.
+// number, or "next": one above the highest ID of the current folder's other
+// team files, accept_next_first_id(), whose note is the last of `notes`,
+// also when the last ID is refused), each tag's names file ({TAG} replaced
+// by the tag; it must exist, not be UTF-16 text, not be any tag's team file,
+// and serve every count), and the last ID of the last tag. Names are opened
+// through `names`. Throws `failure` only where the dialogue would stop (a
+// names file that exists but cannot be opened or read), and with "next" at
+// a team file of the folder whose IDs cannot be known.
 option_answers check_option_answers(const command_line& command, names_folder& names,
                                     team_file_system& team_files = disk_team_files());
 

@@ -10,10 +10,12 @@
 #include "dialogue/option_run.h"
 #include "dialogue/words.h"
 #include "generation/driver.h"
+#include "intake/next_id.h"
 #include "model/random.h"
 #include "model/seeded_draws.h"
 #include "output/checked_output.h"
 #include "platform/failure.h"
+#include "platform/folder_lock.h"
 #include "platform/platform.h"
 
 namespace teamgen {
@@ -59,10 +61,17 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
       return 0;
     }
     if (command.action == command_action::run_answers) {
+      // Two runs that continue after this folder's team files take their
+      // IDs one after the other: the folder is locked from the search for
+      // the highest ID until the last file is in place.
+      std::optional<platform::folder_lock> ids_lock;
+      if (is_next_first_id(command.first_id)) {
+        ids_lock.emplace(".", [&] { err << waiting_for_ids_note() << std::endl; });
+      }
       option_answers checked = check_option_answers(command, names);
-      if (!checked.error.empty()) return usage_error(checked.error);
       for (const std::string& note : checked.notes) err << note << '\n';
       err.flush();
+      if (!checked.error.empty()) return usage_error(checked.error);
       // From the first team file's creation on, a stop that is asked for
       // stops the run where it stands, leaving the old file as it was.
       const platform::stop_watch watch;

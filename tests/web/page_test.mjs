@@ -933,6 +933,10 @@ describe('what users expect', () => {
     assert.equal(await page.textContent('#version'), version);
     assert.equal(await page.inputValue('#seed'), '42');
     await page.click('.help summary');
+    // Why the page takes no first ID from the folder, and where to get one.
+    await page.click('#first-id-help summary');
+    const firstIdHelp = await page.textContent('#first-id-help');
+    assert.ok(firstIdHelp.includes('cannot look into a folder') && firstIdHelp.includes('--first-id next'), firstIdHelp);
     const [sample] = await Promise.all([page.waitForEvent('download'), page.click('#sample-link')]);
     assert.equal(sample.suggestedFilename(), 'names.txt');
     assert.ok(readFileSync(await sample.path()).equals(readFileSync(sampleNames)), 'the sample differs from examples/names.txt');
