@@ -10,8 +10,8 @@
 #include "dialogue/dialogue.h"
 #include "generation/driver.h"
 #include "intake/intake.h"
-#include "output/checked_output.h"
 #include "intake/next_id.h"
+#include "output/checked_output.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
 #include "platform/wildcards.h"
@@ -62,9 +62,9 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   // answers are taken. Every tag's IDs, running on from tag to tag, must fit.
   const bool next_id = is_next_first_id(command.first_id);
   const verdict<std::int32_t> first_id =
-      next_id ? verdict<std::int32_t>{.value = 0, .why = {}}
-              : accept_first_id(command.first_id, number_form::value, &counts.counts,
-                                tags.tags.size());
+      next_id
+          ? verdict<std::int32_t>{.value = 0, .why = {}}
+          : accept_first_id(command.first_id, number_form::value, &counts.counts, tags.tags.size());
   if (!first_id.good()) {
     return error(option_refusal("--first-id", command.first_id, reason(first_id.why)));
   }
