@@ -111,7 +111,12 @@ bool wins(option_id id) {
 // An argument as a usage error quotes it: between single quotes, its bytes
 // shown as every quoted value's are (shown_text), so none reaches the
 // terminal raw.
-std::string quoted_argument(std::string_view argument) { return "'" + shown_text(argument) + "'"; }
+std::string quoted_argument(std::string_view argument) {
+  std::string quoted(1, '\'');
+  quoted += shown_text(argument);
+  quoted += '\'';
+  return quoted;
+}
 
 std::string not_an_option(std::string_view argument) {
   if (argument.size() > 1 && argument[0] == '-') {
