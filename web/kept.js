@@ -116,6 +116,18 @@ function fillFromKept() {
   if (seedInput.value !== '') checkSeed();
 }
 
+// What was typed before the page was ready (its fields take input at once,
+// before the library has loaded) stands, over the link's and the kept
+// answers alike, and is kept.
+export function fillAnswersAround(typed) {
+  fillAnswers();
+  for (const [input, value] of typed) {
+    input.value = value;
+    markVerdict(input, { ok: true });
+    keep(input);
+  }
+}
+
 function fillFromLink(given) {
   linkNote.hidden = false;
   // The one value of `name`, or null; one given twice is refused beside `show`.

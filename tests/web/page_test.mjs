@@ -139,7 +139,8 @@ async function generate(page) {
 
 // The result once it is shown: as generate() returns it.
 async function collect(page) {
-  await page.waitForSelector('#result:not([hidden])', { timeout: 60000 });
+  // Shown, with the preview whole: its rows come in slices after the first.
+  await page.waitForSelector('#result:not([hidden]):not([aria-busy])', { timeout: 60000 });
   const seed = (await page.textContent('#result-seed')).replace(/^Seed: /, '');
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
   const bytes = readFileSync(await download.path());
@@ -167,13 +168,17 @@ function documentedPolicy() {
 }
 
 // A static server of the page's folder that sends `policy` as the
-// Content-Security-Policy header of every file; `served` lists the paths asked.
-async function staticServer(policy) {
+// Content-Security-Policy header of every file; `served` lists the paths
+// asked. The script waits for `scriptLetGo()`, where `holdScript` is set.
+async function staticServer(policy, { holdScript = false } = {}) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
   const served = [];
-  const server = createServer((request, response) => {
+  let scriptLetGo = () => {};
+  const scriptHeld = holdScript ? new Promise((resolve) => { scriptLetGo = resolve; }) : Promise.resolve();
+  const server = createServer(async (request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname.replace(/^\//, '') || 'index.html';
     served.push(name);
+    if (name === 'teamgen.js') await scriptHeld;
     if (!/^[a-z0-9-]+\.(html|js|css)$/.test(name)) {
       response.writeHead(404).end();
       return;
@@ -186,7 +191,7 @@ async function staticServer(policy) {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, served, origin: `http://127.0.0.1:${server.address().port}/` };
+  return { server, served, origin: `http://127.0.0.1:${server.address().port}/`, scriptLetGo };
 }
 
 const everyCategory = { tag: 'ger', names: sampleNames, counts: [2, 1, 3, 0, 5, 1, 2, 4, 0, 1], firstId: 100 };
@@ -1500,6 +1505,41 @@ describe('looks and touch', () => {
     assert.equal(await page.getAttribute('#tag', 'required'), '');
     assert.equal(await page.getAttribute('#first-id', 'required'), '');
     await close();
+  });
+});
+
+describe('quick on a phone', () => {
+  test('the page paints and its fields take input before its script is read, and what was typed stands', async () => {
+    const { server, origin, scriptLetGo } = await staticServer(documentedPolicy(), { holdScript: true });
+    try {
+      const context = await browser.newContext({ viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true });
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(String(error)));
+      page.on('console', (message) => {
+        if (message.type() === 'error') errors.push(message.text());
+      });
+      await page.goto(`${origin}index.html`, { waitUntil: 'commit' });
+      await page.waitForSelector('#tag');
+      await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length === 1);
+      // Painted, with the script still held back.
+      assert.equal(await page.textContent('#status'), 'Loading…');
+      // Answers kept on an earlier visit, which what is typed now stands over.
+      await page.evaluate(() => localStorage.setItem('teamgen answer: tag', 'GER'));
+      await page.fill('#tag', 'ENG');
+      await page.fill('#first-id', '42');
+      scriptLetGo();
+      await page.waitForSelector('#version:not(:empty)');
+      assert.deepEqual([await page.inputValue('#tag'), await page.inputValue('#first-id')], ['ENG', '42']);
+      // Kept, as typed after the start.
+      await page.reload();
+      await page.waitForSelector('#version:not(:empty)');
+      assert.deepEqual([await page.inputValue('#tag'), await page.inputValue('#first-id')], ['ENG', '42']);
+      assert.deepEqual(errors, []);
+      await context.close();
+    } finally {
+      server.close();
+    }
   });
 });
 
