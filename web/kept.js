@@ -18,8 +18,8 @@ const linkNote = document.getElementById('from-link');
 // "teamgen answer: count-3", "teamgen answer: names-file" (the name of the
 // last file picked) and so on.
 const keyOf = (field) => `teamgen answer: ${field}`;
-// The whole set kept in one entry, as an earlier version of the page kept
-// it: read for a field with no key of its own, removed by Forget.
+// The answers a browser may hold all in one entry: read for a field with no
+// key of its own, and removed by Forget.
 const setKey = 'teamgen answers';
 
 function store(field, value) {
