@@ -6,8 +6,8 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import {
-  accessSync, closeSync, constants, copyFileSync, mkdtempSync, openSync, readFileSync, rmSync, statSync, writeFileSync,
-  writeSync,
+  accessSync, closeSync, constants, copyFileSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, statSync,
+  writeFileSync, writeSync,
 } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -1794,6 +1794,56 @@ describe('accessibility', () => {
       }
     } finally {
       rmSync(names, { force: true });
+    }
+  });
+});
+
+describe('the page\'s build', () => {
+  // cmake/web_page.cmake joining the modules of a scratch tree: its page.js
+  // and `modules`, a library script standing in for the library's.
+  function buildPage(modules) {
+    const root = join(examplesDir, '..');
+    const tree = mkdtempSync(join(tmpdir(), 'teamgen-web-build-'));
+    try {
+      mkdirSync(join(tree, 'web'));
+      mkdirSync(join(tree, 'examples'));
+      for (const file of ['web/index.html', 'web/style.css', 'web/worker.js', 'examples/names.txt']) {
+        copyFileSync(join(root, file), join(tree, file));
+      }
+      for (const [name, text] of Object.entries(modules)) writeFileSync(join(tree, 'web', `${name}.js`), text);
+      writeFileSync(join(tree, 'library.js'), 'var createTeamgen = 1;\n');
+      const run = spawnSync('cmake', [`-DSOURCE_DIR=${tree}`, `-DLIBRARY_SCRIPT=${join(tree, 'library.js')}`,
+        `-DOUT_DIR=${tree}`, '-P', join(root, 'cmake', 'web_page.cmake')]);
+      return { status: run.status, stderr: run.stderr.toString().replace(/\s+/g, ' '),
+        script: run.status === 0 ? readFileSync(join(tree, 'teamgen.js'), 'utf8') : '' };
+    } finally {
+      rmSync(tree, { recursive: true, force: true });
+    }
+  }
+
+  test('joins each module once, after those it imports, and refuses what it cannot join', () => {
+    const joined = buildPage({
+      page: "import { b } from './b.js';\nimport { a } from './a.js';\nexport const page = a + b;\n",
+      a: "import { b } from './b.js';\nexport function a() { return b; }\n",
+      b: 'export const b = 2;\n',
+    });
+    assert.equal(joined.status, 0, joined.stderr);
+    const at = (name) => joined.script.indexOf(`const module_${name} = `);
+    assert.ok(at('b') >= 0 && at('b') < at('a') && at('a') < at('page'), 'in the order of their imports');
+    assert.equal(joined.script.split('const module_b = ').length, 2, 'b joined once');
+    assert.match(joined.script, /const \{ b \} = module_b;/);
+    const refusals = [
+      [{ page: "import { a } from './a.js';\n", a: "import { page } from './page.js';\nexport const a = 1;\n" },
+        /web\/page\.js is imported by a module it imports itself/],
+      [{ page: "import { c } from './a.js';\n", a: 'export const a = 1;\n' },
+        /web\/page\.js imports c, which web\/a\.js does not export/],
+      [{ page: "import { a } from './gone.js';\n" }, /web\/gone\.js, imported by the page's modules, does not exist/],
+      [{ page: 'export let changing = 1;\n' }, /an import or export of another form than this build joins/],
+    ];
+    for (const [modules, words] of refusals) {
+      const refused = buildPage(modules);
+      assert.notEqual(refused.status, 0, JSON.stringify(modules));
+      assert.match(refused.stderr, words);
     }
   });
 });
