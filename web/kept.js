@@ -18,8 +18,8 @@ const linkNote = document.getElementById('from-link');
 // "teamgen answer: count-3", "teamgen answer: names-file" (the name of the
 // last file picked) and so on.
 const keyOf = (field) => `teamgen answer: ${field}`;
-// The whole set kept in one entry, as an earlier version of the page kept
-// it: read for a field with no key of its own, removed by Forget.
+// The answers a browser may hold all in one entry: read for a field with no
+// key of its own, and removed by Forget.
 const setKey = 'teamgen answers';
 
 function store(field, value) {
@@ -114,6 +114,18 @@ function fillFromKept() {
     if (value !== undefined) input.value = value;
   }
   if (seedInput.value !== '') checkSeed();
+}
+
+// What was typed before the page was ready (its fields take input at once,
+// before the library has loaded) stands, over the link's and the kept
+// answers alike, and is kept.
+export function fillAnswersAround(typed) {
+  fillAnswers();
+  for (const [input, value] of typed) {
+    input.value = value;
+    markVerdict(input, { ok: true });
+    keep(input);
+  }
 }
 
 function fillFromLink(given) {

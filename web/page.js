@@ -12,7 +12,7 @@ import {
   buildCountFields, checkAfterCounts, checkCount, checkFirstId, checkSeed, checkTag, countInputs, firstIdInput,
   namesInput, seedInput, tagInput,
 } from './fields.js';
-import { copyLink, fillAnswers, keep } from './kept.js';
+import { copyLink, fillAnswersAround, keep } from './kept.js';
 import { lib, useLibrary } from './library.js';
 import { chooseNames, chooserClosed } from './names.js';
 import { forget, generate, heard, pickNames, stop, withdraw, workerEnded } from './run.js';
@@ -78,6 +78,8 @@ function escape(event) {
 }
 
 function setUp(loaded) {
+  const typed = [tagInput, firstIdInput, seedInput].filter((input) => input.value !== '')
+    .map((input) => [input, input.value]);
   useLibrary(loaded);
   moveTo('empty');
   startWorker(heard, (reason) => workerEnded(`The page's worker stopped: ${reason}.`));
@@ -123,7 +125,7 @@ function setUp(loaded) {
   document.addEventListener('keydown', escape);
 
   setStatus('');
-  fillAnswers();
+  fillAnswersAround(typed);
   // A file the browser kept in the field (going back to the page) is read again.
   if (namesInput.files.length > 0) pickNames(namesInput.files[0]);
   endWork();
@@ -142,7 +144,24 @@ document.addEventListener('securitypolicyviolation', (event) => {
   refusedByPolicy ||= event.effectiveDirective || event.violatedDirective;
 });
 
-teamgenLibrary()().then(setUp).catch((error) => {
+// A press of Generate before the library is ready says so, rather than
+// sending the form, which the page's policy forbids.
+function tooSoon(event) {
+  event.preventDefault();
+  setStatus('The page is still starting: press Generate again in a moment.');
+}
+document.getElementById('answers').addEventListener('submit', tooSoon);
+
+function startLibrary() {
+  return teamgenLibrary()().then((loaded) => {
+    document.getElementById('answers').removeEventListener('submit', tooSoon);
+    setUp(loaded);
+  });
+}
+
+// The library starts after the page's first paint, so that the page shows,
+// and its fields take input, at once even on a slow phone.
+new Promise((painted) => requestAnimationFrame(() => setTimeout(painted, 0))).then(startLibrary).catch((error) => {
   const compile = /CompileError|unsafe-eval/i.test(String(error));
   if (compile || refusedByPolicy) {
     setStatus('The page could not start: the site that serves it forbids what it needs to run '

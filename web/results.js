@@ -10,15 +10,27 @@ const previewRows = 200;
 const columns = ['ID', 'Name', 'Skill', 'Start year', 'End year', 'Specialities'];
 const summaryColumns = ['Kind', 'Teams', 'Lowest skill', 'Highest skill', 'Mean skill', 'Years'];
 
+// Rows put in the preview at a time, each slice in a task and a frame of its
+// own, so that no task or frame of the page's thread is long, even on a slow
+// phone.
+const rowsPerSlice = 20;
+
 // The download on show, or null.
 let shownUrl = null;
+// The result being put in place, slice by slice, or null: its own token,
+// which hideResult() withdraws.
+let showing = null;
 
-export function resultShown() {
-  return !resultBox.hidden;
+// Calls `then` in a task after the next frame is drawn, so that each slice
+// has a frame of its own.
+function nextFrame(then) {
+  requestAnimationFrame(() => setTimeout(then, 0));
 }
 
 export function hideResult() {
+  showing = null;
   resultBox.hidden = true;
+  resultBox.removeAttribute('aria-busy');
   downloadLink.removeAttribute('href');
   downloadLink.removeAttribute('download');
   if (shownUrl) URL.revokeObjectURL(shownUrl);
@@ -28,31 +40,52 @@ export function hideResult() {
 
 // Shows the teams of a finished run: `parts` of the team file, its first
 // `rows`, its `seed`, and the library's `result` (the file's name, the
-// number of teams, the summary). `focus` takes the keyboard to them.
+// number of teams, the summary). `focus` takes the keyboard to them. The
+// result shows at once, and the preview's rows follow in slices, the result
+// marked busy (aria-busy) until they are in.
 export function showResult({ parts, rows, seed }, result, focus) {
+  const token = {};
+  showing = token;
   document.getElementById('result-seed').textContent = `Seed: ${seed}`;
   shownUrl = URL.createObjectURL(new Blob(parts, { type: 'text/csv' }));
   downloadLink.href = shownUrl;
   downloadLink.download = result.name;
   downloadLink.textContent = `Download ${result.name}`;
-
-  const body = document.querySelector('#preview tbody');
-  const fragment = document.createDocumentFragment();
-  for (const cells of rows.slice(0, previewRows)) {
-    const tr = document.createElement('tr');
-    cells.forEach((text, k) => {
-      const td = document.createElement('td');
-      td.dataset.label = columns[k];
-      td.textContent = text;
-      tr.appendChild(td);
-    });
-    fragment.appendChild(tr);
-  }
-  body.replaceChildren(fragment);
   const rest = result.teams - rows.length;
   document.getElementById('more').textContent = rest > 0
     ? `The first ${plural(rows.length, 'team')} are shown; the download holds ${plural(rest, 'more team')}.` : '';
   showSummary(result.summary);
+
+  const body = document.querySelector('#preview tbody');
+  body.replaceChildren();
+  const shown = rows.slice(0, previewRows);
+  let next = 0;
+  const slice = () => {
+    const fragment = document.createDocumentFragment();
+    for (const cells of shown.slice(next, next + rowsPerSlice)) {
+      const tr = document.createElement('tr');
+      cells.forEach((text, k) => {
+        const td = document.createElement('td');
+        td.dataset.label = columns[k];
+        td.textContent = text;
+        tr.appendChild(td);
+      });
+      fragment.appendChild(tr);
+    }
+    body.appendChild(fragment);
+    next += rowsPerSlice;
+  };
+  const more = () => {
+    if (showing !== token) return;
+    slice();
+    if (next < shown.length) {
+      nextFrame(more);
+    } else {
+      showing = null;
+      resultBox.removeAttribute('aria-busy');
+    }
+  };
+  resultBox.setAttribute('aria-busy', 'true');
   setStatus(`${plural(result.teams, 'team')} made.`);
   resultBox.hidden = false;
   if (focus) {
@@ -60,6 +93,7 @@ export function showResult({ parts, rows, seed }, result, focus) {
     document.getElementById('result-heading').focus({ preventScroll: true });
     resultBox.scrollIntoView({ block: 'start' });
   }
+  nextFrame(more);
 }
 
 const svgNs = 'http://www.w3.org/2000/svg';

@@ -17,6 +17,10 @@
 //   running   the worker makes the teams {file, available, sums, run}
 //   done      the teams are shown and offered {file, available, sums}
 
+// In every state, `says` is what the status line is about, where it is
+// about the answers: 'mend' (some answer needs mending), 'unreadable' (the
+// names file could not be read), or ''.
+//
 // What each state holds besides its name; a move keeps only these.
 const heldBy = {
   loading: [],
@@ -30,7 +34,7 @@ const heldBy = {
   done: ['file', 'available', 'sums'],
 };
 
-let current = Object.freeze({ phase: 'loading' });
+let current = Object.freeze({ phase: 'loading', says: '' });
 
 export function state() {
   return current;
@@ -40,10 +44,9 @@ export function state() {
 // holds is kept from the old one where not changed, and what it does not
 // hold is dropped.
 export function moveTo(phase, changes = {}) {
-  const held = heldBy[phase];
-  if (!held) throw new Error(`the page has no state ${phase}`);
+  if (!heldBy[phase]) throw new Error(`the page has no state ${phase}`);
   const next = { phase };
-  for (const key of held) next[key] = key in changes ? changes[key] : current[key] ?? null;
+  for (const key of [...heldBy[phase], 'says']) next[key] = key in changes ? changes[key] : current[key] ?? null;
   current = Object.freeze(next);
   return current;
 }

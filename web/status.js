@@ -1,6 +1,6 @@
 // The status line, the progress of the work under way, and whether Generate
 // can act, all as the page's state has them.
-import { isIn } from './state.js';
+import { isIn, moveTo, state } from './state.js';
 
 const statusLine = document.getElementById('status');
 const generateButton = document.getElementById('generate');
@@ -14,17 +14,15 @@ const workSpoken = document.getElementById('work-spoken');
 // reader, which reads out every change of its words.
 const spokenEvery = 3000;
 
-// What the status line is about, where it is about the answers: 'mend' (some
-// answer needs mending), 'unreadable' (the names file could not be read), or ''.
-let shownKind = '';
-
+// Shows `text` in the status line; `kind` is what it is about (the state's
+// `says`, see state.js).
 export function setStatus(text, kind = '') {
   statusLine.textContent = text;
-  shownKind = kind;
+  moveTo(state().phase, { says: kind });
 }
 
 export function statusKind() {
-  return shownKind;
+  return state().says ?? '';
 }
 
 export function plural(n, word) {

@@ -1,8 +1,11 @@
 // The web page's figures in headless Chromium (make bench-web), each against
 // its floor: a run of 100,000 seeded teams (time to the download, the longest
-// task on the page's thread, the renderer's memory), 1,000,000 teams from a
-// 100 MB names file (completes, progress moving, memory), and a 2 GB sparse
-// names file (counted and used, memory).
+// task on the page's thread, the renderer's memory), the same on a phone's
+// screen with the processor slowed 4 times (when the form takes input, and
+// the longest task or frame of the page's thread from Generate to the teams
+// shown),
+// 1,000,000 teams from a 100 MB names file (completes, progress moving,
+// memory), and a 2 GB sparse names file (counted and used, memory).
 //
 // Memory is the resident size of the browser's renderer processes, which run
 // the page and its worker, from /proc: its peak during the measured part
@@ -33,6 +36,9 @@ const floors = {
   longestTaskMs: 200,
   memoryMB: 300,
   progressGapSeconds: 1,
+  // On a phone, the processor slowed 4 times.
+  phoneInputSeconds: 0.5,
+  phoneLongestTaskMs: 50,
 };
 
 const codes = ['N_T', 'A_T', 'L_T', 'COM', 'IND', 'ROC', 'NUK', 'L_D', 'A_D', 'N_D'];
@@ -164,14 +170,21 @@ async function fillAnswers(page, tag, counts, firstId) {
   await page.fill('#first-id', String(firstId));
 }
 
-// Presses Generate and waits for the download link: the seconds it took,
-// the longest task on the page's thread meanwhile, and the longest time the
-// progress bar stood still.
+// Presses Generate and waits for the download link and the preview whole:
+// the seconds it took, the longest task and the longest animation frame on
+// the page's thread meanwhile, and the longest time the progress bar stood
+// still.
 async function timedRun(page, timeout) {
   return page.evaluate((wait) => new Promise((resolve, reject) => {
+    // Long tasks, and long animation frames (the tasks between two frames
+    // and the rendering's work, style and layout, of the frame).
     const tasks = [];
     const observer = new PerformanceObserver((list) => tasks.push(...list.getEntries()));
     observer.observe({ type: 'longtask' });
+    const frames = new PerformanceObserver((list) => tasks.push(...list.getEntries()));
+    frames.observe({ type: 'long-animation-frame' });
+    const longest = (entries, type) => Math.max(0, ...entries.filter((entry) => entry.entryType === type)
+      .map((entry) => entry.duration));
     const bar = document.getElementById('work-bar');
     const result = document.getElementById('result');
     let lastMove = 0;
@@ -182,25 +195,30 @@ async function timedRun(page, timeout) {
       lastMove = now;
     });
     moves.observe(bar, { attributes: true, attributeFilter: ['value'] });
+    // The end: the result shown, with its preview whole.
     const shown = new MutationObserver(() => {
-      if (result.hidden) return;
+      if (result.hidden || result.hasAttribute('aria-busy')) return;
       const end = performance.now();
       longestStill = Math.max(longestStill, end - lastMove);
       shown.disconnect();
       moves.disconnect();
-      // Long tasks are reported after they end.
+      // Long tasks are reported after they end, and their report may wait:
+      // what is not yet handed over is taken.
       setTimeout(() => {
+        tasks.push(...observer.takeRecords(), ...frames.takeRecords());
         observer.disconnect();
+        frames.disconnect();
         const during = tasks.filter((task) => task.startTime >= start && task.startTime <= end);
         resolve({
           seconds: (end - start) / 1000,
-          longestTaskMs: Math.max(0, ...during.map((task) => task.duration)),
+          longestTaskMs: longest(during, 'longtask'),
+          longestFrameMs: longest(during, 'long-animation-frame'),
           progressStillSeconds: longestStill / 1000,
           status: document.getElementById('status').textContent,
         });
-      }, 100);
+      }, 500);
     });
-    shown.observe(result, { attributes: true, attributeFilter: ['hidden'] });
+    shown.observe(result, { attributes: true, attributeFilter: ['hidden', 'aria-busy'] });
     setTimeout(() => reject(new Error(`no result after ${wait} ms: ${document.getElementById('status').textContent}`)), wait);
     const start = performance.now();
     lastMove = start;
@@ -271,6 +289,72 @@ async function hundredThousand(folder) {
     above / MB <= floors.memoryMB);
   const same = sameFiles(await download(page), consoleTeamFile('names.txt', 'FRA', counts, 1, 2024, folder));
   figure('100,000 teams: download equal to the console program\'s', same ? 'yes' : 'no', '', undefined, same);
+  assert.deepEqual(errors, []);
+  await context.close();
+}
+
+// The page on a phone's screen (360×740, touch) with the processor slowed
+// 4 times: when the form takes input (its first paint, or the end of the
+// last long task of the page's thread before the page is ready, whichever is
+// later), when it is ready (the library loaded, every field in place), and
+// the longest task or animation frame of the page's thread from Generate to
+// 100,000 teams shown, the preview whole.
+async function phone(folder) {
+  const names = join(folder, 'names.txt');
+  writeFileSync(names, namesText(10000));
+  const context = await browser.newContext({
+    acceptDownloads: true, viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  await page.addInitScript(() => {
+    window.benchTasks = [];
+    new PerformanceObserver((list) => window.benchTasks.push(...list.getEntries().map((task) => task.toJSON())))
+      .observe({ type: 'longtask', buffered: true });
+    new MutationObserver((changes, observer) => {
+      if (document.getElementById('version')?.textContent) {
+        window.benchReady = performance.now();
+        observer.disconnect();
+      }
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  });
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.goto(`${pageUrl}?seed=2024`);
+  await page.waitForSelector('#version:not(:empty)', { timeout: 30000 });
+  await page.waitForTimeout(500);
+  const start = await page.evaluate(() => ({
+    paint: performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? Infinity,
+    ready: window.benchReady,
+    tasks: window.benchTasks,
+  }));
+  const lastBlock = Math.max(0, ...start.tasks.filter((task) => task.startTime < start.ready)
+    .map((task) => task.startTime + task.duration));
+  const input = Math.max(start.paint, lastBlock) / 1000;
+  figure('phone, processor 4× slower: the form takes input after', input, 's', floors.phoneInputSeconds,
+    input <= floors.phoneInputSeconds);
+  figure('phone, processor 4× slower: first paint', start.paint / 1000, 's', undefined, true);
+  figure('phone, processor 4× slower: ready to use', start.ready / 1000, 's', undefined, true);
+  await pickNames(page, names);
+  const counts = Array(10).fill(10000);
+  await fillAnswers(page, 'FRA', counts, 1);
+  await page.waitForTimeout(1000);
+  const run = await timedRun(page, 300000);
+  assert.equal(run.status, '100,000 teams made.');
+  figure('phone, processor 4× slower: 100,000 teams, Generate to the download link', run.seconds, 's', undefined,
+    true);
+  // A frame holds the tasks before it and the rendering's work: the longest
+  // of either is what the page's thread kept the user waiting.
+  const longest = Math.max(run.longestTaskMs, run.longestFrameMs);
+  figure('phone, processor 4× slower: 100,000 teams, longest task or frame on the page\'s thread', longest, 'ms',
+    floors.phoneLongestTaskMs, longest <= floors.phoneLongestTaskMs);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  const same = sameFiles(await download(page), consoleTeamFile('names.txt', 'FRA', counts, 1, 2024, folder));
+  figure('phone: 100,000 teams, download equal to the console program\'s', same ? 'yes' : 'no', '', undefined, same);
   assert.deepEqual(errors, []);
   await context.close();
 }
@@ -361,7 +445,8 @@ try {
   });
   // `node page_bench.mjs sparse` measures only the runs named.
   const wanted = process.argv.slice(2);
-  for (const [name, measure] of [['100k', hundredThousand], ['million', million], ['sparse', sparse]]) {
+  for (const [name, measure] of [['100k', hundredThousand], ['phone', phone], ['million', million],
+    ['sparse', sparse]]) {
     if (wanted.length > 0 && !wanted.includes(name)) continue;
     const folder = mkdtempSync(join(work, `${name}-`));
     await measure(folder);

@@ -6,8 +6,8 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import {
-  accessSync, closeSync, constants, copyFileSync, mkdtempSync, openSync, readFileSync, rmSync, statSync, writeFileSync,
-  writeSync,
+  accessSync, closeSync, constants, copyFileSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, statSync,
+  writeFileSync, writeSync,
 } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -139,7 +139,8 @@ async function generate(page) {
 
 // The result once it is shown: as generate() returns it.
 async function collect(page) {
-  await page.waitForSelector('#result:not([hidden])', { timeout: 60000 });
+  // Shown, with the preview whole: its rows come in slices after the first.
+  await page.waitForSelector('#result:not([hidden]):not([aria-busy])', { timeout: 60000 });
   const seed = (await page.textContent('#result-seed')).replace(/^Seed: /, '');
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
   const bytes = readFileSync(await download.path());
@@ -167,13 +168,17 @@ function documentedPolicy() {
 }
 
 // A static server of the page's folder that sends `policy` as the
-// Content-Security-Policy header of every file; `served` lists the paths asked.
-async function staticServer(policy) {
+// Content-Security-Policy header of every file; `served` lists the paths
+// asked. The script waits for `scriptLetGo()`, where `holdScript` is set.
+async function staticServer(policy, { holdScript = false } = {}) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
   const served = [];
-  const server = createServer((request, response) => {
+  let scriptLetGo = () => {};
+  const scriptHeld = holdScript ? new Promise((resolve) => { scriptLetGo = resolve; }) : Promise.resolve();
+  const server = createServer(async (request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname.replace(/^\//, '') || 'index.html';
     served.push(name);
+    if (name === 'teamgen.js') await scriptHeld;
     if (!/^[a-z0-9-]+\.(html|js|css)$/.test(name)) {
       response.writeHead(404).end();
       return;
@@ -186,7 +191,7 @@ async function staticServer(policy) {
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, served, origin: `http://127.0.0.1:${server.address().port}/` };
+  return { server, served, origin: `http://127.0.0.1:${server.address().port}/`, scriptLetGo };
 }
 
 const everyCategory = { tag: 'ger', names: sampleNames, counts: [2, 1, 3, 0, 5, 1, 2, 4, 0, 1], firstId: 100 };
@@ -1507,6 +1512,41 @@ describe('looks and touch', () => {
   });
 });
 
+describe('quick on a phone', () => {
+  test('the page paints and its fields take input before its script is read, and what was typed stands', async () => {
+    const { server, origin, scriptLetGo } = await staticServer(documentedPolicy(), { holdScript: true });
+    try {
+      const context = await browser.newContext({ viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true });
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(String(error)));
+      page.on('console', (message) => {
+        if (message.type() === 'error') errors.push(message.text());
+      });
+      await page.goto(`${origin}index.html`, { waitUntil: 'commit' });
+      await page.waitForSelector('#tag');
+      await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length === 1);
+      // Painted, with the script still held back.
+      assert.equal(await page.textContent('#status'), 'Loading…');
+      // Answers kept on an earlier visit, which what is typed now stands over.
+      await page.evaluate(() => localStorage.setItem('teamgen answer: tag', 'GER'));
+      await page.fill('#tag', 'ENG');
+      await page.fill('#first-id', '42');
+      scriptLetGo();
+      await page.waitForSelector('#version:not(:empty)');
+      assert.deepEqual([await page.inputValue('#tag'), await page.inputValue('#first-id')], ['ENG', '42']);
+      // Kept, as typed after the start.
+      await page.reload();
+      await page.waitForSelector('#version:not(:empty)');
+      assert.deepEqual([await page.inputValue('#tag'), await page.inputValue('#first-id')], ['ENG', '42']);
+      assert.deepEqual(errors, []);
+      await context.close();
+    } finally {
+      server.close();
+    }
+  });
+});
+
 describe('hosting', () => {
   test('under a site\'s policy that refuses the WebAssembly compile, the page says so and gives the policy it needs', async () => {
     const strict = "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; connect-src data:; worker-src blob:";
@@ -1758,6 +1798,56 @@ describe('accessibility', () => {
       }
     } finally {
       rmSync(names, { force: true });
+    }
+  });
+});
+
+describe('the page\'s build', () => {
+  // cmake/web_page.cmake joining the modules of a scratch tree: its page.js
+  // and `modules`, a library script standing in for the library's.
+  function buildPage(modules) {
+    const root = join(examplesDir, '..');
+    const tree = mkdtempSync(join(tmpdir(), 'teamgen-web-build-'));
+    try {
+      mkdirSync(join(tree, 'web'));
+      mkdirSync(join(tree, 'examples'));
+      for (const file of ['web/index.html', 'web/style.css', 'web/worker.js', 'examples/names.txt']) {
+        copyFileSync(join(root, file), join(tree, file));
+      }
+      for (const [name, text] of Object.entries(modules)) writeFileSync(join(tree, 'web', `${name}.js`), text);
+      writeFileSync(join(tree, 'library.js'), 'var createTeamgen = 1;\n');
+      const run = spawnSync('cmake', [`-DSOURCE_DIR=${tree}`, `-DLIBRARY_SCRIPT=${join(tree, 'library.js')}`,
+        `-DOUT_DIR=${tree}`, '-P', join(root, 'cmake', 'web_page.cmake')]);
+      return { status: run.status, stderr: run.stderr.toString().replace(/\s+/g, ' '),
+        script: run.status === 0 ? readFileSync(join(tree, 'teamgen.js'), 'utf8') : '' };
+    } finally {
+      rmSync(tree, { recursive: true, force: true });
+    }
+  }
+
+  test('joins each module once, after those it imports, and refuses what it cannot join', () => {
+    const joined = buildPage({
+      page: "import { b } from './b.js';\nimport { a } from './a.js';\nexport const page = a + b;\n",
+      a: "import { b } from './b.js';\nexport function a() { return b; }\n",
+      b: 'export const b = 2;\n',
+    });
+    assert.equal(joined.status, 0, joined.stderr);
+    const at = (name) => joined.script.indexOf(`const module_${name} = `);
+    assert.ok(at('b') >= 0 && at('b') < at('a') && at('a') < at('page'), 'in the order of their imports');
+    assert.equal(joined.script.split('const module_b = ').length, 2, 'b joined once');
+    assert.match(joined.script, /const \{ b \} = module_b;/);
+    const refusals = [
+      [{ page: "import { a } from './a.js';\n", a: "import { page } from './page.js';\nexport const a = 1;\n" },
+        /web\/page\.js is imported by a module it imports itself/],
+      [{ page: "import { c } from './a.js';\n", a: 'export const a = 1;\n' },
+        /web\/page\.js imports c, which web\/a\.js does not export/],
+      [{ page: "import { a } from './gone.js';\n" }, /web\/gone\.js, imported by the page's modules, does not exist/],
+      [{ page: 'export let changing = 1;\n' }, /an import or export of another form than this build joins/],
+    ];
+    for (const [modules, words] of refusals) {
+      const refused = buildPage(modules);
+      assert.notEqual(refused.status, 0, JSON.stringify(modules));
+      assert.match(refused.stderr, words);
     }
   });
 });
