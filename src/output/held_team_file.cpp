@@ -100,8 +100,8 @@ held_team_file::held_team_file(const std::array<char, 3>& tag, const std::string
         return failure(with_reason(beside + ": " + part_name_ + " cannot be removed", reason) +
                        "; remove it, and run again");
       case platform::hold_refusal::in_use:
-        return failure(beside + ": " + part_name_ + " " + held_by_another_program +
-                       "; close it there, and run again");
+        return failure(beside + ": " + part_name_ +
+                       " is open in another program; close it there, and run again");
       default:
         return failure(with_reason(cannot_create, reason));
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <signal.h>
@@ -68,6 +69,64 @@ TEST(HeldTeamFile, AFailedSyncStopsBeforeTheReplacement) {
   EXPECT_FALSE(logged(files, "replace "));
   EXPECT_EQ(files.files["teams_GER.csv"], "old rows\r\n");
   EXPECT_EQ(files.files.count("teams_GER.csv.part"), 0u);
+}
+
+// What the run does beside its rows is said in notes: a `.part` left by an
+// earlier run replaced, an owner the new file could not keep.
+TEST(HeldTeamFile, SaysInNotesWhatItReplacedAndWhatItCouldNotKeep) {
+  memory_names_folder names;
+  names.files["names.txt"] = "N_T Yard\n";
+  scripted_team_files files;
+  files.files["teams_GER.csv"] = "old rows\r\n";
+  files.part_left = true;
+  files.owner_change = platform::owner_change{"bob", "alice"};
+  std::vector<std::string> notes;
+  {
+    held_team_file file({'G', 'E', 'R'}, "names.txt", names, files,
+                        [&](const std::string& note) { notes.push_back(note); });
+    file.replace();
+  }
+  EXPECT_EQ(notes,
+            (std::vector<std::string>{"teams_GER.csv.part, left by an earlier run, is replaced",
+                                      "teams_GER.csv now belongs to bob; it belonged to alice"}));
+}
+
+// The refusals of the `.part`, each naming it (or the folder) and what to do.
+TEST(HeldTeamFile, ARefusedPartIsNamedWithWhatToDo) {
+  struct refusal_case {
+    platform::hold_refusal refusal;
+    std::string diagnostic;
+  };
+  const refusal_case cases[] = {
+      {platform::hold_refusal::another_run,
+       "cannot create team file \"teams_GER.csv\": another run of teamgen is writing it"},
+      {platform::hold_refusal::folder,
+       "cannot write beside teams_GER.csv: teams_GER.csv.part is a folder; rename or remove it, "
+       "and run again"},
+      {platform::hold_refusal::other_users,
+       "cannot write beside teams_GER.csv: teams_GER.csv.part belongs to another user; have it "
+       "removed, and run again"},
+      {platform::hold_refusal::in_use,
+       "cannot write beside teams_GER.csv: teams_GER.csv.part is open in another program; close "
+       "it there, and run again"},
+      {platform::hold_refusal::folder_not_writable,
+       "cannot write beside teams_GER.csv: this folder is not writable"},
+  };
+  for (const refusal_case& c : cases) {
+    SCOPED_TRACE(c.diagnostic);
+    memory_names_folder names;
+    names.files["names.txt"] = "N_T Yard\n";
+    scripted_team_files files;
+    files.failing = "create";
+    files.create_refusal = c.refusal;
+    try {
+      held_team_file file({'G', 'E', 'R'}, "names.txt", names, files);
+      ADD_FAILURE() << "the refusal was not seen";
+    } catch (const failure& refused) {
+      EXPECT_EQ(std::string(refused.what()), c.diagnostic);
+    }
+    EXPECT_FALSE(logged(files, "hold "));
+  }
 }
 
 #ifndef _WIN32

@@ -303,7 +303,8 @@ std::size_t write_uncut(std::FILE* file, const char* data, std::size_t size);
 // console window (or a logoff or shutdown) on Windows. While a stop_watch
 // lives, such a stop ends nothing: it is kept for stop_requested() to tell,
 // so that the run can stop where it stands and leave the old team file as it
-// was. A signal that was ignored when the watch began stays ignored. Outside
+// was. A signal that was ignored when the watch began stays ignored, and
+// one that had a handler of its own keeps it (POSIX). Outside
 // a watch each ends the program as it always does.
 class stop_watch {
  public:

@@ -63,8 +63,10 @@ stop_watch::stop_watch() {
     noting.sa_flags = SA_RESTART;
     sigaction(stop_signals[i], nullptr, &before_watch[i]);
     // A signal ignored when the program started (nohup, a background job)
-    // stays ignored.
-    if (before_watch[i].sa_handler == SIG_IGN) continue;
+    // stays ignored, and one that already has a handler (a profiler's
+    // SIGPROF, a fuzzer's SIGALRM, in a program that embeds the run) stays
+    // that handler's: only a signal that would end the program is watched.
+    if (before_watch[i].sa_handler != SIG_DFL) continue;
     sigaction(stop_signals[i], &noting, nullptr);
   }
 }

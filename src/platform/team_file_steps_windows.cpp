@@ -346,6 +346,9 @@ bool replace_file(std::FILE*& file, const std::filesystem::path& part,
   // gives, is a reader's short hold (an indexer, an antivirus, a sync
   // client) as often as a spreadsheet's: it is tried again for about two
   // seconds before the run says the file is open in another program.
+  // The `.part` needs no look before the step, unlike on POSIX systems: its
+  // handle, open since its creation and sharing only reading, lets no other
+  // program rename, remove or replace it meanwhile.
   let_go(old);
   static bool posix = true;  // until this Windows shows it has no such renaming
   DWORD reason = 0;
