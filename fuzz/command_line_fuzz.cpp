@@ -46,6 +46,7 @@
 #include "model/category.h"
 #include "output/run_summary.h"
 #include "output/team_file.h"
+#include "platform/wildcards.h"
 #include "testing/dialogue_texts.h"
 #include "testing/memory_names_folder.h"
 #include "testing/require.h"
@@ -224,6 +225,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!files.empty() && files.front() == "--") files.erase(files.begin());
       for (std::string& file : files) {
         if (file == "-") file = "(standard input)";
+      }
+      // A pattern that no file has as its name stands for the files it matches.
+      for (std::size_t k = 0, given = files.size(); k < given; ++k) {
+        if (!teamgen::platform::has_wildcards(files[k]) || written.contains(files[k])) continue;
+        for (const auto& [name, bytes] : written) {
+          if (teamgen::platform::matches_wildcards(files[k], name)) files.push_back(name);
+        }
       }
       if (files.empty()) {
         for (const auto& [name, bytes] : written) {
