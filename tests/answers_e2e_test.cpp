@@ -251,21 +251,42 @@ TEST(AnswersAsOptions, SeveralTagsEachAFileWithIdsRunningOn) {
 
 // PowerShell passes an unquoted GER,ENG as two arguments, GER and ENG: the
 // split lists make the run of the comma forms, byte for byte, and so does a
-// refusal.
+// refusal. Against teamgen.exe, the arguments come through the command line
+// that Windows passes as UTF-16, a tag beyond ASCII too.
 TEST(AnswersAsOptions, ListsSplitIntoArgumentsMakeTheRunOfTheCommaForms) {
   struct form_case {
     std::vector<std::string> comma;
     std::vector<std::string> split;
+    int status;
+    std::vector<std::string> team_files;  // written by the run, besides the names files
   };
+  const std::vector<std::string> none;
   const form_case cases[] = {
       {{"--tag", "GER,eng,FRA", "--teams", "A_T=1,n_t=2,L_D=1"},
-       {"--tag", "GER", "eng", "FRA", "--teams", "A_T=1", "n_t=2", "L_D=1"}},
-      {{"--teams=N_T=2,L_T=1", "--tag=GER,ENG"}, {"--teams=N_T=2", "L_T=1", "--tag=GER", "ENG"}},
+       {"--tag", "GER", "eng", "FRA", "--teams", "A_T=1", "n_t=2", "L_D=1"},
+       0,
+       {"teams_ENG.csv", "teams_FRA.csv", "teams_GER.csv"}},
+      {{"--teams=N_T=2,L_T=1", "--tag=GER,ENG"},
+       {"--teams=N_T=2", "L_T=1", "--tag=GER", "ENG"},
+       0,
+       {"teams_ENG.csv", "teams_GER.csv"}},
       {{"--tag", "GER,ENG,FRA", "--teams", "N_T=2"},
-       {"--tag", "GER", "ENG,FRA", "--teams", "N_T=2"}},
+       {"--tag", "GER", "ENG,FRA", "--teams", "N_T=2"},
+       0,
+       {"teams_ENG.csv", "teams_FRA.csv", "teams_GER.csv"}},
+      {{"--tag", "GER,\xC3\x84x", "--teams", "N_T=2,L_T=1"},
+       {"--tag", "GER", "\xC3\x84x", "--teams", "N_T=2", "L_T=1"},
+       0,
+       {"teams_GER.csv", "teams_\xC3\x84X.csv"}},
       // Refused alike: a tag given twice, a code the program does not know.
-      {{"--tag", "GER,ger", "--teams", "N_T=2"}, {"--tag", "GER", "ger", "--teams", "N_T=2"}},
-      {{"--tag", "GER", "--teams", "N_T=2,X_Y=1"}, {"--tag", "GER", "--teams", "N_T=2", "X_Y=1"}},
+      {{"--tag", "GER,ger", "--teams", "N_T=2"},
+       {"--tag", "GER", "ger", "--teams", "N_T=2"},
+       2,
+       none},
+      {{"--tag", "GER", "--teams", "N_T=2,X_Y=1"},
+       {"--tag", "GER", "--teams", "N_T=2", "X_Y=1"},
+       2,
+       none},
   };
   for (const form_case& c : cases) {
     SCOPED_TRACE(c.split[0] + " " + c.split[1] + " " + c.split[2]);
@@ -273,7 +294,7 @@ TEST(AnswersAsOptions, ListsSplitIntoArgumentsMakeTheRunOfTheCommaForms) {
     std::vector<std::vector<std::string>> files;
     for (const std::vector<std::string>& form : {c.comma, c.split}) {
       scratch_folder folder;
-      for (const char* tag : {"GER", "ENG", "FRA"}) {
+      for (const char* tag : {"GER", "ENG", "FRA", "\xC3\x84X"}) {
         folder.write(std::string("names_") + tag + ".txt", names_file(tag, 3));
       }
       std::vector<std::string> arguments = form;
@@ -282,11 +303,15 @@ TEST(AnswersAsOptions, ListsSplitIntoArgumentsMakeTheRunOfTheCommaForms) {
       }
       results.push_back(run_teamgen(folder, {.arguments = arguments}));
       std::vector<std::string> written;
+      std::vector<std::string> team_files;
       for (const std::string& name : files_in(folder)) {
         written.push_back(name + "\n" + folder.read(name));
+        if (name.starts_with("teams_")) team_files.push_back(name);
       }
       files.push_back(written);
+      EXPECT_EQ(team_files, c.team_files);
     }
+    EXPECT_EQ(results[0].exit_status, c.status);
     EXPECT_EQ(results[1].exit_status, results[0].exit_status);
     EXPECT_EQ(results[1].out, results[0].out);
     EXPECT_EQ(results[1].err, results[0].err);

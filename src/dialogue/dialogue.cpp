@@ -115,7 +115,9 @@ available_names ask_names_file(console& con, names_folder& names, const request&
     con.write(names_file_prompt);
     if (given) {
       answer = *given;
-      con.line(answer);
+      // Shown as every quoted name is: a byte of the path that is not
+      // printable UTF-8 is escaped, never sent to the terminal.
+      con.line(shown_text(answer));
       given.reset();
     } else {
       // A longer name than any file can have is kept only as far as needed

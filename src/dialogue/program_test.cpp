@@ -18,6 +18,7 @@
 #include "testing/memory_names_folder.h"
 #include "testing/scratch_folder.h"
 #include "testing/team_file_expect.h"
+#include "testing/text.h"
 
 namespace teamgen {
 namespace {
@@ -113,6 +114,49 @@ TEST_F(Program, ADroppedNamesFileIsAnsweredAndTheTeamFileWrittenInItsFolder) {
   EXPECT_EQ(expect_team_file(scratch_.read("my mods/teams_GER.csv"), 10).names(),
             (std::vector<std::string>{"First Yard", "Second Yard"}));
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "teams_GER.csv"));
+}
+
+// The dropped path is shown as every quoted name is: a right-to-left
+// override would turn the line around, an escape would drive the terminal,
+// and a byte that is no UTF-8 (a name made on a system of another encoding)
+// would show as a replacement mark. Each is escaped, the rest as given.
+TEST_F(Program, ADroppedFilesPathIsEchoedAndNotedWithItsUnsafeBytesEscaped) {
+  struct folder_case {
+    std::string name;   // the folder's name, as bytes (UTF-8 where it is text)
+    std::string shown;  // as the echo and the note show it
+  };
+  std::vector<folder_case> cases = {
+      {"mods \xE2\x80\xAEvon", "mods \\xE2\\x80\\xAEvon"},
+  };
+#ifndef _WIN32
+  // Names that Windows cannot give a folder.
+  cases.push_back({"mods \x1B[7mrev", "mods \\x1B[7mrev"});
+  cases.push_back({"Soci\xE9t\xE9", "Soci\\xE9t\\xE9"});
+#endif
+  for (const folder_case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    out_.str("");
+    const std::filesystem::path mods =
+        scratch_.path() / std::filesystem::path(std::u8string(c.name.begin(), c.name.end()));
+    std::filesystem::create_directories(mods);
+    std::ofstream(mods / "names.txt", std::ios::binary) << "N_T First Yard\n";
+    const std::u8string whole = (mods / "names.txt").u8string();
+    const std::string dropped(whole.begin(), whole.end());
+    disk_names_folder disk;
+    ASSERT_EQ(run({dropped}, "GER\n1 0 0 0 0 0 0 0 0 0\n10\n", disk), 0) << err_.str();
+    // The path as given, with the folder's name as it is shown.
+    std::string shown = dropped;
+    shown.replace(shown.find(c.name), c.name.size(), c.shown);
+    const std::string shown_folder = shown.substr(0, shown.rfind(c.shown) + c.shown.size());
+    const std::string out = out_.str();
+    EXPECT_NE(out.find(std::string(names_file_prompt) + shown + "\n"), std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with(
+        "\nThe team file is in the folder of the file given to teamgen: " + shown_folder + closing))
+        << out;
+    EXPECT_EQ(out.find(c.name), std::string::npos) << out;
+    EXPECT_EQ(expect_team_file(file_bytes(mods / "teams_GER.csv"), 10).names(),
+              std::vector<std::string>{"First Yard"});
+  }
 }
 
 TEST_F(Program, HelpVersionAndUsageErrorsRunNoDialogue) {

@@ -2,6 +2,7 @@
 
 #include "model/category.h"
 #include "output/team_file.h"
+#include "platform/failure.h"
 
 #ifndef TEAMGEN_DISCUSSION_URL
 #define TEAMGEN_DISCUSSION_URL "https://forum.example.org/teamgen"
@@ -35,7 +36,7 @@ std::string closing_text(const std::array<char, 3>& tag) {
 }
 
 std::string team_folder_note(std::string_view folder) {
-  return "The team file is in the folder of the file given to teamgen: " + std::string(folder);
+  return "The team file is in the folder of the file given to teamgen: " + shown_text(folder);
 }
 
 std::string team_file_held_note(const std::array<char, 3>& tag) {

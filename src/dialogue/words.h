@@ -36,7 +36,8 @@ std::string closing_text(const std::array<char, 3>& tag);
 
 // The line before the closing text of a run started with a names file as its
 // one argument (dropped on the program), which writes the team file in that
-// file's folder: the folder, as `folder` (UTF-8) shows it.
+// file's folder: the folder `folder` (UTF-8), its bytes shown safely
+// (shown_text).
 std::string team_folder_note(std::string_view folder);
 
 }  // namespace teamgen

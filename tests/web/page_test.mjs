@@ -318,6 +318,54 @@ describe('the refusals', () => {
     await opened.close();
   });
 
+  // A tag that hides a character (one that is invisible or turns the text
+  // around it) or a blank would name a file that cannot be read as it is
+  // shown: refused alike when typed and when a link gives it, with the
+  // command line's reason, and Generate then makes nothing.
+  test('a tag with an invisible character or a blank, typed or in a link, makes no teams', async () => {
+    const invisible = 'A tag holds an invisible character';
+    const blank = 'A tag holds no blanks';
+    const cases = [
+      { tag: '\u202eGER', why: invisible, what: 'a right-to-left override' },
+      { tag: 'GE\u2060R', why: invisible, what: 'a word joiner' },
+      { tag: '\u00adGE', why: invisible, what: 'a soft hyphen and letters' },
+      { tag: 'GER\u200e', why: invisible, what: 'a left-to-right mark after three letters' },
+      { tag: 'G\u2062ER', why: invisible, what: 'an invisible times' },
+      { tag: 'GER ', why: blank, what: 'a trailing blank' },
+      { tag: ' GER', why: blank, what: 'a leading blank' },
+      { tag: 'G\u2009R', why: blank, what: 'a thin space' },
+      // The front door counts the zero-width spaces as blanks.
+      { tag: 'GE\u200bR', why: blank, what: 'a zero-width space' },
+      { tag: '\ufeffGER', why: blank, what: 'a zero-width no-break space' },
+    ];
+    copyFileSync(sampleNames, join(scratch, 'names.txt'));
+    for (const c of cases) {
+      const asked = spawnSync(consoleProgram,
+        ['--tag', c.tag, '--names', 'names.txt', '--teams', 'N_T=2', '--first-id', '1'], { cwd: scratch, input: '' });
+      assert.equal(asked.status, 2, c.what);
+      assert.equal(/--tag: "[^\n]*": (.*)\n/.exec(asked.stderr.toString())?.[1], c.why, `${c.what}, --tag`);
+      for (const given of ['typed', 'link']) {
+        const what = `${c.what}, ${given}`;
+        const url = given === 'link' ? `${pageUrl}?tag=${encodeURIComponent(c.tag)}` : pageUrl;
+        const { page, close } = await openPage(url);
+        const downloads = [];
+        page.on('download', (download) => downloads.push(download));
+        if (given === 'typed') await page.fill('#tag', c.tag);
+        await pickNames(page, sampleNames);
+        await page.fill('#count-0', '2');
+        await page.fill('#first-id', '1');
+        await page.click('#generate');
+        assert.equal(await page.textContent('#tag-error'), `${c.why}.`, what);
+        assert.equal(await page.getAttribute('#tag', 'aria-invalid'), 'true', what);
+        assert.equal(await page.textContent('#status'), 'Some answers need mending: see the messages beside them.', what);
+        assert.equal(await page.isVisible('#result'), false, what);
+        assert.equal(await page.isVisible('#download'), false, what);
+        assert.deepEqual(downloads, [], what);
+        await close();
+      }
+    }
+  });
+
   // Each refusal in both front ends: the console program's line, the page's
   // words beside the field (the console's ": " a full stop on the page).
   test('each bad answer gets the console\'s message on the page', async () => {
