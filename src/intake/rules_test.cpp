@@ -55,7 +55,7 @@ TEST(RuleBook, Tags) {
   // A blank in the tag, of ASCII or of Unicode: the team file's name would
   // hide it, and no country has one.
   for (std::string_view blank :
-       {" ge", "g e", "ge ", "\tge", "\xC2\xA0g", "\xE3\x80\x80", "\xE2\x80\x8B", "\xEF\xBB\xBF"}) {
+       {" ge", "g e", "ge ", "\tge", "\xC2\xA0g", "\xE3\x80\x80", "\xE2\x80\x8A"}) {
     SCOPED_TRACE(std::string(blank));
     EXPECT_EQ(check_tag(blank).why, refusal{.kind = refusal_kind::tag_with_blank});
     EXPECT_EQ(check_tag_value(blank).why, refusal{.kind = refusal_kind::tag_with_blank});
@@ -95,6 +95,8 @@ TEST(RuleBook, TagsGivenWholeNameTheirBlanksAndInvisibleCharacters) {
       {"GER\xE2\x80\xAA", tag_with_invisible_character, true},
       {"G\xE2\x80\xAD", tag_with_invisible_character, false},
       {"\xE2\x81\xA4GE", tag_with_invisible_character, false},
+      {"G\xE2\x80\x8BR", tag_with_invisible_character, false},  // zero-width space
+      {"\xEF\xBB\xBFGER", tag_with_invisible_character, false},  // byte-order mark
   };
   for (const whole_case& c : cases) {
     SCOPED_TRACE(std::string(c.given));

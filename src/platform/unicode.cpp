@@ -126,8 +126,7 @@ bool holds_blank(std::string_view text) {
     }
     const char32_t code = c.code;
     if (code == U' ' || code == U'\t' || code == 0x00A0 || code == 0x1680 ||
-        (code >= 0x2000 && code <= 0x200B) || code == 0x202F || code == 0x205F || code == 0x3000 ||
-        code == 0xFEFF) {
+        (code >= 0x2000 && code <= 0x200A) || code == 0x202F || code == 0x205F || code == 0x3000) {
       return true;
     }
     i += c.length;

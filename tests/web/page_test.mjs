@@ -334,9 +334,8 @@ describe('the refusals', () => {
       { tag: 'GER ', why: blank, what: 'a trailing blank' },
       { tag: ' GER', why: blank, what: 'a leading blank' },
       { tag: 'G\u2009R', why: blank, what: 'a thin space' },
-      // The front door counts the zero-width spaces as blanks.
-      { tag: 'GE\u200bR', why: blank, what: 'a zero-width space' },
-      { tag: '\ufeffGER', why: blank, what: 'a zero-width no-break space' },
+      { tag: 'GE\u200bR', why: invisible, what: 'a zero-width space' },
+      { tag: '\ufeffGER', why: invisible, what: 'a zero-width no-break space' },
     ];
     copyFileSync(sampleNames, join(scratch, 'names.txt'));
     for (const c of cases) {
