@@ -174,11 +174,12 @@ void held_team_file::replace() {
   errno = 0;
   if (stream_.rdbuf()->pubsync() != 0)
     throw failure(with_reason(cannot_write, errno) + left_as_it_was_);
+  errno = 0;
+  if (!part_->sync()) throw failure(with_reason(cannot_write, errno) + left_as_it_was_);
+  // The last moment a stop keeps the old file: a sync may take a while.
   if (const int stop = platform::stop_requested()) {
     throw failure(platform::stopped_by(stop) + left_as_it_was_, stop);
   }
-  errno = 0;
-  if (!part_->sync()) throw failure(with_reason(cannot_write, errno) + left_as_it_was_);
   errno = 0;
   platform::replace_refusal why = platform::replace_refusal::none;
   const bool put_in_place = files_.replace(*part_, part_path_, target_, old_, why);

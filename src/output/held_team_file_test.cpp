@@ -150,6 +150,28 @@ TEST(HeldTeamFile, AStopDuringTheLastRowLeavesTheOldFile) {
   EXPECT_FALSE(logged(files, "replace "));
   EXPECT_EQ(files.files["teams_GER.csv"], "old rows\r\n");
 }
+
+// A sync may take a while: a stop that comes during it still keeps the old
+// file, since it is looked for once the sync is done.
+TEST(HeldTeamFile, AStopDuringTheSyncLeavesTheOldFile) {
+  memory_names_folder names;
+  names.files["names.txt"] = "N_T Yard\n";
+  scripted_team_files files;
+  files.files["teams_GER.csv"] = "old rows\r\n";
+  files.during_sync = [] { ::raise(SIGINT); };
+  const platform::stop_watch watch;
+  try {
+    held_team_file file({'G', 'E', 'R'}, "names.txt", names, files);
+    file.stream() << "row\r\n";
+    file.replace();
+    ADD_FAILURE() << "the stop was not seen";
+  } catch (const failure& stopped) {
+    EXPECT_STREQ(stopped.what(), "stopped by SIGINT; teams_GER.csv was left as it was");
+  }
+  EXPECT_TRUE(logged(files, "sync "));
+  EXPECT_FALSE(logged(files, "replace "));
+  EXPECT_EQ(files.files["teams_GER.csv"], "old rows\r\n");
+}
 #endif
 
 // The tags' own files made only to compare the tags are removed again, and a

@@ -22,7 +22,10 @@ class scripted_part final : public part_file {
     change = files_.owner_change;
     return files_.step("permissions " + name_);
   }
-  bool sync() override { return files_.step("sync " + name_); }
+  bool sync() override {
+    if (files_.during_sync) files_.during_sync();
+    return files_.step("sync " + name_);
+  }
   bool close() override { return files_.step("close " + name_); }
   void discard(const std::filesystem::path&) override {
     files_.step("discard " + name_);

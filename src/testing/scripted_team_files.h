@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ class scripted_team_files final : public team_file_system {
   platform::replace_refusal replace_refusal = platform::replace_refusal::other;
   std::optional<platform::owner_change> owner_change;
   bool foreign_link = false;
+  // Called in the `.part`'s sync, as a stop that comes while it syncs.
+  std::function<void()> during_sync;
 
   std::filesystem::path link_target(const std::filesystem::path& path, bool& foreign) override {
     foreign = foreign_link;
