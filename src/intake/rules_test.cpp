@@ -95,7 +95,7 @@ TEST(RuleBook, TagsGivenWholeNameTheirBlanksAndInvisibleCharacters) {
       {"GER\xE2\x80\xAA", tag_with_invisible_character, true},
       {"G\xE2\x80\xAD", tag_with_invisible_character, false},
       {"\xE2\x81\xA4GE", tag_with_invisible_character, false},
-      {"G\xE2\x80\x8BR", tag_with_invisible_character, false},  // zero-width space
+      {"G\xE2\x80\x8BR", tag_with_invisible_character, false},   // zero-width space
       {"\xEF\xBB\xBFGER", tag_with_invisible_character, false},  // byte-order mark
   };
   for (const whole_case& c : cases) {
