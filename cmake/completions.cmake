@@ -13,14 +13,7 @@ foreach(variable SOURCE_DIR OUT_DIR)
   endif()
 endforeach()
 
-file(READ "${SOURCE_DIR}/src/dialogue/options.json" declaration)
-function(member out fallback)
-  string(JSON value ERROR_VARIABLE missing GET "${declaration}" ${ARGN})
-  if(missing)
-    set(value "${fallback}")
-  endif()
-  set(${out} "${value}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/option_table.cmake")
 
 # The categories: {"N_T", "navy", ...} in the table's order.
 file(STRINGS "${SOURCE_DIR}/src/model/category.cpp" rows REGEX "^ *\\{\"[A-Z_]+\", \"[^\"]+\"")
@@ -46,7 +39,7 @@ string(STRIP "${fish_codes}" fish_codes)
 # Per option: its names, and how its value completes (none: takes no value;
 # file; codes; rest: every word after it a file; free: anything, offered
 # nothing).
-string(JSON option_count LENGTH "${declaration}" options)
+count(option_count options)
 math(EXPR last "${option_count} - 1")
 set(bash_names "")
 set(bash_value_options "")

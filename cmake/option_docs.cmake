@@ -15,21 +15,7 @@
 # OUT_README_OPTIONS, PROJECT_VERSION and TEAMGEN_DISCUSSION_URL.
 cmake_minimum_required(VERSION 3.22...3.25)
 
-file(READ "${SOURCE_DIR}/src/dialogue/options.json" declaration)
-
-# Members that an entry may leave out read as `fallback`.
-function(member out fallback)
-  string(JSON value ERROR_VARIABLE missing GET "${declaration}" ${ARGN})
-  if(missing)
-    set(value "${fallback}")
-  endif()
-  set(${out} "${value}" PARENT_SCOPE)
-endfunction()
-
-function(count out)
-  string(JSON n LENGTH "${declaration}" ${ARGN})
-  set(${out} ${n} PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/option_table.cmake")
 
 # The lines of a JSON array of strings, each ended by a line end.
 function(lines out)

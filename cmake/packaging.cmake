@@ -84,7 +84,8 @@ else()
   add_custom_command(OUTPUT ${TEAMGEN_COMPLETIONS}
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUT_DIR=${TEAMGEN_COMPLETIONS_DIR}
       -P ${PROJECT_SOURCE_DIR}/cmake/completions.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/completions.cmake ${PROJECT_SOURCE_DIR}/src/dialogue/options.json
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/completions.cmake ${PROJECT_SOURCE_DIR}/cmake/option_table.cmake
+      ${PROJECT_SOURCE_DIR}/src/dialogue/options.json
       ${PROJECT_SOURCE_DIR}/src/model/category.cpp
     COMMENT "Making the completions of bash, zsh and fish from options.json"
     VERBATIM)

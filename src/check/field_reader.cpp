@@ -30,6 +30,14 @@ file_start start_of(std::string_view bytes) {
   return file_start::plain;
 }
 
+start_read read_start(byte_source& file, char* block, std::size_t size) {
+  std::size_t got = 0;
+  for (std::size_t more = 1; got < start_bytes && more > 0; got += more) {
+    more = file.read(block + got, size - got);
+  }
+  return {got, start_of(std::string_view(block, got))};
+}
+
 field_reader::field_reader(line_handler& lines, std::size_t first_line_limit,
                            const line_start* from)
     : lines_(lines), header_limit_(first_line_limit) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "output/team_file.h"
+#include "platform/names_folder.h"
 
 namespace teamgen {
 
@@ -35,6 +36,16 @@ inline constexpr std::size_t start_bytes = 64;
 
 // What the first bytes of a file (start_bytes of them, or all it has) are.
 file_start start_of(std::string_view bytes);
+
+// A file's start read into a block: how many bytes, and what they are.
+struct start_read {
+  std::size_t bytes = 0;
+  file_start start = file_start::plain;
+};
+
+// Reads into `block` (of `size` bytes, at least start_bytes) enough of
+// `file`'s start to tell its text, however few bytes a read gives.
+start_read read_start(byte_source& file, char* block, std::size_t size);
 
 // Splits a team file, taken block by block, into lines of `;`-separated
 // fields, and tells `lines` of each line as it ends. Of each of a row's

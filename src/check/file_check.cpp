@@ -13,13 +13,9 @@ check_totals check_team_file(byte_source& file, std::string_view file_name, cons
   constexpr std::size_t block_size = 256 * 1024;
   const std::unique_ptr<char[]> block(new char[block_size]);
   if (start == nullptr) {
-    // Enough of the start to tell its text, however few bytes a read gives.
-    std::size_t got = 0;
-    for (std::size_t more = 1; got < start_bytes && more > 0; got += more) {
-      more = file.read(block.get() + got, block_size - got);
-    }
+    const start_read opening = read_start(file, block.get(), block_size);
     std::size_t skip = 0;
-    switch (start_of(std::string_view(block.get(), got))) {
+    switch (opening.start) {
       case file_start::utf8_mark:
         rules.report(1, "the file begins with a byte-order mark: save it as UTF-8 without one");
         skip = 3;
@@ -31,7 +27,7 @@ check_totals check_team_file(byte_source& file, std::string_view file_name, cons
         break;
     }
     reader.skip(skip);
-    reader.take(block.get() + skip, block.get() + got);
+    reader.take(block.get() + skip, block.get() + opening.bytes);
   }
   // A file whose lines cannot be judged is read no further.
   while (!rules.stopped()) {

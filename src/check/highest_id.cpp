@@ -65,13 +65,9 @@ highest_id_found highest_id_in(byte_source& file, std::string_view file_name) {
     found.stop = unknown_ids{.file = std::string(file_name), .line = line, .what = std::move(what)};
     return found;
   };
-  // Enough of the start to tell its text, however few bytes a read gives.
-  std::size_t got = 0;
-  for (std::size_t more = 1; got < start_bytes && more > 0; got += more) {
-    more = file.read(block.get() + got, block_size - got);
-  }
+  const start_read opening = read_start(file, block.get(), block_size);
   std::size_t skip = 0;
-  switch (start_of(std::string_view(block.get(), got))) {
+  switch (opening.start) {
     case file_start::utf8_mark:
       skip = 3;
       break;
@@ -81,9 +77,9 @@ highest_id_found highest_id_in(byte_source& file, std::string_view file_name) {
       break;
   }
   reader.skip(skip);
-  reader.take(block.get() + skip, block.get() + got);
+  reader.take(block.get() + skip, block.get() + opening.bytes);
   while (!rows.stopped()) {
-    got = file.read(block.get(), block_size);
+    const std::size_t got = file.read(block.get(), block_size);
     if (got == 0) break;
     reader.take(block.get(), block.get() + got);
   }

@@ -144,52 +144,9 @@ TEST(Dialogue, NamesFileIsAskedUntilOneOpens) {
   EXPECT_EQ(d.source.file_name, "a names file with a long name.txt");
 }
 
-TEST(Dialogue, ADroppedNamesFileIsTheFirstAnswerShownAsTyped) {
-  const std::string team_file =
-      console_message({.kind = refusal_kind::names_file_is_team_file, .tag = {'G', 'E', 'R'}}) +
-      "\n";
-  struct dropped_case {
-    const char* what;
-    std::string dropped;
-    std::string typed;                  // the answers typed after it, one a line
-    std::vector<std::string> refusals;  // of the dropped answer, then of the typed ones
-    std::string opened;
-  };
-  const dropped_case cases[] = {
-      {"accepted: nothing more is typed for it",
-       "C:\\Mods \xC3\x85sa\\my yards.txt",
-       "",
-       {},
-       "C:\\Mods \xC3\x85sa\\my yards.txt"},
-      {"refused as any typed name, then asked",
-       "teams_GER.csv",
-       "yards.txt\n",
-       {team_file},
-       "yards.txt"},
-      {"refused, then a typed name refused too",
-       "gone.txt",
-       "missing\nyards.txt\n",
-       {invalid_file, invalid_file},
-       "yards.txt"},
-  };
-  for (const dropped_case& c : cases) {
-    SCOPED_TRACE(c.what);
-    dialogue_run d;
-    d.folder.files["yards.txt"] = "N_T Harwick\nN_T Ostmere\n";
-    d.folder.files["C:\\Mods \xC3\x85sa\\my yards.txt"] = "N_T Harwick\nN_T Ostmere\n";
-    d.folder.files["teams_GER.csv"] = "N_T Harwick\nN_T Ostmere\n";
-    d.run("GER\n" + c.typed + "2\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n", c.dropped);
-    // The dropped answer follows its prompt on the prompt's line, as a typed
-    // one does once its Enter is pressed.
-    std::string expected = banner + tag_prompt + file_prompt + c.dropped + "\n";
-    for (const std::string& refusal : c.refusals) expected += refusal + file_prompt;
-    expected += all_count_prompts() + id_prompt + closing("GER");
-    EXPECT_EQ(d.output, expected);
-    EXPECT_EQ(d.source.file_name, c.opened);
-    EXPECT_EQ(d.req.counts[0], 2);
-  }
-}
-
+// A names file's answers, typed or dropped on the program (the first answer
+// given with the start, shown as if typed), and their refusals: each refused
+// answer is asked again until one opens.
 TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
   const std::string& invalid = invalid_file;
   const std::string utf16 = words::utf16_names_file() + "\n";
@@ -201,29 +158,47 @@ TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
   const std::string cr_alone = console_message({.kind = refusal_kind::cr_line_ends}) + "\n";
   struct answer_case {
     const char* what;
-    std::string answers;                // file-name answers, one a line
-    std::vector<std::string> refusals;  // in order, before the file that opens
-    std::string opened;                 // the names file used from then on
+    std::optional<std::string> dropped;  // the first answer, given by a dropped file
+    std::string typed;                   // the answers typed, one a line
+    std::vector<std::string> refusals;   // in order, before the file that opens
+    std::string opened;                  // the names file used from then on
   };
   const answer_case cases[] = {
-      {"UTF-16, little-endian", "utf16le.txt\nyards.txt\n", {utf16}, "yards.txt"},
-      {"UTF-16, big-endian", "utf16be.txt\nyards.txt\n", {utf16}, "yards.txt"},
-      {"the byte-order mark alone", "bom-only.txt\nyards.txt\n", {utf16}, "yards.txt"},
-      {"a dragged-in path in quotes", "\"my yards.txt\"\n", {}, "my yards.txt"},
-      {"quotes as typed name a file", "\"q\"\n", {}, "\"q\""},
-      {"quotes around a missing name", "\"missing\"\nyards.txt\n", {invalid}, "yards.txt"},
-      {"quotes with nothing between", "\"\"\nyards.txt\n", {invalid}, "yards.txt"},
-      {"one quote", "\"my yards.txt\nyards.txt\n", {invalid}, "yards.txt"},
+      {"UTF-16, little-endian", {}, "utf16le.txt\nyards.txt\n", {utf16}, "yards.txt"},
+      {"UTF-16, big-endian", {}, "utf16be.txt\nyards.txt\n", {utf16}, "yards.txt"},
+      {"the byte-order mark alone", {}, "bom-only.txt\nyards.txt\n", {utf16}, "yards.txt"},
+      {"a dragged-in path in quotes", {}, "\"my yards.txt\"\n", {}, "my yards.txt"},
+      {"quotes as typed name a file", {}, "\"q\"\n", {}, "\"q\""},
+      {"quotes around a missing name", {}, "\"missing\"\nyards.txt\n", {invalid}, "yards.txt"},
+      {"quotes with nothing between", {}, "\"\"\nyards.txt\n", {invalid}, "yards.txt"},
+      {"one quote", {}, "\"my yards.txt\nyards.txt\n", {invalid}, "yards.txt"},
       {"a quoted UTF-16 file",
+       {},
        "\"utf16le.txt\"\nmissing\n\"my yards.txt\"\n",
        {utf16, invalid},
        "my yards.txt"},
       {"the team file, by its name and by another",
+       {},
        "teams_GER.csv\nlinked.txt\nyards.txt\n",
        {team_file, team_file},
        "yards.txt"},
-      {"a name that would split its row", "split.txt\nyards.txt\n", {split}, "yards.txt"},
-      {"lines ending in CR alone", "old-mac.txt\nyards.txt\n", {cr_alone}, "yards.txt"},
+      {"a name that would split its row", {}, "split.txt\nyards.txt\n", {split}, "yards.txt"},
+      {"lines ending in CR alone", {}, "old-mac.txt\nyards.txt\n", {cr_alone}, "yards.txt"},
+      {"dropped and accepted: nothing more is typed for it",
+       "C:\\Mods \xC3\x85sa\\my yards.txt",
+       "",
+       {},
+       "C:\\Mods \xC3\x85sa\\my yards.txt"},
+      {"dropped, refused as any typed name, then asked",
+       "teams_GER.csv",
+       "yards.txt\n",
+       {team_file},
+       "yards.txt"},
+      {"dropped and refused, then a typed name refused too",
+       "gone.txt",
+       "missing\nyards.txt\n",
+       {invalid, invalid},
+       "yards.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -232,6 +207,7 @@ TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
     // from its first byte on.
     d.folder.files["yards.txt"] = "N_T Harwick\nN_T Ostmere\n";
     d.folder.files["my yards.txt"] = "N_T Harwick\nN_T Ostmere\n";
+    d.folder.files["C:\\Mods \xC3\x85sa\\my yards.txt"] = "N_T Harwick\nN_T Ostmere\n";
     d.folder.files["\"q\""] = "N_T Harwick\nN_T Ostmere\n";
     d.folder.files["q"] = "";
     d.folder.files[""] = "";
@@ -243,12 +219,17 @@ TEST(Dialogue, NamesFileAnswersAndTheirRefusals) {
     d.folder.stamps["teams_GER.csv"] = d.folder.stamps["linked.txt"] = {5, 0};
     d.folder.files["split.txt"] = "A_T Air\nA_T Air\nN_T Harwick;Ostmere\n";
     d.folder.files["old-mac.txt"] = "N_T Harwick\rN_T Ostmere\r";
-    d.run("GER\n" + c.answers + "2\n" + std::string("0\n0\n0\n0\n0\n0\n0\n0\n0\n") + "1\n");
-    std::string expected = banner + tag_prompt;
-    for (const std::string& refusal : c.refusals) expected += file_prompt + refusal;
-    expected += file_prompt + all_count_prompts() + id_prompt + closing("GER");
+    d.run("GER\n" + c.typed + "2\n" + std::string("0\n0\n0\n0\n0\n0\n0\n0\n0\n") + "1\n",
+          c.dropped);
+    // A dropped answer follows its prompt on the prompt's line, as a typed
+    // one does once its Enter is pressed.
+    std::string expected = banner + tag_prompt + file_prompt;
+    if (c.dropped) expected += *c.dropped + "\n";
+    for (const std::string& refusal : c.refusals) expected += refusal + file_prompt;
+    expected += all_count_prompts() + id_prompt + closing("GER");
     EXPECT_EQ(d.output, expected);
     EXPECT_EQ(d.source.file_name, c.opened);
+    EXPECT_EQ(d.req.counts[0], 2);
   }
 }
 

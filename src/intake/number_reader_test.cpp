@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace teamgen {
 namespace {
 
@@ -23,32 +25,14 @@ struct reader_case {
   std::string rest;  // what stays unread
 };
 
-// The input with its control characters spelled out, to name a failing case.
-std::string printable(const std::string& text) {
-  std::string shown;
-  for (char c : text) {
-    if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (c == '\v') {
-      shown += "\\v";
-    } else {
-      shown += c;
-    }
-  }
-  return '"' + shown + '"';
-}
-
 std::string unread(std::istream& in) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void check(const std::vector<reader_case>& cases) {
   for (const reader_case& c : cases) {
-    SCOPED_TRACE(printable(c.input));
+    // The input quoted with its controls escaped, to name a failing case.
+    SCOPED_TRACE(in_quotes(c.input));
     std::istringstream in(c.input);
     std::int32_t value = unchanged;
     EXPECT_EQ(read_number(in, value), c.status);

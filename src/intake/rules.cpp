@@ -446,12 +446,6 @@ std::string page_message(const refusal& r) {
   }
 }
 
-std::string unreadable_file_message(std::string_view reason) {
-  std::string message = "That file cannot be read: pick it again.";
-  if (!reason.empty()) (message += " The browser says: ") += reason;
-  return message;
-}
-
 namespace {
 
 // What a note says of its line, in the words after "line N of that file ":

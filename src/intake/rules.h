@@ -206,10 +206,6 @@ std::string command_line_reason(const refusal& r);
 // reason itself where the console's one message stands for several.
 std::string page_message(const refusal& r);
 
-// The page's words when the browser cannot read the picked file (the console
-// stops with a diagnostic instead), with the browser's `reason` when it gives one.
-std::string unreadable_file_message(std::string_view reason = {});
-
 // The words of a note on a names-file line (see names_file_note): the
 // console's and the page's "Note: line N of that file ...", and the command
 // line's "FILE:N: ...", which follows "teamgen: note: ".

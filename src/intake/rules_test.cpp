@@ -475,9 +475,6 @@ TEST(RuleBook, Messages) {
             "A_T, L_T, COM, IND, ROC, NUK, L_D, A_D, N_D), one separator character and the team's "
             "name, such as \"N_T Harwick Naval Yards\".");
   EXPECT_EQ(page_message({.kind = no_teams_asked}), "No teams asked for: no count is above 0.");
-  EXPECT_EQ(unreadable_file_message(), "That file cannot be read: pick it again.");
-  EXPECT_EQ(unreadable_file_message("The file is gone."),
-            "That file cannot be read: pick it again. The browser says: The file is gone.");
   EXPECT_EQ(
       tag_note(),
       "Three characters, such as GER, none of them a blank or ; < > : \" / \\ | ? *; letters are "

@@ -26,6 +26,34 @@ namespace {
 
 #ifdef _WIN32
 
+// A file of the temporary folder that no other test process takes:
+// teamgen-<what>-<process id><ending>.
+std::filesystem::path scratch_path(const std::string& what, const std::string& ending) {
+  return std::filesystem::temp_directory_path() /
+         ("teamgen-" + what + "-" + std::to_string(GetCurrentProcessId()) + ending);
+}
+
+// A run's steps before its first row: the old team file at `target` (of
+// old rows, with `attributes` where they are given) held in `hold`, and its
+// `.part` at `part` made; the `.part`, or null when a step failed.
+std::FILE* begin_replacement(const std::filesystem::path& target, const std::filesystem::path& part,
+                             platform::old_file_hold& hold,
+                             DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
+  std::ofstream(target, std::ios::binary) << "old rows\r\n";
+  if (attributes != FILE_ATTRIBUTE_NORMAL) {
+    EXPECT_TRUE(SetFileAttributesW(target.c_str(), attributes));
+  }
+  platform::hold_refusal refusal = platform::hold_refusal::none;
+  if (!platform::hold_old_file(target, hold, refusal)) {
+    ADD_FAILURE() << "the old team file was not held";
+    return nullptr;
+  }
+  bool replaced_left = false;
+  std::FILE* file = platform::create_part_file(part, refusal, replaced_left);
+  EXPECT_NE(file, nullptr);
+  return file;
+}
+
 // What other Windows programs do with a team file they have open decides
 // whether a run may take it: one that shares no deletion (which the
 // replacement needs: a spreadsheet) is found before any row is made. The
@@ -47,9 +75,7 @@ TEST(HoldOldFile, IsRefusedOnlyWhileAnotherProgramKeepsItFromBeingReplaced) {
       {"a reader that shares everything", GENERIC_READ, all, false},
       {"a writer that shares everything", GENERIC_WRITE, all, false},
   };
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("teamgen-held-" + std::to_string(GetCurrentProcessId()) + ".csv");
+  const std::filesystem::path path = scratch_path("held", ".csv");
   const std::string old_bytes = "an old team file\r\n";
   for (const holder_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,10 +114,8 @@ TEST(HoldOldFile, IsRefusedOnlyWhileAnotherProgramKeepsItFromBeingReplaced) {
 // is waited out; one that keeps it throughout makes the replacement fail,
 // the new file kept where it was written.
 TEST(ReplaceTeamFile, WaitsOutAShortHoldAndFailsOnAHoldThatStays) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path();
-  const std::string mark = std::to_string(GetCurrentProcessId());
-  const std::filesystem::path target = folder / ("teamgen-replace-" + mark + ".csv");
-  const std::filesystem::path part = folder / ("teamgen-replace-" + mark + ".csv.part");
+  const std::filesystem::path target = scratch_path("replace", ".csv");
+  const std::filesystem::path part = scratch_path("replace", ".csv.part");
   const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   struct reader_case {
     const char* what;
@@ -103,10 +127,10 @@ TEST(ReplaceTeamFile, WaitsOutAShortHoldAndFailsOnAHoldThatStays) {
   // renaming (FileRenameInfoEx, 22): there even a reader that shares
   // deletion keeps the older renaming from replacing the file.
   const bool posix_renaming = [&] {
-    const std::filesystem::path probe = folder / ("teamgen-probe-" + mark);
+    const std::filesystem::path probe = scratch_path("probe", "");
     const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const std::wstring name = (folder / ("teamgen-probed-" + mark)).wstring();
+    const std::wstring name = scratch_path("probed", "").wstring();
     std::vector<unsigned char> block(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t) + 2);
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
     const DWORD flags = 0x3;  // replace if exists, POSIX semantics
@@ -118,7 +142,7 @@ TEST(ReplaceTeamFile, WaitsOutAShortHoldAndFailsOnAHoldThatStays) {
                                    static_cast<DWORD>(block.size())) != 0;
     CloseHandle(file);
     std::filesystem::remove(probe);
-    std::filesystem::remove(folder / ("teamgen-probed-" + mark));
+    std::filesystem::remove(scratch_path("probed", ""));
     return renamed;
   }();
   if (!posix_renaming) std::cout << "no POSIX-semantics renaming on this system\n";
@@ -129,12 +153,8 @@ TEST(ReplaceTeamFile, WaitsOutAShortHoldAndFailsOnAHoldThatStays) {
   };
   for (const reader_case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::ofstream(target, std::ios::binary) << "old rows\r\n";
     platform::old_file_hold hold;
-    platform::hold_refusal refusal = platform::hold_refusal::none;
-    ASSERT_TRUE(platform::hold_old_file(target, hold, refusal));
-    bool replaced_left = false;
-    std::FILE* file = platform::create_part_file(part, refusal, replaced_left);
+    std::FILE* file = begin_replacement(target, part, hold);
     ASSERT_NE(file, nullptr);
     std::setvbuf(file, nullptr, _IONBF, 0);
     ASSERT_EQ(platform::write_uncut(file, "new rows\r\n", 10), 10u);
@@ -178,18 +198,11 @@ TEST(ReplaceTeamFile, WaitsOutAShortHoldAndFailsOnAHoldThatStays) {
 
 // The new file keeps the old one's hidden, system and archive attributes.
 TEST(CopyPermissions, KeepsTheOldFilesAttributes) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path();
-  const std::string mark = std::to_string(GetCurrentProcessId());
-  const std::filesystem::path target = folder / ("teamgen-hidden-" + mark + ".csv");
-  const std::filesystem::path part = folder / ("teamgen-hidden-" + mark + ".csv.part");
-  std::ofstream(target, std::ios::binary) << "old rows\r\n";
+  const std::filesystem::path target = scratch_path("hidden", ".csv");
+  const std::filesystem::path part = scratch_path("hidden", ".csv.part");
   const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
-  ASSERT_TRUE(SetFileAttributesW(target.c_str(), kept));
   platform::old_file_hold hold;
-  platform::hold_refusal refusal = platform::hold_refusal::none;
-  ASSERT_TRUE(platform::hold_old_file(target, hold, refusal));
-  bool replaced_left = false;
-  std::FILE* file = platform::create_part_file(part, refusal, replaced_left);
+  std::FILE* file = begin_replacement(target, part, hold, kept);
   ASSERT_NE(file, nullptr);
   std::optional<platform::owner_change> change;
   EXPECT_TRUE(platform::copy_permissions(hold, file, change));
@@ -206,9 +219,7 @@ TEST(CopyPermissions, KeepsTheOldFilesAttributes) {
 // is refused as another run's, and one that another program has open (the
 // user looking at it) as that program's.
 TEST(CreatePartFile, ReplacesALeftPartAndTellsWhoHoldsOne) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("teamgen-left-" + std::to_string(GetCurrentProcessId()) + ".csv.part");
+  const std::filesystem::path path = scratch_path("left", ".csv.part");
   std::ofstream(path, std::ios::binary) << "kept rows\r\n";
   platform::hold_refusal refusal = platform::hold_refusal::other;
   bool replaced_left = false;

@@ -34,22 +34,26 @@ hold_refusal refusal_of(DWORD system_reason, const std::filesystem::path& path,
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Whether an opening of the file at `path` for `access`, sharing `share`, is
+// refused because another holds it (a probe, closed at once when it opens).
+bool held_against(const std::filesystem::path& path, DWORD access, DWORD share) {
+  const HANDLE probe = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return false;
+  }
+  return held_by_another(GetLastError());
+}
+
 // Who holds the `.part` at `path` that could not be opened for its removal:
 // another run (which holds it for writing and shares only reading, so that
 // neither a reading that lets no one write nor a writing gets through), or
 // another program (one that looks at it, a viewer, an editor).
 hold_refusal holder_of_part(const std::filesystem::path& path) {
-  const auto refused = [&](DWORD access, DWORD share) {
-    const HANDLE probe = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe != INVALID_HANDLE_VALUE) {
-      CloseHandle(probe);
-      return false;
-    }
-    return held_by_another(GetLastError());
-  };
-  const bool a_writer_holds_it = refused(GENERIC_READ, FILE_SHARE_READ);
-  const bool no_writing_shared = refused(FILE_WRITE_ATTRIBUTES | GENERIC_WRITE, share_all);
+  const bool a_writer_holds_it = held_against(path, GENERIC_READ, FILE_SHARE_READ);
+  const bool no_writing_shared =
+      held_against(path, FILE_WRITE_ATTRIBUTES | GENERIC_WRITE, share_all);
   return a_writer_holds_it && no_writing_shared ? hold_refusal::another_run : hold_refusal::in_use;
 }
 
@@ -208,13 +212,7 @@ bool hold_old_file(const std::filesystem::path& path, old_file_hold& hold, hold_
 }
 
 bool open_in_another_program(const std::filesystem::path& path) {
-  const HANDLE probe = CreateFileW(path.c_str(), DELETE, share_all, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (probe != INVALID_HANDLE_VALUE) {
-    CloseHandle(probe);
-    return false;
-  }
-  return held_by_another(GetLastError());
+  return held_against(path, DELETE, share_all);
 }
 
 void let_go(old_file_hold& hold) {

@@ -50,6 +50,35 @@ decoded decode_at(std::string_view bytes, std::size_t at) {
   return {code, length};
 }
 
+// Code points that run from `first` to `last`, both included.
+struct range {
+  char32_t first, last;
+};
+
+template <std::size_t n>
+bool in_ranges(char32_t code, const range (&ranges)[n]) {
+  for (const range& r : ranges) {
+    if (code >= r.first && code <= r.last) return true;
+  }
+  return false;
+}
+
+// Whether a character of `text` is one that `is` takes; bytes that are no
+// character are passed over.
+template <typename predicate>
+bool holds_character(std::string_view text, predicate is) {
+  for (std::size_t i = 0; i < text.size();) {
+    const decoded c = decode_at(text, i);
+    if (c.length == 0) {
+      ++i;
+      continue;
+    }
+    if (is(c.code)) return true;
+    i += c.length;
+  }
+  return false;
+}
+
 }  // namespace
 
 utf8_character utf8_character_at(std::string_view text) {
@@ -59,9 +88,6 @@ utf8_character utf8_character_at(std::string_view text) {
 }
 
 bool is_format_character(char32_t code) {
-  struct range {
-    char32_t first, last;
-  };
   static constexpr range format[] = {
       {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
       {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
@@ -70,23 +96,11 @@ bool is_format_character(char32_t code) {
       {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
       {0xE0020, 0xE007F},
   };
-  for (const range& r : format) {
-    if (code >= r.first && code <= r.last) return true;
-  }
-  return false;
+  return in_ranges(code, format);
 }
 
 bool holds_format_character(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const decoded c = decode_at(text, i);
-    if (c.length == 0) {
-      ++i;
-      continue;
-    }
-    if (is_format_character(c.code)) return true;
-    i += c.length;
-  }
-  return false;
+  return holds_character(text, is_format_character);
 }
 
 bool is_letter_or_digit(char32_t code) {
@@ -94,9 +108,6 @@ bool is_letter_or_digit(char32_t code) {
     return (code >= U'a' && code <= U'z') || (code >= U'A' && code <= U'Z') ||
            (code >= U'0' && code <= U'9');
   }
-  struct range {
-    char32_t first, last;
-  };
   // Controls, marks, punctuation, symbols and spaces.
   static constexpr range none[] = {
       {0x0080, 0x00A9},    {0x00AB, 0x00B4}, {0x00B6, 0x00B9}, {0x00BB, 0x00BF}, {0x00D7, 0x00D7},
@@ -111,27 +122,15 @@ bool is_letter_or_digit(char32_t code) {
       {0xFF1A, 0xFF20},    {0xFF3B, 0xFF40}, {0xFF5B, 0xFF65}, {0xFFE0, 0xFFFF}, {0x1F000, 0x1FBFF},
       {0xE0000, 0x10FFFF},
   };
-  for (const range& r : none) {
-    if (code >= r.first && code <= r.last) return false;
-  }
-  return true;
+  return !in_ranges(code, none);
 }
 
 bool holds_blank(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const decoded c = decode_at(text, i);
-    if (c.length == 0) {
-      ++i;  // a byte that is no character is no blank
-      continue;
-    }
-    const char32_t code = c.code;
-    if (code == U' ' || code == U'\t' || code == 0x00A0 || code == 0x1680 ||
-        (code >= 0x2000 && code <= 0x200A) || code == 0x202F || code == 0x205F || code == 0x3000) {
-      return true;
-    }
-    i += c.length;
-  }
-  return false;
+  // A byte that is no character is no blank.
+  return holds_character(text, [](char32_t code) {
+    return code == U' ' || code == U'\t' || code == 0x00A0 || code == 0x1680 ||
+           (code >= 0x2000 && code <= 0x200A) || code == 0x202F || code == 0x205F || code == 0x3000;
+  });
 }
 
 bool is_utf8(std::string_view bytes) {
