@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,11 +46,17 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
   return file;
 }
 
-std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders) {
+std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders,
+                                       std::string* failed) {
   std::vector<std::string> names;
   DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) return names;
+  if (listing == nullptr) {
+    if (failed != nullptr) *failed = std::strerror(errno);
+    return names;
+  }
   const int at = ::dirfd(listing);
+  // readdir() tells its end and its failure apart only by errno.
+  errno = 0;
   while (const dirent* entry = ::readdir(listing)) {
     struct stat info {};
     // What a link leads to counts, as opening the name would find it.
@@ -58,8 +65,14 @@ std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool
         name != "." && name != "..") {
       names.emplace_back(entry->d_name);
     }
+    errno = 0;
   }
+  const int why = errno;
   ::closedir(listing);
+  if (why != 0) {
+    if (failed != nullptr) *failed = std::strerror(why);
+    names.clear();
+  }
   return names;
 }
 

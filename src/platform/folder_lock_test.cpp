@@ -57,8 +57,11 @@ TEST(FolderLock, OfAFolderThatIsNotThereIsRefused) {
     const folder_lock lock(folder.path() / "gone", [] {});
     ADD_FAILURE() << "locked a folder that is not there";
   } catch (const failure& refused) {
+    const std::u8string gone = (folder.path() / "gone").u8string();
     EXPECT_TRUE(std::string(refused.what())
-                    .starts_with("cannot lock this folder against another run taking its IDs: "))
+                    .starts_with("cannot lock the folder \"" +
+                                 std::string(gone.begin(), gone.end()) +
+                                 "\" against another run taking its IDs: "))
         << refused.what();
   }
 }

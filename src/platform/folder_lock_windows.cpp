@@ -5,27 +5,24 @@
 
 #include "platform/failure.h"
 #include "platform/folder_lock.h"
+#include "platform/wildcards.h"
+#include "platform/windows_calls.h"
 
 namespace teamgen::platform {
 
 namespace {
 
-const char* const cannot_lock = "cannot lock this folder against another run taking its IDs";
-
-std::string system_reason(DWORD error) {
-  char text[256] = {};
-  const DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                    nullptr, error, 0, text, sizeof text, nullptr);
-  std::string reason(text, size);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                             reason.back() == '.' || reason.back() == ' ')) {
-    reason.pop_back();
-  }
-  return reason.empty() ? "error " + std::to_string(error) : reason;
+// What stops a run whose folder cannot be locked, naming it: the current
+// folder by its full path.
+std::string cannot_lock(const std::filesystem::path& folder) {
+  const std::u8string written = folder.u8string();
+  const std::string name =
+      folder == "." ? current_folder_name() : std::string(written.begin(), written.end());
+  return "cannot lock the folder " + in_quotes(name) + " against another run taking its IDs";
 }
 
-[[noreturn]] void refuse(DWORD error) {
-  throw failure(std::string(cannot_lock) + ": " + system_reason(error));
+[[noreturn]] void refuse(const std::filesystem::path& folder, DWORD error) {
+  throw failure(cannot_lock(folder) + ": " + system_text(error));
 }
 
 }  // namespace
@@ -44,12 +41,12 @@ folder_lock::folder_lock(const std::filesystem::path& folder,
   const HANDLE opened = CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) refuse(GetLastError());
+  if (opened == INVALID_HANDLE_VALUE) refuse(folder, GetLastError());
   BY_HANDLE_FILE_INFORMATION information{};
   const bool told = GetFileInformationByHandle(opened, &information) != 0;
   const DWORD told_error = GetLastError();
   CloseHandle(opened);
-  if (!told) refuse(told_error);
+  if (!told) refuse(folder, told_error);
   char name[96];
   std::snprintf(name, sizeof name, "Global\\teamgen-ids-%08lx-%08lx%08lx",
                 static_cast<unsigned long>(information.dwVolumeSerialNumber),
@@ -57,7 +54,7 @@ folder_lock::folder_lock(const std::filesystem::path& folder,
                 static_cast<unsigned long>(information.nFileIndexLow));
   // ERROR_ACCESS_DENIED: another user's run made it and holds it.
   mutex_ = CreateMutexA(nullptr, FALSE, name);
-  if (mutex_ == nullptr) refuse(GetLastError());
+  if (mutex_ == nullptr) refuse(folder, GetLastError());
   DWORD got = WaitForSingleObject(mutex_, 0);
   if (got == WAIT_TIMEOUT) {
     waiting();
@@ -68,7 +65,7 @@ folder_lock::folder_lock(const std::filesystem::path& folder,
   if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) return;
   const DWORD error = GetLastError();
   CloseHandle(mutex_);
-  refuse(error);
+  refuse(folder, error);
 }
 
 folder_lock::~folder_lock() {

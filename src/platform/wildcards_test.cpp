@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,38 @@ TEST(FilesMatching, FilesOfTheFolderSortedAndNamedAsTheFolderWasWritten) {
   EXPECT_EQ(files_matching(at + "*/teams_ITA.csv"),
             std::vector<std::string>{at + "sub/teams_ITA.csv"});
   EXPECT_EQ(files_matching(at + "x*/teams_*.csv"), std::vector<std::string>{});
+}
+
+// Asked to tell, a folder that cannot be listed is told apart from one that
+// holds no match (empty, or none of its files matching), and gives no file.
+TEST(FilesMatching, AFolderThatCannotBeListedIsToldApartFromOneWithoutMatches) {
+  scratch_folder folder;
+  std::filesystem::create_directory(folder.path() / "empty");
+  folder.write("names.txt", "x");
+  folder.write("teams_GER.csv", "x");
+  const std::string at = folder.path().string() + "/";
+  std::optional<unlisted_folder> unlisted;
+  EXPECT_EQ(files_matching(at + "teams_*.csv", unlisted),
+            std::vector<std::string>{at + "teams_GER.csv"});
+  EXPECT_FALSE(unlisted);
+  for (const std::string& pattern : {at + "empty/teams_*.csv", at + "*.none", at + "e*/*"}) {
+    SCOPED_TRACE(pattern);
+    EXPECT_EQ(files_matching(pattern, unlisted), std::vector<std::string>{});
+    EXPECT_FALSE(unlisted) << unlisted->reason;
+  }
+  // A folder that is not there, and a file where a folder is named.
+  for (const std::string& written : {at + "nowhere/", at + "names.txt/"}) {
+    SCOPED_TRACE(written);
+    EXPECT_EQ(files_matching(written + "teams_*.csv", unlisted), std::vector<std::string>{});
+    ASSERT_TRUE(unlisted);
+    EXPECT_EQ(unlisted->folder, written);
+    EXPECT_NE(unlisted->reason, "");
+    // Without being asked, as the wildcards of --check's files take it: no match.
+    EXPECT_EQ(files_matching(written + "teams_*.csv"), std::vector<std::string>{});
+  }
+  // The current folder is named by its full path.
+  EXPECT_NE(current_folder_name(), ".");
+  EXPECT_TRUE(std::filesystem::path(current_folder_name()).is_absolute());
 }
 
 }  // namespace
