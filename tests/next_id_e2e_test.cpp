@@ -155,8 +155,9 @@ TEST(FirstIdNext, StopsInAFolderWhoseFilesCannotBeListed) {
   ASSERT_EQ(::chmod(folder.path().c_str(), 0700), 0);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "teamgen: cannot lock the folder \"" + folder.path().string() +
-                       "\" against another run taking its IDs: Permission denied\n");
+  EXPECT_EQ(r.err, "teamgen: --first-id next: cannot lock the folder \"" + folder.path().string() +
+                       "\" against another run taking its IDs: Permission denied (give "
+                       "--first-id a number instead)\n");
   EXPECT_FALSE(fs::exists(folder.path() / "teams_ENG.csv"));
 }
 
