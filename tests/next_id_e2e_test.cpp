@@ -161,6 +161,33 @@ TEST(FirstIdNext, StopsInAFolderWhoseFilesCannotBeListed) {
   EXPECT_FALSE(fs::exists(folder.path() / "teams_ENG.csv"));
 }
 
+// A team file the user may not read, here a link into a folder closed to
+// them, stops the run, naming it, and is never passed over as if it were
+// not there (its IDs then taken again); a link that leads nowhere holds no
+// ID, and is. Run as `nobody` where the test runs as root.
+TEST(FirstIdNext, StopsAtATeamFileItMayNotLookAt) {
+  scratch_folder folder;
+  folder.write("names.txt", names_file());
+  fs::create_directory(folder.path() / "closed");
+  folder.write("closed/teams.csv", "");
+  fs::create_symlink("closed/teams.csv", folder.path() / "teams_OLD.csv");
+  fs::create_symlink("nowhere.csv", folder.path() / "teams_NIL.csv");
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((folder.path() / "closed").c_str(), 0700), 0);
+  run_options options{.arguments = {"--tag", "ENG", "--names", "names.txt", "--teams", "N_T=2",
+                                    "--first-id", "next", "--seed", "5"},
+                      .this_build = true};
+  if (::geteuid() == 0) options.as_user = 65534;
+  const run_result r = run_teamgen(folder, options);
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0700), 0);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "teamgen: --first-id next: cannot open team file \"teams_OLD.csv\": Permission "
+            "denied\n");
+  EXPECT_FALSE(fs::exists(folder.path() / "teams_ENG.csv"));
+}
+
 // A second run waits, with a note, while the first holds the folder (kept
 // stopped by the test from the moment it writes its rows until the second
 // says it waits), and then takes the IDs after the first one's.

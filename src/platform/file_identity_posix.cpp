@@ -59,10 +59,16 @@ std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool
   errno = 0;
   while (const dirent* entry = ::readdir(listing)) {
     struct stat info {};
-    // What a link leads to counts, as opening the name would find it.
+    // What a link leads to counts, as opening the name would find it. A
+    // name that cannot be looked at (a link into a folder the user may not
+    // enter) is given as a file, to be refused with its reason when it is
+    // opened, never passed over as if it were not there; one that leads
+    // nowhere (a dangling link, or a file gone since it was listed) is.
     const std::string_view name = entry->d_name;
-    if (::fstatat(at, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode) == folders &&
-        name != "." && name != "..") {
+    const bool looked = ::fstatat(at, entry->d_name, &info, 0) == 0;
+    const bool unseen = !looked && errno != ENOENT;
+    if (((looked && S_ISDIR(info.st_mode) == folders) || (unseen && !folders)) && name != "." &&
+        name != "..") {
       names.emplace_back(entry->d_name);
     }
     errno = 0;
