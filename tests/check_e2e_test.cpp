@@ -480,6 +480,23 @@ TEST(Check, WindowsExpandsTheWildcardsItself) {
   }
 }
 
+// A folder that is there but cannot be listed, here a link that leads
+// round in a loop, is said as such where a pattern names it, never taken for
+// one without a match; on Windows too, whose program expands the pattern
+// itself.
+TEST(Check, SaysAFolderOfAPatternThatCannotBeListed) {
+  scratch_folder folder;
+  folder.write("teams_GER.csv", ger());
+  std::filesystem::create_directory_symlink("loop", folder.path() / "loop");
+  const run_result r =
+      run_teamgen(folder, {.arguments = {"--check", "loop/*.csv", "teams_GER.csv"}});
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.out, console_text("0 faults in 3 rows of 1 file; 1 file could not be read\n"));
+  EXPECT_TRUE(r.err.starts_with("teamgen: cannot list the files of the folder \"loop/\": "))
+      << r.err;
+  EXPECT_TRUE(r.err.ends_with(console_text(", where \"loop/*.csv\" is looked for\n"))) << r.err;
+}
+
 // A folder whose files the user may not list (mode 0311) is said as such,
 // never taken for one without team files or without a match. Run as
 // `nobody` where the test runs as root, whom no mode keeps from reading.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -124,18 +125,23 @@ TEST(NextFirstId, IsAskedByNextInAnyCaseAlone) {
 // A folder that cannot be listed stops the search, naming it, rather than
 // looking like one without team files (whose first ID would be 1).
 TEST(NextFirstId, StopsAtAFolderThatCannotBeListed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows build makes no link under Wine";
+#endif
   const scratch_folder folder;
   folder.write("teams_GER.csv", "x");
   folder.write("names.txt", "x");
   const std::string at = folder.path().string() + "/";
   EXPECT_EQ(folder_team_files(at), std::vector<std::string>{at + "teams_GER.csv"});
+  // A link that leads round in a loop: a folder there that cannot be listed.
+  std::filesystem::create_directory_symlink("loop", folder.path() / "loop");
   try {
-    folder_team_files(at + "gone/");
-    ADD_FAILURE() << "listed a folder that is not there";
+    folder_team_files(at + "loop/");
+    ADD_FAILURE() << "listed a folder that cannot be listed";
   } catch (const failure& stop) {
     const std::string said = stop.what();
     EXPECT_TRUE(said.starts_with("--first-id next: cannot list the files of the folder \"" + at +
-                                 "gone/\": "))
+                                 "loop/\": "))
         << said;
     EXPECT_TRUE(
         said.ends_with(", so the highest ID cannot be known (give --first-id a number instead)"))

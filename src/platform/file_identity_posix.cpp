@@ -51,7 +51,10 @@ std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool
   std::vector<std::string> names;
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) {
-    if (failed != nullptr) *failed = std::strerror(errno);
+    // No folder there (none of the name, or a file) holds no file; any
+    // other reason (EACCES where the user may not read the folder) is a
+    // folder that cannot be listed, never an empty one.
+    if (errno != ENOENT && errno != ENOTDIR && failed != nullptr) *failed = std::strerror(errno);
     return names;
   }
   const int at = ::dirfd(listing);

@@ -56,11 +56,14 @@ std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool
   const HANDLE listing = FindFirstFileW((folder / L"*").c_str(), &found);
   if (listing == INVALID_HANDLE_VALUE) {
     // ERROR_FILE_NOT_FOUND: nothing matches *, a drive's empty root, which
-    // has no "." or "..". Any other reason (ERROR_ACCESS_DENIED where the
-    // user may not list the folder) is a folder that cannot be listed, never
-    // an empty one.
+    // has no "." or "..". No folder there (none of the name, a file, a name
+    // no file can have) holds no file. Any other reason (ERROR_ACCESS_DENIED
+    // where the user may not list the folder) is a folder that cannot be
+    // listed, never an empty one.
     const DWORD why = GetLastError();
-    if (why != ERROR_FILE_NOT_FOUND && failed != nullptr) *failed = system_text(why);
+    const bool none = why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND ||
+                      why == ERROR_DIRECTORY || why == ERROR_INVALID_NAME;
+    if (!none && failed != nullptr) *failed = system_text(why);
     return names;
   }
   do {

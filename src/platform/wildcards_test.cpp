@@ -89,21 +89,27 @@ TEST(FilesMatching, AFolderThatCannotBeListedIsToldApartFromOneWithoutMatches) {
   EXPECT_EQ(files_matching(at + "teams_*.csv", unlisted),
             std::vector<std::string>{at + "teams_GER.csv"});
   EXPECT_FALSE(unlisted);
-  for (const std::string& pattern : {at + "empty/teams_*.csv", at + "*.none", at + "e*/*"}) {
+  // No folder there holds no match either, as before.
+  for (const std::string& pattern : {at + "empty/teams_*.csv", at + "*.none", at + "e*/*",
+                                     at + "nowhere/teams_*.csv", at + "names.txt/teams_*.csv"}) {
     SCOPED_TRACE(pattern);
     EXPECT_EQ(files_matching(pattern, unlisted), std::vector<std::string>{});
     EXPECT_FALSE(unlisted) << unlisted->reason;
   }
-  // A folder that is not there, and a file where a folder is named.
-  for (const std::string& written : {at + "nowhere/", at + "names.txt/"}) {
-    SCOPED_TRACE(written);
-    EXPECT_EQ(files_matching(written + "teams_*.csv", unlisted), std::vector<std::string>{});
-    ASSERT_TRUE(unlisted);
-    EXPECT_EQ(unlisted->folder, written);
-    EXPECT_NE(unlisted->reason, "");
-    // Without being asked, as the wildcards of --check's files take it: no match.
-    EXPECT_EQ(files_matching(written + "teams_*.csv"), std::vector<std::string>{});
-  }
+  // A link that leads round in a loop is there but cannot be listed (as
+  // a folder the user may not read, which the end-to-end tests show). The
+  // Windows build makes no link (under Wine); the end-to-end tests give
+  // teamgen.exe one.
+#ifndef _WIN32
+  std::filesystem::create_directory_symlink("loop", folder.path() / "loop");
+  const std::string in_loop = at + "loop/teams_*.csv";
+  EXPECT_EQ(files_matching(in_loop, unlisted), std::vector<std::string>{});
+  ASSERT_TRUE(unlisted);
+  EXPECT_EQ(unlisted->folder, at + "loop/");
+  EXPECT_NE(unlisted->reason, "");
+  // Without being asked, as --check takes its arguments' wildcards: no match.
+  EXPECT_EQ(files_matching(in_loop), std::vector<std::string>{});
+#endif
   // The current folder is named by its full path.
   EXPECT_NE(current_folder_name(), ".");
   EXPECT_TRUE(std::filesystem::path(current_folder_name()).is_absolute());
