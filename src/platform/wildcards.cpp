@@ -27,10 +27,12 @@ std::size_t character_at(std::string_view text) {
 }  // namespace
 
 std::string current_folder_name() {
-  std::error_code failed;
-  const std::filesystem::path here = std::filesystem::current_path(failed);
-  if (failed) return ".";
-  const std::u8string utf8 = here.u8string();
+  // whole_path(), not std::filesystem's current_path(), which would bring
+  // the Windows build imports that are not needed.
+  std::optional<std::filesystem::path> here = whole_path(".");
+  if (!here) return ".";
+  if (here->filename() == ".") here = here->parent_path();
+  const std::u8string utf8 = here->u8string();
   return std::string(utf8.begin(), utf8.end());
 }
 
