@@ -241,8 +241,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::size_t faults = lines.size() - 1;  // the last line sums up
       for (std::size_t k = 0; k < faults; ++k) {
         bool of_a_file = false;
-        for (const std::string& file : files)
+        for (const std::string& file : files) {
           of_a_file = of_a_file || lines[k].starts_with(file + ":");
+          // A pattern names the folder's files it matches, as the program
+          // expands it where no file has it as its name.
+          if (!teamgen::platform::has_wildcards(file) || written.contains(file)) continue;
+          for (const auto& [name, bytes] : written) {
+            of_a_file = of_a_file || (teamgen::platform::matches_wildcards(file, name) &&
+                                      lines[k].starts_with(name + ":"));
+          }
+        }
         require(of_a_file);
       }
       require(status == (!said.empty() ? 2 : faults > 0 ? 1 : 0));

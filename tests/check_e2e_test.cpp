@@ -2,6 +2,8 @@
 // were then damaged as editors, spreadsheets and shells damage them, and of
 // --check's files: standard input, pipes, the current folder, wildcards.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -475,6 +477,66 @@ TEST(Check, WindowsExpandsTheWildcardsItself) {
     EXPECT_EQ(d.err, console_text("teamgen: cannot read team file \"" + std::string(device) +
                                   "\": not a regular file\n"));
     EXPECT_EQ(d.exit_status, 2);
+  }
+}
+
+// A folder that is there but cannot be listed, here a link that leads
+// round in a loop, is said as such where a pattern names it, never taken for
+// one without a match; on Windows too, whose program expands the pattern
+// itself.
+TEST(Check, SaysAFolderOfAPatternThatCannotBeListed) {
+  scratch_folder folder;
+  folder.write("teams_GER.csv", ger());
+  std::filesystem::create_directory_symlink("loop", folder.path() / "loop");
+  const run_result r =
+      run_teamgen(folder, {.arguments = {"--check", "loop/*.csv", "teams_GER.csv"}});
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.out, console_text("0 faults in 3 rows of 1 file; 1 file could not be read\n"));
+  EXPECT_TRUE(r.err.starts_with("teamgen: cannot list the files of the folder \"loop/\": "))
+      << r.err;
+  EXPECT_TRUE(r.err.ends_with(console_text(", where \"loop/*.csv\" is looked for\n"))) << r.err;
+}
+
+// A folder whose files the user may not list (mode 0311) is said as such,
+// never taken for one without team files or without a match. Run as
+// `nobody` where the test runs as root, whom no mode keeps from reading.
+TEST(Check, SaysAFolderWhoseFilesCannotBeListed) {
+  scratch_folder folder;
+  folder.write("teams_GER.csv", ger());
+  std::filesystem::create_directory(folder.path() / "sub");
+  folder.write("sub/teams_GER.csv", ger());
+  const std::string here = folder.path().string();
+  struct unlisted_case {
+    std::string folder;  // made 0311
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<unlisted_case> cases = {
+      {".",
+       {"--check"},
+       "",
+       "teamgen: --check: cannot list the files of the folder \"" + here +
+           "\": Permission denied\n"},
+      {"sub",
+       {"--check", "sub/*.csv", "teams_GER.csv"},
+       "0 faults in 3 rows of 1 file; 1 file could not be read\n",
+       "teamgen: cannot list the files of the folder \"sub/\": Permission denied, where "
+       "\"sub/*.csv\" is looked for\n"},
+  };
+  for (const unlisted_case& c : cases) {
+    SCOPED_TRACE(c.arguments[1 % c.arguments.size()]);
+    const std::filesystem::path made = folder.path() / c.folder;
+    ASSERT_EQ(::chmod(here.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(made.c_str(), 0311), 0);
+    run_options options{.arguments = c.arguments, .this_build = true};
+    if (::geteuid() == 0) options.as_user = 65534;
+    const run_result r = run_teamgen(folder, options);
+    ASSERT_EQ(::chmod(made.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(here.c_str(), 0700), 0);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
   }
 }
 

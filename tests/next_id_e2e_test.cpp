@@ -2,6 +2,8 @@
 // ID of the folder's team files, and two such runs in one folder take their
 // IDs one after the other.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -134,6 +136,56 @@ TEST(FirstIdNext, StopsAtATeamFileWhoseIdsCannotBeKnownChangingNoFile) {
     EXPECT_EQ(stopped.err, console_text(c.err));
     EXPECT_EQ(folder.contents(), before);
   }
+}
+
+// A folder whose files the user may not list (mode 0311: entered, written,
+// never read) is never taken for one without team files, whose first ID
+// would be 1: the run stops before any row, naming the folder and why. Run
+// as `nobody` where the test runs as root, whom no mode keeps from reading.
+TEST(FirstIdNext, StopsInAFolderWhoseFilesCannotBeListed) {
+  scratch_folder folder;
+  folder.write("names.txt", names_file());
+  folder.write("teams_GER.csv", "");
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0311), 0);
+  run_options options{.arguments = {"--tag", "ENG", "--names", "names.txt", "--teams", "N_T=2",
+                                    "--first-id", "next", "--seed", "5"},
+                      .this_build = true};
+  if (::geteuid() == 0) options.as_user = 65534;
+  const run_result r = run_teamgen(folder, options);
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0700), 0);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "teamgen: --first-id next: cannot lock the folder \"" + folder.path().string() +
+                       "\" against another run taking its IDs: Permission denied (give "
+                       "--first-id a number instead)\n");
+  EXPECT_FALSE(fs::exists(folder.path() / "teams_ENG.csv"));
+}
+
+// A team file the user may not read, here a link into a folder closed to
+// them, stops the run, naming it, and is never passed over as if it were
+// not there (its IDs then taken again); a link that leads nowhere holds no
+// ID, and is. Run as `nobody` where the test runs as root.
+TEST(FirstIdNext, StopsAtATeamFileItMayNotLookAt) {
+  scratch_folder folder;
+  folder.write("names.txt", names_file());
+  fs::create_directory(folder.path() / "closed");
+  folder.write("closed/teams.csv", "");
+  fs::create_symlink("closed/teams.csv", folder.path() / "teams_OLD.csv");
+  fs::create_symlink("nowhere.csv", folder.path() / "teams_NIL.csv");
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((folder.path() / "closed").c_str(), 0700), 0);
+  run_options options{.arguments = {"--tag", "ENG", "--names", "names.txt", "--teams", "N_T=2",
+                                    "--first-id", "next", "--seed", "5"},
+                      .this_build = true};
+  if (::geteuid() == 0) options.as_user = 65534;
+  const run_result r = run_teamgen(folder, options);
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0700), 0);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "teamgen: --first-id next: cannot open team file \"teams_OLD.csv\": Permission "
+            "denied\n");
+  EXPECT_FALSE(fs::exists(folder.path() / "teams_ENG.csv"));
 }
 
 // A second run waits, with a note, while the first holds the folder (kept

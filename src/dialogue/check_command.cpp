@@ -23,11 +23,18 @@ namespace {
 constexpr std::string_view standard_input_name = "(standard input)";
 
 // What a name given to --check stands for: a file, or a pattern that
-// matched none.
+// matched none, or whose folder could not be listed (`unlisted`, why).
 struct named_file {
   std::string name;
   bool matches_none = false;
+  std::string unlisted{};
 };
+
+// Why the files in `folder` cannot be known: a folder that cannot be listed
+// is never taken for one without them.
+std::string unlisted_words(const platform::unlisted_folder& folder) {
+  return "cannot list the files of the folder " + in_quotes(folder.folder) + ": " + folder.reason;
+}
 
 // The separator of folders in the names the user types.
 constexpr std::string_view folder_separator = platform::backslash_separates_folders ? "\\" : "/";
@@ -90,7 +97,14 @@ std::vector<named_file> files_named(const std::vector<std::string>& arguments) {
     if (i == 0 && argument == "--") continue;
     if (platform::has_wildcards(argument) &&
         (platform::program_expands_wildcards || !something_named(argument))) {
-      const std::vector<std::string> found = platform::files_matching(argument);
+      std::optional<platform::unlisted_folder> unlisted;
+      const std::vector<std::string> found = platform::files_matching(argument, unlisted);
+      if (unlisted) {
+        files.push_back(
+            {argument, true,
+             unlisted_words(*unlisted) + ", where " + in_quotes(argument) + " is looked for"});
+        continue;
+      }
       if (found.empty()) files.push_back({argument, true});
       for (const std::string& name : found) files.push_back({name});
       continue;
@@ -99,7 +113,11 @@ std::vector<named_file> files_named(const std::vector<std::string>& arguments) {
   }
   // Only no argument, or "--" alone, names no file.
   if (files.empty()) {
-    for (const std::string& name : platform::files_matching("teams_*.csv")) files.push_back({name});
+    std::optional<platform::unlisted_folder> unlisted;
+    for (const std::string& name : platform::files_matching("teams_*.csv", unlisted)) {
+      files.push_back({name});
+    }
+    if (unlisted) throw failure("--check: " + unlisted_words(*unlisted));
   }
   return files;
 }
@@ -113,7 +131,13 @@ struct output_failed {
 }  // namespace
 
 int run_check(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  const std::vector<named_file> files = files_named(arguments);
+  std::vector<named_file> files;
+  try {
+    files = files_named(arguments);
+  } catch (const failure& unlisted) {
+    err << "teamgen: " << unlisted.what() << std::endl;
+    return 2;
+  }
   if (files.empty()) {
     err << "teamgen: --check: no teams_*.csv in this folder" << std::endl;
     return 2;
@@ -154,6 +178,7 @@ int run_check(const std::vector<std::string>& arguments, std::ostream& out, std:
   files_check_totals all;
   try {
     const team_file_opener open = [&](std::size_t file) {
+      if (!files[file].unlisted.empty()) throw failure(files[file].unlisted);
       if (files[file].matches_none) throw failure("no file matches " + in_quotes(files[file].name));
       return open_team_file(files[file].name);
     };

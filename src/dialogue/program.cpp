@@ -66,7 +66,11 @@ int run_from_command_line(std::span<const std::string_view> arguments, std::istr
       // the highest ID until the last file is in place.
       std::optional<platform::folder_lock> ids_lock;
       if (is_next_first_id(command.first_id)) {
-        ids_lock.emplace(".", [&] { err << waiting_for_ids_note() << std::endl; });
+        try {
+          ids_lock.emplace(".", [&] { err << waiting_for_ids_note() << std::endl; });
+        } catch (const failure& unlocked) {
+          throw failure(unlocked_folder_stop(unlocked.what()));
+        }
       }
       option_answers checked = check_option_answers(command, names);
       for (const std::string& note : checked.notes) err << note << '\n';

@@ -63,6 +63,22 @@ verdict<next_first_id> accept_next_first_id(std::span<const std::array<char, 3>>
   return {.value = next, .why = {}};
 }
 
+std::vector<std::string> folder_team_files(std::string_view folder) {
+  std::optional<platform::unlisted_folder> unlisted;
+  std::vector<std::string> files =
+      platform::files_matching(std::string(folder) + "teams_*.csv", unlisted);
+  if (unlisted) {
+    throw failure("--first-id next: cannot list the files of the folder " +
+                  in_quotes(unlisted->folder) + ": " + unlisted->reason +
+                  ", so the highest ID cannot be known (give --first-id a number instead)");
+  }
+  return files;
+}
+
+std::string unlocked_folder_stop(std::string_view why) {
+  return "--first-id next: " + std::string(why) + " (give --first-id a number instead)";
+}
+
 std::string waiting_for_ids_note() {
   return std::string(note_start) +
          "another run of teamgen is taking IDs in this folder: waiting for it to finish";

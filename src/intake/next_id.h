@@ -41,6 +41,19 @@ verdict<next_first_id> accept_next_first_id(std::span<const std::array<char, 3>>
                                             const std::vector<std::string>& folder_files,
                                             const named_team_file_opener& open);
 
+// The team files (teams_*.csv, by name) of `folder` (written with its
+// separator at the end; by default the current folder, where the run
+// writes), for accept_next_first_id. Throws `failure` when the folder's
+// files cannot be listed, naming the folder and the system's reason: a
+// folder that cannot be listed is never taken for one without team files,
+// whose first ID would be 1.
+std::vector<std::string> folder_team_files(std::string_view folder = {});
+
+// The stop of a run whose folder cannot be locked against another run
+// taking its IDs (`why`, the lock's failure, names the folder), with what to
+// do.
+std::string unlocked_folder_stop(std::string_view why);
+
 // The note, a line for standard error, while another run holds the
 // folder's IDs and this one waits.
 std::string waiting_for_ids_note();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "output/team_file.h"
 #include "platform/failure.h"
 #include "testing/check_rows.h"
+#include "testing/scratch_folder.h"
 
 namespace teamgen {
 namespace {
@@ -117,6 +119,33 @@ TEST(NextFirstId, IsAskedByNextInAnyCaseAlone) {
   for (const char* value : {"next", "NEXT", "Next"}) EXPECT_TRUE(is_next_first_id(value)) << value;
   for (const char* value : {"", "nex", "next ", " next", "nexts", "1", "nëxt"}) {
     EXPECT_FALSE(is_next_first_id(value)) << value;
+  }
+}
+
+// A folder that cannot be listed stops the search, naming it, rather than
+// looking like one without team files (whose first ID would be 1).
+TEST(NextFirstId, StopsAtAFolderThatCannotBeListed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows build makes no link under Wine";
+#endif
+  const scratch_folder folder;
+  folder.write("teams_GER.csv", "x");
+  folder.write("names.txt", "x");
+  const std::string at = folder.path().string() + "/";
+  EXPECT_EQ(folder_team_files(at), std::vector<std::string>{at + "teams_GER.csv"});
+  // A link that leads round in a loop: a folder there that cannot be listed.
+  std::filesystem::create_directory_symlink("loop", folder.path() / "loop");
+  try {
+    folder_team_files(at + "loop/");
+    ADD_FAILURE() << "listed a folder that cannot be listed";
+  } catch (const failure& stop) {
+    const std::string said = stop.what();
+    EXPECT_TRUE(said.starts_with("--first-id next: cannot list the files of the folder \"" + at +
+                                 "loop/\": "))
+        << said;
+    EXPECT_TRUE(
+        said.ends_with(", so the highest ID cannot be known (give --first-id a number instead)"))
+        << said;
   }
 }
 

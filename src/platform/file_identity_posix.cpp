@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,21 +46,42 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
   return file;
 }
 
-std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders) {
+std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders,
+                                       std::string* failed) {
   std::vector<std::string> names;
   DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) return names;
+  if (listing == nullptr) {
+    // No folder there (none of the name, or a file) holds no file; any
+    // other reason (EACCES where the user may not read the folder) is a
+    // folder that cannot be listed, never an empty one.
+    if (errno != ENOENT && errno != ENOTDIR && failed != nullptr) *failed = std::strerror(errno);
+    return names;
+  }
   const int at = ::dirfd(listing);
+  // readdir() tells its end and its failure apart only by errno.
+  errno = 0;
   while (const dirent* entry = ::readdir(listing)) {
     struct stat info {};
-    // What a link leads to counts, as opening the name would find it.
+    // What a link leads to counts, as opening the name would find it. A
+    // name that cannot be looked at (a link into a folder the user may not
+    // enter) is given as a file, to be refused with its reason when it is
+    // opened, never passed over as if it were not there; one that leads
+    // nowhere (a dangling link, or a file gone since it was listed) is.
     const std::string_view name = entry->d_name;
-    if (::fstatat(at, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode) == folders &&
-        name != "." && name != "..") {
+    const bool looked = ::fstatat(at, entry->d_name, &info, 0) == 0;
+    const bool unseen = !looked && errno != ENOENT;
+    if (((looked && S_ISDIR(info.st_mode) == folders) || (unseen && !folders)) && name != "." &&
+        name != "..") {
       names.emplace_back(entry->d_name);
     }
+    errno = 0;
   }
+  const int why = errno;
   ::closedir(listing);
+  if (why != 0) {
+    if (failed != nullptr) *failed = std::strerror(why);
+    names.clear();
+  }
   return names;
 }
 

@@ -49,18 +49,36 @@ std::FILE* open_for_reading(const std::filesystem::path& path, open_refusal& ref
   return file;
 }
 
-std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders) {
+std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders,
+                                       std::string* failed) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW found{};
   const HANDLE listing = FindFirstFileW((folder / L"*").c_str(), &found);
-  if (listing == INVALID_HANDLE_VALUE) return names;
+  if (listing == INVALID_HANDLE_VALUE) {
+    // ERROR_FILE_NOT_FOUND: nothing matches *, a drive's empty root, which
+    // has no "." or "..". No folder there (none of the name, a file, a name
+    // no file can have) holds no file. Any other reason (ERROR_ACCESS_DENIED
+    // where the user may not list the folder) is a folder that cannot be
+    // listed, never an empty one.
+    const DWORD why = GetLastError();
+    const bool none = why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND ||
+                      why == ERROR_DIRECTORY || why == ERROR_INVALID_NAME;
+    if (!none && failed != nullptr) *failed = system_text(why);
+    return names;
+  }
   do {
     if (((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != folders) continue;
     const std::wstring_view name = found.cFileName;
     if (name == L"." || name == L"..") continue;
     names.push_back(utf8_of_wide(name));
   } while (FindNextFileW(listing, &found));
+  // ERROR_NO_MORE_FILES is the list's end; anything else broke it off.
+  const DWORD why = GetLastError();
   FindClose(listing);
+  if (why != ERROR_NO_MORE_FILES) {
+    if (failed != nullptr) *failed = system_text(why);
+    names.clear();
+  }
   return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 // A folder's lock against other runs that take IDs from its team files: a
 // run that continues after the highest ID there holds it from the search
@@ -27,5 +28,11 @@ class folder_lock {
   int folder_ = -1;
 #endif
 };
+
+#ifdef _WIN32
+// The name of the mutex that stands for the lock of `folder` on Windows.
+// Throws `failure` when the folder cannot be told.
+std::string ids_mutex_name(const std::filesystem::path& folder);
+#endif
 
 }  // namespace teamgen::platform

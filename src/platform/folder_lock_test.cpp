@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
+#endif
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -57,11 +64,49 @@ TEST(FolderLock, OfAFolderThatIsNotThereIsRefused) {
     const folder_lock lock(folder.path() / "gone", [] {});
     ADD_FAILURE() << "locked a folder that is not there";
   } catch (const failure& refused) {
+    const std::u8string gone = (folder.path() / "gone").u8string();
     EXPECT_TRUE(std::string(refused.what())
-                    .starts_with("cannot lock this folder against another run taking its IDs: "))
+                    .starts_with("cannot lock the folder \"" +
+                                 std::string(gone.begin(), gone.end()) +
+                                 "\" against another run taking its IDs: "))
         << refused.what();
   }
 }
+
+#ifdef _WIN32
+// The lock's mutex lets everyone of the machine wait for it and let it go
+// (SYNCHRONIZE and MUTEX_MODIFY_STATE, to Everyone), so that another user's
+// run waits for this one rather than being denied it, and grants nothing
+// more. One user cannot show two; but the DACL holds no entry for this user,
+// so a second run of this user (FirstIdNext's waiting run) opens it by
+// Everyone's entry alone, as another user's run would.
+TEST(FolderLock, OnWindowsLetsEveryoneWaitForTheLockAndNoMore) {
+  const scratch_folder folder;
+  const folder_lock held(folder.path(), [] { ADD_FAILURE() << "waited for a free folder"; });
+  const std::string name = ids_mutex_name(folder.path());
+  // Its owner may read its security, as any owner may.
+  const HANDLE read = OpenMutexA(READ_CONTROL, FALSE, name.c_str());
+  ASSERT_NE(read, nullptr) << GetLastError();
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_EQ(GetSecurityInfo(read, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                            nullptr, nullptr, &descriptor),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  CloseHandle(read);
+  char* text = nullptr;
+  ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorA(
+      descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr));
+  EXPECT_EQ(std::string(text), "D:(A;;0x100001;;;WD)");
+  LocalFree(text);
+  LocalFree(descriptor);
+  // What is granted is enough to find it owned, from another thread.
+  const HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name.c_str());
+  ASSERT_NE(mutex, nullptr) << GetLastError();
+  std::thread other(
+      [&] { EXPECT_EQ(WaitForSingleObject(mutex, 0), static_cast<DWORD>(WAIT_TIMEOUT)); });
+  other.join();
+  CloseHandle(mutex);
+}
+#endif
 
 }  // namespace
 }  // namespace teamgen::platform

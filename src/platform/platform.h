@@ -135,8 +135,13 @@ bool is_regular_file(std::FILE* file);
 
 // The names (UTF-8) of the files in the folder at `folder`, folders and the
 // like left out (with `folders`, the folders alone, "." and ".." left out),
-// in no order; empty when it cannot be read.
-std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders = false);
+// in no order; empty when it cannot be read or is not there. When a folder
+// that is there cannot be listed whole (no right to list it, a link that
+// leads round in a loop, or a listing that fails part way), `failed`, where
+// given, is set to the system's reason, and no name is given: a part of a
+// folder's list is never taken for all of it.
+std::vector<std::string> file_names_in(const std::filesystem::path& folder, bool folders = false,
+                                       std::string* failed = nullptr);
 
 // True when `errno_value`, from a failed write to standard output, says
 // that its reader has gone (a closed pipe).

@@ -26,6 +26,16 @@ std::size_t character_at(std::string_view text) {
 
 }  // namespace
 
+std::string current_folder_name() {
+  // whole_path(), not std::filesystem's current_path(), which would bring
+  // the Windows build imports that are not needed.
+  std::optional<std::filesystem::path> here = whole_path(".");
+  if (!here) return ".";
+  if (here->filename() == ".") here = here->parent_path();
+  const std::u8string utf8 = here->u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 bool has_wildcards(std::string_view text) { return text.find_first_of("*?") != text.npos; }
 
 bool matches_wildcards(std::string_view pattern, std::string_view name) {
@@ -59,10 +69,30 @@ bool matches_wildcards(std::string_view pattern, std::string_view name) {
 
 namespace {
 
+// The folder `written` of a pattern as a message names it: as written, or
+// the current folder's full path for none.
+std::string shown_folder(const std::string& written) {
+  return written.empty() ? current_folder_name() : written;
+}
+
+// The names in `folder` (as the pattern wrote it), at `path`; a folder that
+// cannot be listed sets `unlisted`, where it is asked for, once.
+std::vector<std::string> names_in(const std::string& folder, const std::filesystem::path& path,
+                                  bool folders, std::optional<unlisted_folder>* unlisted) {
+  std::string failed;
+  std::vector<std::string> names =
+      file_names_in(path, folders, unlisted != nullptr ? &failed : nullptr);
+  if (!failed.empty() && !*unlisted) {
+    *unlisted = unlisted_folder{.folder = shown_folder(folder), .reason = failed};
+  }
+  return names;
+}
+
 // The folders that `folder`, a pattern's part up to its last separator
 // (with it), names: each part between separators that holds wildcards
 // matched against the folders there, the others kept as written.
-std::vector<std::string> folders_matching(std::string_view folder) {
+std::vector<std::string> folders_matching(std::string_view folder,
+                                          std::optional<unlisted_folder>* unlisted) {
   const std::string_view separators = backslash_separates_folders ? "/\\" : "/";
   std::vector<std::string> found{std::string()};
   for (std::size_t at = 0; at < folder.size();) {
@@ -79,7 +109,7 @@ std::vector<std::string> folders_matching(std::string_view folder) {
       const std::optional<std::filesystem::path> path =
           before.empty() ? std::optional<std::filesystem::path>(".") : path_of_file_name(before);
       if (!path) continue;
-      for (const std::string& name : file_names_in(*path, true)) {
+      for (const std::string& name : names_in(before, *path, true, unlisted)) {
         if (matches_wildcards(part, name)) {
           next.push_back(before + name + std::string(separator));
         }
@@ -90,25 +120,37 @@ std::vector<std::string> folders_matching(std::string_view folder) {
   return found;
 }
 
-}  // namespace
-
-std::vector<std::string> files_matching(std::string_view pattern) {
+std::vector<std::string> matching(std::string_view pattern,
+                                  std::optional<unlisted_folder>* unlisted) {
   const std::size_t slash =
       pattern.find_last_of(backslash_separates_folders ? std::string_view("/\\") : "/");
   const std::string_view folder_part =
       slash == std::string_view::npos ? std::string_view() : pattern.substr(0, slash + 1);
   const std::string_view last = pattern.substr(folder_part.size());
   std::vector<std::string> found;
-  for (const std::string& folder : folders_matching(folder_part)) {
+  for (const std::string& folder : folders_matching(folder_part, unlisted)) {
     const std::optional<std::filesystem::path> path =
         folder.empty() ? std::optional<std::filesystem::path>(".") : path_of_file_name(folder);
     if (!path) continue;
-    for (const std::string& name : file_names_in(*path)) {
+    for (const std::string& name : names_in(folder, *path, false, unlisted)) {
       if (matches_wildcards(last, name)) found.push_back(folder + name);
     }
   }
+  if (unlisted != nullptr && *unlisted) return {};
   std::sort(found.begin(), found.end());
   return found;
+}
+
+}  // namespace
+
+std::vector<std::string> files_matching(std::string_view pattern) {
+  return matching(pattern, nullptr);
+}
+
+std::vector<std::string> files_matching(std::string_view pattern,
+                                        std::optional<unlisted_folder>& unlisted) {
+  unlisted.reset();
+  return matching(pattern, &unlisted);
 }
 
 }  // namespace teamgen::platform

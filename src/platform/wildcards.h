@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +32,23 @@ bool matches_wildcards(std::string_view pattern, std::string_view name);
 // wrote the parts without wildcards. Sorted; empty when none matches or no
 // folder can be read.
 std::vector<std::string> files_matching(std::string_view pattern);
+
+// The current folder's full path (UTF-8), as a message names it; "." when
+// the system cannot tell it.
+std::string current_folder_name();
+
+// A folder whose files could not be listed: `folder` as the pattern wrote it
+// (the current folder's full path where it wrote none), `reason` the
+// system's.
+struct unlisted_folder {
+  std::string folder;
+  std::string reason;
+};
+
+// files_matching(), except that a folder met that cannot be listed is never
+// taken for one that holds no match: `unlisted` is set to the first such
+// folder, and no file is given.
+std::vector<std::string> files_matching(std::string_view pattern,
+                                        std::optional<unlisted_folder>& unlisted);
 
 }  // namespace teamgen::platform

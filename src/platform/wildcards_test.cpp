@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,44 @@ TEST(FilesMatching, FilesOfTheFolderSortedAndNamedAsTheFolderWasWritten) {
   EXPECT_EQ(files_matching(at + "*/teams_ITA.csv"),
             std::vector<std::string>{at + "sub/teams_ITA.csv"});
   EXPECT_EQ(files_matching(at + "x*/teams_*.csv"), std::vector<std::string>{});
+}
+
+// Asked to tell, a folder that cannot be listed is told apart from one that
+// holds no match (empty, or none of its files matching), and gives no file.
+TEST(FilesMatching, AFolderThatCannotBeListedIsToldApartFromOneWithoutMatches) {
+  scratch_folder folder;
+  std::filesystem::create_directory(folder.path() / "empty");
+  folder.write("names.txt", "x");
+  folder.write("teams_GER.csv", "x");
+  const std::string at = folder.path().string() + "/";
+  std::optional<unlisted_folder> unlisted;
+  EXPECT_EQ(files_matching(at + "teams_*.csv", unlisted),
+            std::vector<std::string>{at + "teams_GER.csv"});
+  EXPECT_FALSE(unlisted);
+  // No folder there holds no match either, as before.
+  for (const std::string& pattern : {at + "empty/teams_*.csv", at + "*.none", at + "e*/*",
+                                     at + "nowhere/teams_*.csv", at + "names.txt/teams_*.csv"}) {
+    SCOPED_TRACE(pattern);
+    EXPECT_EQ(files_matching(pattern, unlisted), std::vector<std::string>{});
+    EXPECT_FALSE(unlisted) << unlisted->reason;
+  }
+  // A link that leads round in a loop is there but cannot be listed (as
+  // a folder the user may not read, which the end-to-end tests show). The
+  // Windows build makes no link (under Wine); the end-to-end tests give
+  // teamgen.exe one.
+#ifndef _WIN32
+  std::filesystem::create_directory_symlink("loop", folder.path() / "loop");
+  const std::string in_loop = at + "loop/teams_*.csv";
+  EXPECT_EQ(files_matching(in_loop, unlisted), std::vector<std::string>{});
+  ASSERT_TRUE(unlisted);
+  EXPECT_EQ(unlisted->folder, at + "loop/");
+  EXPECT_NE(unlisted->reason, "");
+  // Without being asked, as --check takes its arguments' wildcards: no match.
+  EXPECT_EQ(files_matching(in_loop), std::vector<std::string>{});
+#endif
+  // The current folder is named by its full path.
+  EXPECT_NE(current_folder_name(), ".");
+  EXPECT_TRUE(std::filesystem::path(current_folder_name()).is_absolute());
 }
 
 }  // namespace

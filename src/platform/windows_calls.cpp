@@ -38,6 +38,18 @@ std::optional<file_identity> whole_identity(HANDLE handle) {
                        static_cast<std::int64_t>(ticks_of(info.ftLastWriteTime))};
 }
 
+std::string system_text(DWORD system_reason) {
+  char text[256] = {};
+  const DWORD size = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, system_reason, 0, text, sizeof text, nullptr);
+  std::string reason(text, size);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == '.' || reason.back() == ' ')) {
+    reason.pop_back();
+  }
+  return reason.empty() ? "error " + std::to_string(system_reason) : reason;
+}
+
 int errno_of(DWORD system_reason) {
   switch (system_reason) {
     case ERROR_FILE_NOT_FOUND:

@@ -59,6 +59,10 @@ bool is_folder(const std::filesystem::path& path);
 // The open file's identity with its volume's serial number.
 std::optional<file_identity> whole_identity(HANDLE handle);
 
+// The system's words for `system_reason` ("Access is denied"), without
+// the full stop and line end they end with; "error N" when it has none.
+std::string system_text(DWORD system_reason);
+
 // The errno of the C runtime's own openings for the system's reasons a
 // team file meets, and EIO for the rest.
 int errno_of(DWORD system_reason);
