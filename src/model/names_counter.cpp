@@ -74,6 +74,8 @@ class counter {
     for (std::size_t i = 0; i < categories.size(); ++i) {
       const std::string_view code = categories[i].code;
       keys_[i] = code_key(code[0], code[1], code[2]);
+      std::uint8_t& slot = by_ends_[ends_index(code[0], code[2])];
+      slot = slot == 0 ? static_cast<std::uint8_t>(i + 1) : shared_ends;
     }
   }
 
@@ -138,7 +140,7 @@ class counter {
 
   // The line from the read position of `length` bytes, ended by a line feed
   // (`fed`) or by the file's end.
-  void line_ending_at(std::size_t length, bool fed) {
+  [[gnu::always_inline]] void line_ending_at(std::size_t length, bool fed) {
     const bool cr_lf = fed && length > 0 && block_[begin_ + length - 1] == '\r';
     if (fed && line_feeds_ == 0) note_first_line_end(length, cr_lf);
     if (length > names_line_piece) length = pieces_of_long_line(length, cr_lf);
@@ -179,32 +181,94 @@ class counter {
   }
 
   // A line, or a piece of one (`cut` when it is the first piece of a line
-  // that goes on).
-  void counted_line(std::string_view line, names_file_place place, bool cut) {
-    // A line read after what is no line (a byte-order mark, the empty end
-    // of a line given in pieces) is found from where that began.
+  // that goes on). What every line takes is kept small and inlined into the
+  // scan: a line of no category costs one look in by_ends_.
+  [[gnu::always_inline]] void counted_line(std::string_view line, names_file_place place,
+                                           bool cut) {
+    if (carried_place_ || line_feeds_ == 0) [[unlikely]] {
+      first_line(line, place, cut);
+      return;
+    }
+    line_by_code(line, place, cut);
+  }
+
+  // The file's first line, or a line read after what is no line (a
+  // byte-order mark, the empty end of a line given in pieces), which is
+  // found from where that began.
+  [[gnu::noinline]] void first_line(std::string_view line, names_file_place place, bool cut) {
     if (carried_place_) place = *std::exchange(carried_place_, std::nullopt);
     if (line_feeds_ == 0 && !carriage_return_) {
       carriage_return_ = line.find('\r') != std::string_view::npos;
     }
+    line_by_code(line, place, cut);
+  }
+
+  [[gnu::always_inline]] void line_by_code(std::string_view line, names_file_place place,
+                                           bool cut) {
     if (line.size() < 3) return;
-    const std::uint32_t key = code_key(line[0], line[1], line[2]);
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-      if (key != keys_[i]) continue;
-      if (counted_.available[i]++ == 0) source_.places[i] = {0, place};
-      const std::string_view name = name_of_line(line);
-      if (cut) {
-        note_cut(name, i);
-      } else if (line.size() <= 4 || line[3] != ' ' || line[4] == ' ' || line[4] == '\t') {
-        // Not the most lines' form, a blank and then a name that begins
-        // with no blank: it may be odd.
-        note_if_odd(line, name, i);
-      }
+    const std::uint8_t slot = by_ends_[ends_index(line[0], line[2])];
+    if (slot != 0) {
+      code_line(line, place, cut, slot);
+    } else if (static_cast<unsigned char>(line[0]) <= ' ') {
+      // No code begins the line; blanks or tabs may stand before one.
+      note_if_indented(line);
+    }
+  }
+
+  // A line whose first and third bytes may be a code's, by_ends_'s `slot`.
+  [[gnu::noinline]] void code_line(std::string_view line, names_file_place place, bool cut,
+                                   std::uint8_t slot) {
+    const std::size_t c = category_of_code(line, slot);
+    if (c == category_total) {
+      if (static_cast<unsigned char>(line[0]) <= ' ') note_if_indented(line);
+      return;
+    }
+    if (counted_.available[c]++ == 0) source_.places[c] = {0, place};
+    // The most lines' form: a blank, then a name that begins with no blank.
+    if (!cut && line.size() > 4 && line[3] == ' ' && line[4] != ' ' && line[4] != '\t') {
+      const std::string_view name = line.substr(4);
       if (may_have_fault(name)) fault_found(name);
       return;
     }
-    // No code begins the line; blanks or tabs may stand before one.
-    if (line[0] == ' ' || line[0] == '\t') note_if_indented(line);
+    other_form(line, c, cut);
+  }
+
+  // The category whose code begins `line` (of at least three bytes), whose
+  // first and third bytes give `slot` in by_ends_, or category_total for
+  // none.
+  std::size_t category_of_code(std::string_view line, std::uint8_t slot) const {
+    const std::uint32_t key = code_key(line[0], line[1], line[2]);
+    if (slot != shared_ends) {
+      const std::size_t c = slot - 1;
+      return key == keys_[c] ? c : category_total;
+    }
+    return category_of_key(key);
+  }
+
+  [[gnu::noinline]] std::size_t category_of_key(std::uint32_t key) const {
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      if (key == keys_[i]) return i;
+    }
+    return category_total;
+  }
+
+  // by_ends_'s index for a code of first byte `a` and third byte `c`: their
+  // low five bits, which a letter shares with its lower case.
+  static std::size_t ends_index(char a, char c) {
+    return (static_cast<std::size_t>(a) & 0x1F) << 5 | (static_cast<std::size_t>(c) & 0x1F);
+  }
+
+  // A line of category `c` in another form than the most lines': the first
+  // piece of a long line, a heading, a code without a name, a name after
+  // blanks or after a character other than a blank.
+  [[gnu::noinline]] void other_form(std::string_view line, std::size_t c, bool cut) {
+    const std::string_view name = name_of_line(line);
+    if (cut) {
+      note_cut(name, c);
+    } else {
+      note_if_odd(line, name, c);
+    }
+    if (may_have_fault(name)) fault_found(name);
   }
 
   [[gnu::noinline]] void note_cut(std::string_view name, std::size_t c) {
@@ -323,6 +387,10 @@ class counter {
   names_source& source_;
   counted_names& counted_;
   std::array<std::uint32_t, category_total> keys_{};
+  // By ends_index(): 1 + the category whose code has those ends, 0 for no
+  // code, shared_ends where two codes have them.
+  static constexpr std::uint8_t shared_ends = 0xFF;
+  std::array<std::uint8_t, 32 * 32> by_ends_{};
   std::unique_ptr<char[]> block_;
   std::uint64_t block_offset_ = 0;  // of block_[0] in the file
   std::size_t begin_ = 0;           // unread bytes are block_[begin_, end_)

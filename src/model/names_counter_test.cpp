@@ -172,6 +172,21 @@ TEST(CountNames, NotesLettersOfAnyScriptAfterTheCodeAndIndentedCodes) {
   EXPECT_EQ(counted.more_notes, 2U);
 }
 
+// Codes in either case count; lines whose first and third bytes agree with a
+// code's in all but case (or in their low bits) and are no code do not.
+TEST(CountNames, CountsCodesInEitherCaseAndNoLineThatOnlyLooksLikeOne) {
+  memory_names_folder folder;
+  folder.files["names.txt"] =
+      "N_T a\nn_t b\nN_t c\nNUk d\na_D e\nl_d f\nRoC g\n"
+      "NXT x\nN-T x\nNuT x\nNUD x\nA_K x\nL_C x\nnom x\nIOD x\nRND x\n"
+      "\xCE_\xD4 x\nn_\x14 x\n\x0E_T x\nN\x7FT x\nC\xCFM x\n@_T x\n";
+  names_source source;
+  const counted_names counted = count_names(*folder.open("names.txt"), source);
+  //                                       N_T A_T L_T COM IND ROC NUK L_D A_D N_D
+  EXPECT_EQ(counted.available, (available_names{3, 0, 0, 0, 0, 1, 1, 1, 1, 0}));
+  EXPECT_TRUE(counted.notes.empty());
+}
+
 TEST(CountNames, NotesTheFileItCountedOnlyWhenItStayedTheSame) {
   memory_names_folder folder;
   folder.files["names.txt"] = "N_T A\nN_T B\nA_T C\n";
