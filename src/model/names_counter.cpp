@@ -35,34 +35,58 @@ constexpr std::uint64_t has_byte(std::uint64_t word, std::uint64_t value) {
   return has_byte_below(word ^ (ones * value), 1);
 }
 
+// Nonzero where some byte of `word` is ";", below 0x20 or 0x7F (and maybe
+// beside such a byte): the three tests of has_byte and has_byte_below, with
+// one mask of the high bits for all.
+constexpr std::uint64_t has_fault_byte(std::uint64_t word) {
+  const std::uint64_t semicolons = word ^ (ones * ';');
+  const std::uint64_t deletes = word ^ (ones * 0x7F);
+  return (((word - ones * 0x20) & ~word) | ((semicolons - ones) & ~semicolons) |
+          ((deletes - ones) & ~deletes)) &
+         highs;
+}
+
 // False only when `name` holds no ";", no byte below 0x20 and no 0x7F, so
-// that it has no fault; looked at eight bytes at a time. True sends the name
-// to fault_of_name, which also lets a tab pass.
+// that it has no fault; looked at eight bytes at a time, the last eight of a
+// name of eight or more read whole, over bytes already looked at. True
+// sends the name to fault_of_name, which also lets a tab pass.
 bool may_have_fault(std::string_view name) {
   const char* p = name.data();
-  std::size_t n = name.size();
-  std::uint64_t seen = 0;
-  for (; n >= 8; p += 8, n -= 8) {
-    const std::uint64_t word = word_at(p);
-    seen |= has_byte(word, ';') | has_byte_below(word, 0x20) | has_byte(word, 0x7F);
+  const std::size_t n = name.size();
+  if (n < 8) {
+    // The bytes, the word's other bytes made blanks.
+    char short_name[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::memcpy(short_name, p, n);
+    return has_fault_byte(word_at(short_name)) != 0;
   }
-  if (n > 0) {
-    // The last bytes, the word's other bytes made blanks.
-    char tail[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    std::memcpy(tail, p, n);
-    const std::uint64_t word = word_at(tail);
-    seen |= has_byte(word, ';') | has_byte_below(word, 0x20) | has_byte(word, 0x7F);
-  }
+  std::uint64_t seen = has_fault_byte(word_at(p + n - 8));
+  for (const char* end = p + n - 8; p < end; p += 8) seen |= has_fault_byte(word_at(p));
   return seen != 0;
 }
 
-// The three characters of a code, raised, as one number.
-constexpr std::uint32_t code_key(char a, char b, char c) {
-  const auto raised = [](char ch) -> std::uint32_t {
-    const auto code = static_cast<unsigned char>(ch);
-    return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
-  };
-  return raised(a) << 16 | raised(b) << 8 | raised(c);
+// The first three bytes of `text` (of at least three), in one number.
+std::uint32_t three_bytes(std::string_view text) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 16;
+}
+
+// A category's code as three_bytes() of a line match it: a letter in either
+// case, any other character as itself.
+struct code_pattern {
+  std::uint32_t bytes = 0;
+  std::uint32_t mask = 0;  // 0xDF at a letter, which drops its case
+  bool begins(std::uint32_t three) const { return (three & mask) == bytes; }
+};
+
+code_pattern pattern_of(std::string_view code) {
+  code_pattern pattern;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto c = static_cast<unsigned char>(code[i]);
+    pattern.bytes |= static_cast<std::uint32_t>(c) << (8 * i);
+    pattern.mask |= static_cast<std::uint32_t>(c >= 'A' && c <= 'Z' ? 0xDF : 0xFF) << (8 * i);
+  }
+  return pattern;
 }
 
 // Counts the lines of one file: the line rules of names_line_reader, over a
@@ -73,7 +97,7 @@ class counter {
       : file_(file), source_(source), counted_(counted), block_(new char[counting_block]) {
     for (std::size_t i = 0; i < categories.size(); ++i) {
       const std::string_view code = categories[i].code;
-      keys_[i] = code_key(code[0], code[1], code[2]);
+      codes_[i] = pattern_of(code);
       std::uint8_t& slot = by_ends_[ends_index(code[0], code[2])];
       slot = slot == 0 ? static_cast<std::uint8_t>(i + 1) : shared_ends;
     }
@@ -237,17 +261,17 @@ class counter {
   // first and third bytes give `slot` in by_ends_, or category_total for
   // none.
   std::size_t category_of_code(std::string_view line, std::uint8_t slot) const {
-    const std::uint32_t key = code_key(line[0], line[1], line[2]);
+    const std::uint32_t three = three_bytes(line);
     if (slot != shared_ends) {
       const std::size_t c = slot - 1;
-      return key == keys_[c] ? c : category_total;
+      return codes_[c].begins(three) ? c : category_total;
     }
-    return category_of_key(key);
+    return category_of_three(three);
   }
 
-  [[gnu::noinline]] std::size_t category_of_key(std::uint32_t key) const {
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-      if (key == keys_[i]) return i;
+  [[gnu::noinline]] std::size_t category_of_three(std::uint32_t three) const {
+    for (std::size_t i = 0; i < codes_.size(); ++i) {
+      if (codes_[i].begins(three)) return i;
     }
     return category_total;
   }
@@ -338,9 +362,9 @@ class counter {
   [[gnu::noinline]] void note_if_indented(std::string_view line) {
     const std::size_t code_at = line.find_first_not_of(" \t");
     if (code_at == std::string_view::npos || line.size() - code_at < 3) return;
-    const std::uint32_t key = code_key(line[code_at], line[code_at + 1], line[code_at + 2]);
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-      if (key == keys_[i]) {
+    const std::uint32_t three = three_bytes(line.substr(code_at));
+    for (std::size_t i = 0; i < codes_.size(); ++i) {
+      if (codes_[i].begins(three)) {
         note({.what = names_file_note::kind::indented,
               .line = line_feeds_ + 1,
               .category = i,
@@ -386,7 +410,7 @@ class counter {
   byte_source& file_;
   names_source& source_;
   counted_names& counted_;
-  std::array<std::uint32_t, category_total> keys_{};
+  std::array<code_pattern, category_total> codes_{};
   // By ends_index(): 1 + the category whose code has those ends, 0 for no
   // code, shared_ends where two codes have them.
   static constexpr std::uint8_t shared_ends = 0xFF;
