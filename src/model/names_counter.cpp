@@ -27,17 +27,10 @@ std::uint64_t word_at(const char* p) {
 constexpr std::uint64_t ones = 0x0101010101010101u;
 constexpr std::uint64_t highs = 0x8080808080808080u;
 
-// Nonzero when some byte of `word` is below `limit` (at most 0x80).
-constexpr std::uint64_t has_byte_below(std::uint64_t word, std::uint64_t limit) {
-  return (word - ones * limit) & ~word & highs;
-}
-constexpr std::uint64_t has_byte(std::uint64_t word, std::uint64_t value) {
-  return has_byte_below(word ^ (ones * value), 1);
-}
-
 // Nonzero where some byte of `word` is ";", below 0x20 or 0x7F (and maybe
-// beside such a byte): the three tests of has_byte and has_byte_below, with
-// one mask of the high bits for all.
+// beside such a byte): (x - ones * n) & ~x has the high bit of a byte below
+// n (at most 0x80) set, and a byte that is 0 after the xor with a value is
+// below 1.
 constexpr std::uint64_t has_fault_byte(std::uint64_t word) {
   const std::uint64_t semicolons = word ^ (ones * ';');
   const std::uint64_t deletes = word ^ (ones * 0x7F);
@@ -46,22 +39,34 @@ constexpr std::uint64_t has_fault_byte(std::uint64_t word) {
          highs;
 }
 
+// Sixteen bytes, as the compiler's vector type (SSE2 on x86-64, the same
+// code in single words where there is no vector unit).
+using sixteen_bytes = unsigned char __attribute__((vector_size(16)));
+
 // False only when `name` holds no ";", no byte below 0x20 and no 0x7F, so
-// that it has no fault; looked at eight bytes at a time, the last eight of a
-// name of eight or more read whole, over bytes already looked at. True
+// that it has no fault; looked at sixteen bytes at a time (eight in a short
+// name), the last of a name read whole over bytes already looked at. True
 // sends the name to fault_of_name, which also lets a tab pass.
 bool may_have_fault(std::string_view name) {
   const char* p = name.data();
   const std::size_t n = name.size();
-  if (n < 8) {
+  if (n < 16) {
+    if (n >= 8) return (has_fault_byte(word_at(p)) | has_fault_byte(word_at(p + n - 8))) != 0;
     // The bytes, the word's other bytes made blanks.
     char short_name[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     std::memcpy(short_name, p, n);
     return has_fault_byte(word_at(short_name)) != 0;
   }
-  std::uint64_t seen = has_fault_byte(word_at(p + n - 8));
-  for (const char* end = p + n - 8; p < end; p += 8) seen |= has_fault_byte(word_at(p));
-  return seen != 0;
+  const auto faults = [](const char* at) {
+    sixteen_bytes bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return (bytes < 0x20) | (bytes == ';') | (bytes == 0x7F);
+  };
+  auto seen = faults(p + n - 16);
+  for (const char* end = p + n - 16; p < end; p += 16) seen |= faults(p);
+  std::uint64_t halves[2];
+  std::memcpy(halves, &seen, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 
 // The first three bytes of `text` (of at least three), in one number.
