@@ -52,6 +52,7 @@ bool may_have_fault(std::string_view name) {
   const std::size_t n = name.size();
   if (n < 16) {
     if (n >= 8) return (has_fault_byte(word_at(p)) | has_fault_byte(word_at(p + n - 8))) != 0;
+    if (n == 0) return false;  // (an empty name's data may be null)
     // The bytes, the word's other bytes made blanks.
     char short_name[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     std::memcpy(short_name, p, n);
