@@ -233,6 +233,7 @@ class counter {
     line_by_code(line, place, cut);
   }
 
+  // A line counted by its code, which by_ends_ tells whether it may have.
   [[gnu::always_inline]] void line_by_code(std::string_view line, names_file_place place,
                                            bool cut) {
     if (line.size() < 3) return;
