@@ -27,42 +27,72 @@ std::uint64_t word_at(const char* p) {
 constexpr std::uint64_t ones = 0x0101010101010101u;
 constexpr std::uint64_t highs = 0x8080808080808080u;
 
-// Nonzero when some byte of `word` is below `limit` (at most 0x80).
-constexpr std::uint64_t has_byte_below(std::uint64_t word, std::uint64_t limit) {
-  return (word - ones * limit) & ~word & highs;
+// Nonzero where some byte of `word` is ";", below 0x20 or 0x7F (and maybe
+// beside such a byte): (x - ones * n) & ~x has the high bit of a byte below
+// n (at most 0x80) set, and a byte that is 0 after the xor with a value is
+// below 1.
+constexpr std::uint64_t has_fault_byte(std::uint64_t word) {
+  const std::uint64_t semicolons = word ^ (ones * ';');
+  const std::uint64_t deletes = word ^ (ones * 0x7F);
+  return (((word - ones * 0x20) & ~word) | ((semicolons - ones) & ~semicolons) |
+          ((deletes - ones) & ~deletes)) &
+         highs;
 }
-constexpr std::uint64_t has_byte(std::uint64_t word, std::uint64_t value) {
-  return has_byte_below(word ^ (ones * value), 1);
-}
+
+// Sixteen bytes, as the compiler's vector type (SSE2 on x86-64, the same
+// code in single words where there is no vector unit).
+using sixteen_bytes = unsigned char __attribute__((vector_size(16)));
 
 // False only when `name` holds no ";", no byte below 0x20 and no 0x7F, so
-// that it has no fault; looked at eight bytes at a time. True sends the name
-// to fault_of_name, which also lets a tab pass.
+// that it has no fault; looked at sixteen bytes at a time (eight in a short
+// name), the last of a name read whole over bytes already looked at. True
+// sends the name to fault_of_name, which also lets a tab pass.
 bool may_have_fault(std::string_view name) {
   const char* p = name.data();
-  std::size_t n = name.size();
-  std::uint64_t seen = 0;
-  for (; n >= 8; p += 8, n -= 8) {
-    const std::uint64_t word = word_at(p);
-    seen |= has_byte(word, ';') | has_byte_below(word, 0x20) | has_byte(word, 0x7F);
+  const std::size_t n = name.size();
+  if (n < 16) {
+    if (n >= 8) return (has_fault_byte(word_at(p)) | has_fault_byte(word_at(p + n - 8))) != 0;
+    if (n == 0) return false;  // (an empty name's data may be null)
+    // The bytes, the word's other bytes made blanks.
+    char short_name[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::memcpy(short_name, p, n);
+    return has_fault_byte(word_at(short_name)) != 0;
   }
-  if (n > 0) {
-    // The last bytes, the word's other bytes made blanks.
-    char tail[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    std::memcpy(tail, p, n);
-    const std::uint64_t word = word_at(tail);
-    seen |= has_byte(word, ';') | has_byte_below(word, 0x20) | has_byte(word, 0x7F);
-  }
-  return seen != 0;
+  const auto faults = [](const char* at) {
+    sixteen_bytes bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return (bytes < 0x20) | (bytes == ';') | (bytes == 0x7F);
+  };
+  auto seen = faults(p + n - 16);
+  for (const char* end = p + n - 16; p < end; p += 16) seen |= faults(p);
+  std::uint64_t halves[2];
+  std::memcpy(halves, &seen, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 
-// The three characters of a code, raised, as one number.
-constexpr std::uint32_t code_key(char a, char b, char c) {
-  const auto raised = [](char ch) -> std::uint32_t {
-    const auto code = static_cast<unsigned char>(ch);
-    return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
-  };
-  return raised(a) << 16 | raised(b) << 8 | raised(c);
+// The first three bytes of `text` (of at least three), in one number.
+std::uint32_t three_bytes(std::string_view text) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(text[2])) << 16;
+}
+
+// A category's code as three_bytes() of a line match it: a letter in either
+// case, any other character as itself.
+struct code_pattern {
+  std::uint32_t bytes = 0;
+  std::uint32_t mask = 0;  // 0xDF at a letter, which drops its case
+  bool begins(std::uint32_t three) const { return (three & mask) == bytes; }
+};
+
+code_pattern pattern_of(std::string_view code) {
+  code_pattern pattern;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto c = static_cast<unsigned char>(code[i]);
+    pattern.bytes |= static_cast<std::uint32_t>(c) << (8 * i);
+    pattern.mask |= static_cast<std::uint32_t>(c >= 'A' && c <= 'Z' ? 0xDF : 0xFF) << (8 * i);
+  }
+  return pattern;
 }
 
 // Counts the lines of one file: the line rules of names_line_reader, over a
@@ -73,7 +103,9 @@ class counter {
       : file_(file), source_(source), counted_(counted), block_(new char[counting_block]) {
     for (std::size_t i = 0; i < categories.size(); ++i) {
       const std::string_view code = categories[i].code;
-      keys_[i] = code_key(code[0], code[1], code[2]);
+      codes_[i] = pattern_of(code);
+      std::uint8_t& slot = by_ends_[ends_index(code[0], code[2])];
+      slot = slot == 0 ? static_cast<std::uint8_t>(i + 1) : shared_ends;
     }
   }
 
@@ -138,7 +170,7 @@ class counter {
 
   // The line from the read position of `length` bytes, ended by a line feed
   // (`fed`) or by the file's end.
-  void line_ending_at(std::size_t length, bool fed) {
+  [[gnu::always_inline]] void line_ending_at(std::size_t length, bool fed) {
     const bool cr_lf = fed && length > 0 && block_[begin_ + length - 1] == '\r';
     if (fed && line_feeds_ == 0) note_first_line_end(length, cr_lf);
     if (length > names_line_piece) length = pieces_of_long_line(length, cr_lf);
@@ -179,32 +211,95 @@ class counter {
   }
 
   // A line, or a piece of one (`cut` when it is the first piece of a line
-  // that goes on).
-  void counted_line(std::string_view line, names_file_place place, bool cut) {
-    // A line read after what is no line (a byte-order mark, the empty end
-    // of a line given in pieces) is found from where that began.
+  // that goes on). What every line takes is kept small and inlined into the
+  // scan: a line of no category costs one look in by_ends_.
+  [[gnu::always_inline]] void counted_line(std::string_view line, names_file_place place,
+                                           bool cut) {
+    if (carried_place_ || line_feeds_ == 0) [[unlikely]] {
+      first_line(line, place, cut);
+      return;
+    }
+    line_by_code(line, place, cut);
+  }
+
+  // The file's first line, or a line read after what is no line (a
+  // byte-order mark, the empty end of a line given in pieces), which is
+  // found from where that began.
+  [[gnu::noinline]] void first_line(std::string_view line, names_file_place place, bool cut) {
     if (carried_place_) place = *std::exchange(carried_place_, std::nullopt);
     if (line_feeds_ == 0 && !carriage_return_) {
       carriage_return_ = line.find('\r') != std::string_view::npos;
     }
+    line_by_code(line, place, cut);
+  }
+
+  // A line counted by its code, which by_ends_ tells whether it may have.
+  [[gnu::always_inline]] void line_by_code(std::string_view line, names_file_place place,
+                                           bool cut) {
     if (line.size() < 3) return;
-    const std::uint32_t key = code_key(line[0], line[1], line[2]);
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-      if (key != keys_[i]) continue;
-      if (counted_.available[i]++ == 0) source_.places[i] = {0, place};
-      const std::string_view name = name_of_line(line);
-      if (cut) {
-        note_cut(name, i);
-      } else if (line.size() <= 4 || line[3] != ' ' || line[4] == ' ' || line[4] == '\t') {
-        // Not the most lines' form, a blank and then a name that begins
-        // with no blank: it may be odd.
-        note_if_odd(line, name, i);
-      }
+    const std::uint8_t slot = by_ends_[ends_index(line[0], line[2])];
+    if (slot != 0) {
+      code_line(line, place, cut, slot);
+    } else if (static_cast<unsigned char>(line[0]) <= ' ') {
+      // No code begins the line; blanks or tabs may stand before one.
+      note_if_indented(line);
+    }
+  }
+
+  // A line whose first and third bytes may be a code's, by_ends_'s `slot`.
+  [[gnu::noinline]] void code_line(std::string_view line, names_file_place place, bool cut,
+                                   std::uint8_t slot) {
+    const std::size_t c = category_of_code(line, slot);
+    if (c == category_total) {
+      if (static_cast<unsigned char>(line[0]) <= ' ') note_if_indented(line);
+      return;
+    }
+    if (counted_.available[c]++ == 0) source_.places[c] = {0, place};
+    // The most lines' form: a blank, then a name that begins with no blank.
+    if (!cut && line.size() > 4 && line[3] == ' ' && line[4] != ' ' && line[4] != '\t') {
+      const std::string_view name = line.substr(4);
       if (may_have_fault(name)) fault_found(name);
       return;
     }
-    // No code begins the line; blanks or tabs may stand before one.
-    if (line[0] == ' ' || line[0] == '\t') note_if_indented(line);
+    other_form(line, c, cut);
+  }
+
+  // The category whose code begins `line` (of at least three bytes), whose
+  // first and third bytes give `slot` in by_ends_, or category_total for
+  // none.
+  std::size_t category_of_code(std::string_view line, std::uint8_t slot) const {
+    const std::uint32_t three = three_bytes(line);
+    if (slot != shared_ends) {
+      const std::size_t c = slot - 1;
+      return codes_[c].begins(three) ? c : category_total;
+    }
+    return category_of_three(three);
+  }
+
+  [[gnu::noinline]] std::size_t category_of_three(std::uint32_t three) const {
+    for (std::size_t i = 0; i < codes_.size(); ++i) {
+      if (codes_[i].begins(three)) return i;
+    }
+    return category_total;
+  }
+
+  // by_ends_'s index for a code of first byte `a` and third byte `c`: their
+  // low five bits, which a letter shares with its lower case.
+  static std::size_t ends_index(char a, char c) {
+    return (static_cast<std::size_t>(a) & 0x1F) << 5 | (static_cast<std::size_t>(c) & 0x1F);
+  }
+
+  // A line of category `c` in another form than the most lines': the first
+  // piece of a long line, a heading, a code without a name, a name after
+  // blanks or after a character other than a blank.
+  [[gnu::noinline]] void other_form(std::string_view line, std::size_t c, bool cut) {
+    const std::string_view name = name_of_line(line);
+    if (cut) {
+      note_cut(name, c);
+    } else {
+      note_if_odd(line, name, c);
+    }
+    if (may_have_fault(name)) fault_found(name);
   }
 
   [[gnu::noinline]] void note_cut(std::string_view name, std::size_t c) {
@@ -274,9 +369,9 @@ class counter {
   [[gnu::noinline]] void note_if_indented(std::string_view line) {
     const std::size_t code_at = line.find_first_not_of(" \t");
     if (code_at == std::string_view::npos || line.size() - code_at < 3) return;
-    const std::uint32_t key = code_key(line[code_at], line[code_at + 1], line[code_at + 2]);
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-      if (key == keys_[i]) {
+    const std::uint32_t three = three_bytes(line.substr(code_at));
+    for (std::size_t i = 0; i < codes_.size(); ++i) {
+      if (codes_[i].begins(three)) {
         note({.what = names_file_note::kind::indented,
               .line = line_feeds_ + 1,
               .category = i,
@@ -322,7 +417,11 @@ class counter {
   byte_source& file_;
   names_source& source_;
   counted_names& counted_;
-  std::array<std::uint32_t, category_total> keys_{};
+  std::array<code_pattern, category_total> codes_{};
+  // By ends_index(): 1 + the category whose code has those ends, 0 for no
+  // code, shared_ends where two codes have them.
+  static constexpr std::uint8_t shared_ends = 0xFF;
+  std::array<std::uint8_t, 32 * 32> by_ends_{};
   std::unique_ptr<char[]> block_;
   std::uint64_t block_offset_ = 0;  // of block_[0] in the file
   std::size_t begin_ = 0;           // unread bytes are block_[begin_, end_)

@@ -172,6 +172,48 @@ TEST(CountNames, NotesLettersOfAnyScriptAfterTheCodeAndIndentedCodes) {
   EXPECT_EQ(counted.more_notes, 2U);
 }
 
+// A fault byte is found wherever it stands in a name of any length, and a
+// byte that is none is passed, whatever the name's length.
+TEST(CountNames, FindsAFaultByteAtEveryPlaceOfANameOfAnyLength) {
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char byte : {';', '\x1F', '\x7F', '\0', ':', '<', ' ', '~', '\x80', '\xFF'}) {
+        std::string name(length, 'x');
+        name[at] = byte;
+        SCOPED_TRACE(std::to_string(length) + " bytes, " + std::to_string(at) + ": " +
+                     std::to_string(static_cast<unsigned char>(byte)));
+        memory_names_folder folder;
+        folder.files["names.txt"] = "N_T " + name + "\nN_T Alder\n";
+        names_source source;
+        const counted_names counted = count_names(*folder.open("names.txt"), source);
+        const kind expected = byte == ';'                               ? kind::semicolon
+                              : static_cast<unsigned char>(byte) < 0x20 ? kind::control_character
+                              : byte == '\x7F'                          ? kind::control_character
+                                                                        : kind::none;
+        ASSERT_EQ(counted.fault.what, expected);
+        if (expected != kind::none) {
+          ASSERT_EQ(counted.fault.lines, std::vector<std::uint64_t>{1});
+        }
+      }
+    }
+  }
+}
+
+// Codes in either case count; lines whose first and third bytes agree with a
+// code's in all but case (or in their low bits) and are no code do not.
+TEST(CountNames, CountsCodesInEitherCaseAndNoLineThatOnlyLooksLikeOne) {
+  memory_names_folder folder;
+  folder.files["names.txt"] =
+      "N_T a\nn_t b\nN_t c\nNUk d\na_D e\nl_d f\nRoC g\n"
+      "NXT x\nN-T x\nNuT x\nNUD x\nA_K x\nL_C x\nnom x\nIOD x\nRND x\n"
+      "\xCE_\xD4 x\nn_\x14 x\n\x0E_T x\nN\x7FT x\nC\xCFM x\n@_T x\n";
+  names_source source;
+  const counted_names counted = count_names(*folder.open("names.txt"), source);
+  //                                       N_T A_T L_T COM IND ROC NUK L_D A_D N_D
+  EXPECT_EQ(counted.available, (available_names{3, 0, 0, 0, 0, 1, 1, 1, 1, 0}));
+  EXPECT_TRUE(counted.notes.empty());
+}
+
 TEST(CountNames, NotesTheFileItCountedOnlyWhenItStayedTheSame) {
   memory_names_folder folder;
   folder.files["names.txt"] = "N_T A\nN_T B\nA_T C\n";
