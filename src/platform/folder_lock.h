@@ -29,6 +29,10 @@ class folder_lock {
 #endif
 };
 
+// What stops a run whose `folder` cannot be locked, naming it (the current
+// folder by its full path); the system's reason follows it.
+std::string cannot_lock_text(const std::filesystem::path& folder);
+
 #ifdef _WIN32
 // The name of the mutex that stands for the lock of `folder` on Windows.
 // Throws `failure` when the folder cannot be told.

@@ -7,22 +7,8 @@
 
 #include "platform/failure.h"
 #include "platform/folder_lock.h"
-#include "platform/wildcards.h"
 
 namespace teamgen::platform {
-
-namespace {
-
-// What stops a run whose folder cannot be locked, naming it: the current
-// folder by its full path.
-std::string cannot_lock(const std::filesystem::path& folder) {
-  const std::u8string written = folder.u8string();
-  const std::string name =
-      folder == "." ? current_folder_name() : std::string(written.begin(), written.end());
-  return "cannot lock the folder " + in_quotes(name) + " against another run taking its IDs";
-}
-
-}  // namespace
 
 // flock() on the folder itself, opened for reading: no file is made in the
 // user's folder, and the lock goes with the open folder, so the system drops
@@ -34,7 +20,7 @@ folder_lock::folder_lock(const std::filesystem::path& folder,
   folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_ < 0) {
     const int why = errno;
-    throw failure(with_reason(cannot_lock(folder), why));
+    throw failure(with_reason(cannot_lock_text(folder), why));
   }
   int got = ::flock(folder_, LOCK_EX | LOCK_NB);
   if (got != 0 && errno == EWOULDBLOCK) {
@@ -46,7 +32,7 @@ folder_lock::folder_lock(const std::filesystem::path& folder,
   if (got == 0) return;
   const int why = errno;
   ::close(folder_);
-  throw failure(with_reason(cannot_lock(folder), why));
+  throw failure(with_reason(cannot_lock_text(folder), why));
 }
 
 folder_lock::~folder_lock() {

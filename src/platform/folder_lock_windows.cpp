@@ -7,24 +7,14 @@
 
 #include "platform/failure.h"
 #include "platform/folder_lock.h"
-#include "platform/wildcards.h"
 #include "platform/windows_calls.h"
 
 namespace teamgen::platform {
 
 namespace {
 
-// What stops a run whose folder cannot be locked, naming it: the current
-// folder by its full path.
-std::string cannot_lock(const std::filesystem::path& folder) {
-  const std::u8string written = folder.u8string();
-  const std::string name =
-      folder == "." ? current_folder_name() : std::string(written.begin(), written.end());
-  return "cannot lock the folder " + in_quotes(name) + " against another run taking its IDs";
-}
-
 [[noreturn]] void refuse(const std::filesystem::path& folder, DWORD error) {
-  throw failure(cannot_lock(folder) + ": " + system_text(error));
+  throw failure(cannot_lock_text(folder) + ": " + system_text(error));
 }
 
 }  // namespace
