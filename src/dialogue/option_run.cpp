@@ -184,9 +184,24 @@ void write_summaries(const std::vector<tag_answers>& tags, std::ostream& out, bo
     if (!text.empty() || after_progress) text += '\n';
     text += summary_table(team_file_name(answers.req.tag), answers.made);
   }
-  checked_output con(out, "to standard output");
-  con.write(text);
-  con.flush();
+  // Every team file is in place by now: a failed write says so.
+  try {
+    checked_output con(out, "to standard output");
+    con.write(text);
+    con.flush();
+  } catch (const failure& failed) {
+    if (tags.size() == 1) {
+      throw failure_in_place(failed.what() + holds_the_new_teams(team_file_name(tags[0].req.tag)),
+                             failed.stop());
+    }
+    std::string done;
+    for (const tag_answers& answers : tags) {
+      if (!done.empty()) done += ", ";
+      done += tag_text(answers.req.tag);
+    }
+    throw failure_in_place(std::string(failed.what()) + " (team files done: " + done + ")",
+                           failed.stop());
+  }
 }
 
 std::ostream& discarding_stream() {
