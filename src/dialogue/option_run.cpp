@@ -98,7 +98,7 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   std::int32_t first = *first_id.value;
   if (next_id) {
     const verdict<next_first_id> after =
-        accept_next_first_id(tags.tags, folder_team_files(), open_team_file);
+        accept_next_first_id(tags.tags, folder_team_files(), open_folder_team_file);
     if (!after.good()) {
       return error(option_refusal("--first-id", command.first_id, reason(after.why)));
     }
