@@ -219,7 +219,7 @@ TEST(FirstIdNext, StopsAtATeamFileThatIsNoRegularFile) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, console_text(endless));
+    EXPECT_EQ(r.err, endless);
     EXPECT_FALSE(fs::exists(folder.path() / "teams_ENG.csv"));
     fs::remove(folder.path() / "teams_DEV.csv");
   }
