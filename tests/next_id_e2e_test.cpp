@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -186,6 +187,42 @@ TEST(FirstIdNext, StopsAtATeamFileItMayNotLookAt) {
             "teamgen: --first-id next: cannot open team file \"teams_OLD.csv\": Permission "
             "denied\n");
   EXPECT_FALSE(fs::exists(folder.path() / "teams_ENG.csv"));
+}
+
+// A teams_*.csv that is no regular file (a link to a device that never ends,
+// a FIFO that may never be written) stops the run at once, naming it, and
+// never keeps it reading or waiting while it holds the folder's lock. Linux's
+// own program: devices and FIFOs are POSIX files.
+TEST(FirstIdNext, StopsAtATeamFileThatIsNoRegularFile) {
+  scratch_folder folder;
+  folder.write("names.txt", names_file());
+  const std::string endless =
+      "teamgen: --first-id next: cannot read team file \"teams_DEV.csv\": "
+      "not a regular file\n";
+  struct odd_case {
+    std::string what;
+    std::function<void()> make;
+  };
+  const std::vector<odd_case> cases = {
+      {"a link to /dev/zero",
+       [&] { fs::create_symlink("/dev/zero", folder.path() / "teams_DEV.csv"); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo((folder.path() / "teams_DEV.csv").c_str(), 0600), 0); }},
+  };
+  for (const odd_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const run_result r =
+        run_teamgen(folder, {.arguments = {"--tag", "ENG", "--names", "names.txt", "--teams",
+                                           "N_T=2", "--first-id", "next", "--seed", "5"},
+                             .this_build = true,
+                             .time_limit = std::chrono::seconds(20)});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, endless);
+    EXPECT_FALSE(fs::exists(folder.path() / "teams_ENG.csv"));
+    fs::remove(folder.path() / "teams_DEV.csv");
+  }
 }
 
 // A second run waits, with a note, while the first holds the folder (kept

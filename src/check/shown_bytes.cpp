@@ -31,12 +31,10 @@ std::string shown_bytes(std::string_view bytes) {
       shown += static_cast<char>(byte);
     } else if (const std::size_t length = platform::utf8_character_length(bytes.substr(i));
                length == 0) {
-      // No character of UTF-8: a C1 control of a single-byte code page, or a byte shown as it is.
-      if (byte <= 0x9F) {
-        escaped(byte);
-      } else {
-        shown += static_cast<char>(byte);
-      }
+      // No character of UTF-8 (a letter of a single-byte code page, a C1
+      // control there, a character cut short): written as it is, it would
+      // be a broken sequence on the terminal.
+      escaped(byte);
     } else if (byte == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) <= 0x9F) {
       // U+0080 to U+009F: both bytes.
       escaped(byte);

@@ -19,9 +19,11 @@ TEST(ShownBytes, EscapesEveryControlCharacterAndTheBackslash) {
       // C1 as single bytes, and in UTF-8.
       {"\x80\x9b\x9f", "\\x80\\x9b\\x9f"},
       {"\xC2\x80\xC2\x9f", "\\xc2\\x80\\xc2\\x9f"},
-      // Other text beyond ASCII stays, and bytes of no character above 0x9F.
-      {"\xE2\x82\xAC\xE4\xA0", "\xE2\x82\xAC\xE4\xA0"},
+      // Other text of UTF-8 stays; a byte of no character is escaped: a
+      // Windows-1252 letter, a character cut short.
       {"\xC2\xA0\xC3\xA4\xE2\x82\xAC", "\xC2\xA0\xC3\xA4\xE2\x82\xAC"},
+      {"Soci\xE9t\xE9 Gro\xDF", "Soci\\xe9t\\xe9 Gro\\xdf"},
+      {"\xE2\x82\xAC\xE4\xA0", "\xE2\x82\xAC\\xe4\\xa0"},
   };
   for (const auto& [bytes, shown] : cases) EXPECT_EQ(shown_bytes(bytes), shown) << shown;
 }

@@ -72,6 +72,14 @@ opened_team_file open_team_file(const std::string& name) {
   return opened;
 }
 
+opened_team_file open_folder_team_file(const std::string& name) {
+  const opened_file file =
+      open_named_file(name, {.what = "team file", .read_once_too = false, .missing_refused = true});
+  opened_team_file opened;
+  opened.source = std::make_unique<team_file_source>(file.file, name, true);
+  return opened;
+}
+
 namespace {
 
 // True when a file, a folder or anything else has the name `name`.

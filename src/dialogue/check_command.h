@@ -13,6 +13,12 @@ namespace teamgen {
 // standard input). Throws `failure` when it cannot be opened.
 opened_team_file open_team_file(const std::string& name);
 
+// A team file of the folder, found there by its name (--first-id next), opened
+// as open_team_file does but for regular files only: a pipe or a device named
+// teams_*.csv, which could keep the search waiting, or reading, forever while
+// it holds the folder's lock, is refused as "not a regular file".
+opened_team_file open_folder_team_file(const std::string& name);
+
 // teamgen --check [FILE...]: checks each team file in turn, all against one
 // register of IDs (check_team_files), and writes each fault to `out` as
 // "FILE:LINE: what", then the line "N faults in R rows of F files", and

@@ -98,7 +98,7 @@ option_answers check_option_answers(const command_line& command, names_folder& n
   std::int32_t first = *first_id.value;
   if (next_id) {
     const verdict<next_first_id> after =
-        accept_next_first_id(tags.tags, folder_team_files(), open_team_file);
+        accept_next_first_id(tags.tags, folder_team_files(), open_folder_team_file);
     if (!after.good()) {
       return error(option_refusal("--first-id", command.first_id, reason(after.why)));
     }
@@ -184,9 +184,24 @@ void write_summaries(const std::vector<tag_answers>& tags, std::ostream& out, bo
     if (!text.empty() || after_progress) text += '\n';
     text += summary_table(team_file_name(answers.req.tag), answers.made);
   }
-  checked_output con(out, "to standard output");
-  con.write(text);
-  con.flush();
+  // Every team file is in place by now: a failed write says so.
+  try {
+    checked_output con(out, "to standard output");
+    con.write(text);
+    con.flush();
+  } catch (const failure& failed) {
+    if (tags.size() == 1) {
+      throw failure_in_place(failed.what() + holds_the_new_teams(team_file_name(tags[0].req.tag)),
+                             failed.stop());
+    }
+    std::string done;
+    for (const tag_answers& answers : tags) {
+      if (!done.empty()) done += ", ";
+      done += tag_text(answers.req.tag);
+    }
+    throw failure_in_place(std::string(failed.what()) + " (team files done: " + done + ")",
+                           failed.stop());
+  }
 }
 
 std::ostream& discarding_stream() {

@@ -70,7 +70,8 @@ void write_closing_message_in_place(std::ostream& out, const std::array<char, 3>
 
 // Every tag's summary_table(), in the order of the run, on `out` (--summary
 // after a finished run): a blank line before each, but before the first
-// only `after_progress` (the closing message above it).
+// only `after_progress` (the closing message above it). A failed write
+// throws failure_in_place, saying that the team files hold the new teams.
 void write_summaries(const std::vector<tag_answers>& tags, std::ostream& out, bool after_progress);
 
 // A stream that drops what is written to it (standard output with --quiet).

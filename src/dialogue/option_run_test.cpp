@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "dialogue/words.h"
 #include "model/seeded_draws.h"
+#include "output/held_team_file.h"
 #include "output/team_file.h"
 #include "platform/failure.h"
 #include "testing/memory_names_folder.h"
@@ -187,6 +189,41 @@ TEST(RunOptionAnswers, AFailureAfterTheReplacementCountsTheFileAsDone) {
     }
     EXPECT_EQ(r.files.files["teams_GER.csv"].substr(0, 4), "GER;");
     EXPECT_EQ(r.files.files.count("teams_ENG.csv"), 0u);
+  }
+}
+
+// --summary is written once every file is in place: a failed write of it
+// says that the files hold the new teams, as a failed closing message does.
+TEST(WriteSummaries, AFailedWriteSaysTheFilesHoldTheNewTeams) {
+  struct summary_case {
+    std::vector<std::array<char, 3>> tags;
+    std::string diagnostic;
+  };
+  const summary_case cases[] = {
+      {{{'G', 'E', 'R'}},
+       "cannot write to standard output: Bad file descriptor; teams_GER.csv holds the new teams"},
+      {{{'G', 'E', 'R'}, {'E', 'N', 'G'}},
+       "cannot write to standard output: Bad file descriptor (team files done: GER, ENG)"},
+  };
+  for (const summary_case& c : cases) {
+    SCOPED_TRACE(c.diagnostic);
+    scripted_run r(c.tags);
+    run_option_answers(r.tags, r.console, r.draws, r.names, r.files, {}, true);
+    struct closed_output final : std::streambuf {
+      int_type overflow(int_type) override {
+        errno = EBADF;
+        return traits_type::eof();
+      }
+    } buffer;
+    std::ostream closed(&buffer);
+    try {
+      write_summaries(r.tags, closed, false);
+      ADD_FAILURE() << "the summary was taken as written";
+    } catch (const failure_in_place& stop) {
+      EXPECT_EQ(std::string(stop.what()), c.diagnostic);
+    } catch (const failure& stop) {
+      ADD_FAILURE() << "not said as in place: " << stop.what();
+    }
   }
 }
 
