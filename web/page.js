@@ -64,12 +64,11 @@ function pressEnded() {
   }, 0);
 }
 
-// Escape closes the help and stops what is under way: a run, or the reading
+// Escape closes the help (each part of it open) and stops what is under way: a run, or the reading
 // of the names file.
 function escape(event) {
   if (event.key !== 'Escape') return;
-  const help = document.querySelector('details.help');
-  if (help.open) {
+  for (const help of document.querySelectorAll('details.help[open]')) {
     const inHelp = help.contains(document.activeElement);
     help.open = false;
     if (inHelp) help.querySelector('summary').focus();

@@ -1690,6 +1690,12 @@ describe('the results, the link and the keys', () => {
     assert.equal(await page.evaluate(() => document.activeElement.tagName), 'SUMMARY');
     // With nothing under way, Escape leaves the teams and the file alone.
     assert.equal(await page.isVisible('#result'), true);
+    // Every part of the help closes, the first ID's as well as the names file's.
+    await page.click('#first-id-help summary');
+    await page.click('.help summary');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$$eval('details.help', (helps) => helps.filter((help) => help.open).length), 0);
+    assert.equal(await page.isVisible('#result'), true);
     await close();
   });
 
