@@ -287,6 +287,9 @@ describe('the refusals', () => {
       { typed: 'G:R', refused: true },
       { typed: 'a\\b', refused: true },
       { typed: 'g*r', refused: true },
+      // A control character of U+0080 to U+009F, as of the ASCII range.
+      { typed: '\u0085G', refused: true },
+      { typed: 'G\u009b', refused: true },
       // Three bytes that cut a character in two, as at a UTF-8 terminal.
       { typed: 'ÄÖÜ', refused: true },
       { typed: 'Äx', refused: false },
@@ -336,6 +339,11 @@ describe('the refusals', () => {
       { tag: 'G\u2009R', why: blank, what: 'a thin space' },
       { tag: 'GE\u200bR', why: invisible, what: 'a zero-width space' },
       { tag: '\ufeffGER', why: invisible, what: 'a zero-width no-break space' },
+      // No format characters, but as unseen.
+      { tag: '\ufe0f', why: invisible, what: 'a variation selector alone' },
+      { tag: '\u3164', why: invisible, what: 'a Hangul filler alone' },
+      { tag: 'G\u034f', why: invisible, what: 'a combining grapheme joiner' },
+      { tag: '\u2028', why: blank, what: 'a line separator alone' },
     ];
     copyFileSync(sampleNames, join(scratch, 'names.txt'));
     for (const c of cases) {
