@@ -1841,6 +1841,12 @@ describe('accessibility', () => {
         const { page, close } = await openPage(`${pageUrl}?seed=1`);
         await page.emulateMedia({ colorScheme: scheme, forcedColors: forced });
         await violations(page, `fresh, ${theme}`);
+        // The help open, on a phone's width, where the sample's lines scroll sideways.
+        await page.setViewportSize({ width: 375, height: 667 });
+        for (const help of await page.$$('details.help summary')) await help.click();
+        await violations(page, `help open at 375 px, ${theme}`);
+        for (const help of await page.$$('details.help summary')) await help.click();
+        await page.setViewportSize({ width: 1280, height: 900 });
         await fill(page, { tag: 'GER', names, counts: Array(10).fill(100000), firstId: 1 });
         await violations(page, `file picked, ${theme}`);
         await page.click('#generate');
