@@ -1727,6 +1727,26 @@ describe('the results, the link and the keys', () => {
     await close();
   });
 
+  test('the first press of "Link to these answers" or Forget acts, though a field loses the keyboard to it with a refused answer', async () => {
+    const { page, close } = await openPage(pageUrl);
+    await page.fill('#tag', 'GER');
+    await page.fill('#first-id', '7x');
+    const link = await page.locator('#answers-link').boundingBox();
+    await page.mouse.click(link.x + link.width / 2, link.y + link.height / 2);
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The link'));
+    assert.equal(await page.evaluate(() => location.search), await page.getAttribute('#answers-link', 'href'));
+    // The field's message follows the press.
+    assert.equal(await page.textContent('#first-id-error'), 'One number only: this holds 7 and more after it.');
+    // Forget empties the field pressed away from: no message is shown for its old answer.
+    await page.fill('#first-id', '7x');
+    const forget = await page.locator('#forget').boundingBox();
+    await page.mouse.click(forget.x + forget.width / 2, forget.y + forget.height / 2);
+    assert.equal(await page.textContent('#status'), 'The answers kept in this browser are forgotten.');
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+    assert.equal(await page.textContent('#first-id-error'), '');
+    await close();
+  });
+
   test('"Link to these answers" keeps the page: the teams stay, the address and the clipboard get the link', async () => {
     const { page, close } = await openPage(pageUrl);
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
