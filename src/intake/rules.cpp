@@ -23,9 +23,7 @@ namespace {
 // (DEL and those of U+0080 to U+009F too) are refused as well.
 constexpr std::string_view unusable_tag_characters = ";<>:\"/\\|?*";
 
-bool unusable_in_tag(char c) {
-  return unusable_tag_characters.find(c) != std::string_view::npos;
-}
+bool unusable_in_tag(char c) { return unusable_tag_characters.find(c) != std::string_view::npos; }
 
 // What the number reader made of a run that was no number in range: a
 // number too large or too small, or no number at all.

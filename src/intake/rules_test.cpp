@@ -99,12 +99,12 @@ TEST(RuleBook, TagsGivenWholeNameTheirBlanksAndInvisibleCharacters) {
       {"\xE2\x81\xA4GE", tag_with_invisible_character, false},
       {"G\xE2\x80\x8BR", tag_with_invisible_character, false},   // zero-width space
       {"\xEF\xBB\xBFGER", tag_with_invisible_character, false},  // byte-order mark
-      {"\xE2\x80\xA8", tag_with_blank, false},                 // line separator
-      {"G\xE2\x80\xA9R", tag_with_blank, false},               // paragraph separator
+      {"\xE2\x80\xA8", tag_with_blank, false},                   // line separator
+      {"G\xE2\x80\xA9R", tag_with_blank, false},                 // paragraph separator
       // Characters that are no format character but show nothing all the same.
-      {"\xEF\xB8\x8F", tag_with_invisible_character, false},     // variation selector 16
-      {"\xE3\x85\xA4", tag_with_invisible_character, false},     // Hangul filler
-      {"G\xCD\x8F", tag_with_invisible_character, false},         // combining grapheme joiner
+      {"\xEF\xB8\x8F", tag_with_invisible_character, false},        // variation selector 16
+      {"\xE3\x85\xA4", tag_with_invisible_character, false},        // Hangul filler
+      {"G\xCD\x8F", tag_with_invisible_character, false},           // combining grapheme joiner
       {"GE\xF3\xA0\x84\x80", tag_with_invisible_character, false},  // variation selector 17
   };
   for (const whole_case& c : cases) {

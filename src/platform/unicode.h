@@ -24,8 +24,9 @@ std::size_t utf8_whole_length(std::string_view bytes);
 // True when `text` holds a blank: a space or a tab, or, as UTF-8, one of
 // the other spaces of Unicode that an editor or a web page may slip into
 // pasted text (U+00A0, U+1680, U+2000 to U+200A, U+202F, U+205F and
-// U+3000), and the line and paragraph separators (U+2028, U+2029). The zero-width space and U+FEFF are no blank but invisible
-// characters (holds_format_character). Bytes that are not UTF-8 are no blank.
+// U+3000), and the line and paragraph separators (U+2028, U+2029). The
+// zero-width space and U+FEFF are no blank but invisible characters
+// (holds_format_character). Bytes that are not UTF-8 are no blank.
 bool holds_blank(std::string_view text);
 
 // The code of the whole, valid UTF-8 character at the start of `text` and

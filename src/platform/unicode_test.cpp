@@ -191,8 +191,8 @@ TEST(InvisibleCharacters, AreTheFormatCharactersAndThoseDrawnAsNothing) {
 }
 
 TEST(ControlCharacters, AreThoseOfBothRangesAndDel) {
-  const std::string_view controls[] = {"G\nR", std::string_view("G\0R", 3), "GE\x7F", "\xC2\x80GE",
-                                        "G\xC2\x85", "\xC2\x9FG"};
+  const std::string_view controls[] = {
+      "G\nR", std::string_view("G\0R", 3), "GE\x7F", "\xC2\x80GE", "G\xC2\x85", "\xC2\x9FG"};
   for (std::string_view text : controls) {
     EXPECT_TRUE(holds_control_character(text)) << ::testing::PrintToString(std::string(text));
   }
