@@ -40,18 +40,22 @@ function edited(input, check, always = false) {
   });
 }
 
-// A press of Generate is never lost: a field's check as the field loses the
-// keyboard to Generate (whose message, shown above Generate, would move it
+// A press of Generate, or of a link or button below the fields ("Link to
+// these answers", Forget), is never lost: a field's check as the field
+// loses the keyboard to it (whose message, shown above it, would move it
 // from under the pointer before the press ends) waits until the press is
-// over, by when Generate has checked every field itself.
-const generateButton = document.getElementById('generate');
+// over, by when Generate has checked every field itself. A field that the
+// press changed (Forget empties them) is not checked for its old answer.
 let pressing = false;
 let afterPress = [];
-function checkOnLeaving(check) {
+function checkOnLeaving(input, check) {
   return () => {
-    if (pressing) afterPress.push(check);
+    if (pressing) afterPress.push({ input, value: input.value, check });
     else check();
   };
+}
+function pressStarted(event) {
+  if (event.target.closest('button, a')) pressing = true;
 }
 function pressEnded() {
   if (!pressing) return;
@@ -60,16 +64,15 @@ function pressEnded() {
   setTimeout(() => {
     const checks = afterPress;
     afterPress = [];
-    for (const check of checks) check();
+    for (const { input, value, check } of checks) if (input.value === value) check();
   }, 0);
 }
 
-// Escape closes the help and stops what is under way: a run, or the reading
+// Escape closes the help (each part of it open) and stops what is under way: a run, or the reading
 // of the names file.
 function escape(event) {
   if (event.key !== 'Escape') return;
-  const help = document.querySelector('details.help');
-  if (help.open) {
+  for (const help of document.querySelectorAll('details.help[open]')) {
     const inHelp = help.contains(document.activeElement);
     help.open = false;
     if (inHelp) help.querySelector('summary').focus();
@@ -99,10 +102,10 @@ function setUp(loaded) {
   document.getElementById('sample-start').textContent = sample.split('\n').slice(0, 9).join('\n');
 
   edited(tagInput, checkTag);
-  tagInput.addEventListener('change', checkOnLeaving(checkTag));
+  tagInput.addEventListener('change', checkOnLeaving(tagInput, checkTag));
   edited(firstIdInput, checkFirstId);
-  firstIdInput.addEventListener('change', checkOnLeaving(checkFirstId));
-  generateButton.addEventListener('pointerdown', () => { pressing = true; });
+  firstIdInput.addEventListener('change', checkOnLeaving(firstIdInput, checkFirstId));
+  document.getElementById('answers').addEventListener('pointerdown', pressStarted);
   document.addEventListener('pointerup', pressEnded);
   document.addEventListener('pointercancel', pressEnded);
   edited(seedInput, checkSeed, true);

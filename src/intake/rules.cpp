@@ -20,13 +20,10 @@ namespace {
 // name may hold on Windows or Linux, which would move the team file elsewhere
 // (a folder, an alternate stream) or make it impossible to create, and ";",
 // which would split the header's first field in two. Control characters
-// (DEL too) are refused as well.
+// (DEL and those of U+0080 to U+009F too) are refused as well.
 constexpr std::string_view unusable_tag_characters = ";<>:\"/\\|?*";
 
-bool unusable_in_tag(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  return code < 32 || code == 0x7F || unusable_tag_characters.find(c) != std::string_view::npos;
-}
+bool unusable_in_tag(char c) { return unusable_tag_characters.find(c) != std::string_view::npos; }
 
 // What the number reader made of a run that was no number in range: a
 // number too large or too small, or no number at all.
@@ -105,14 +102,14 @@ verdict<std::array<char, 3>> check_tag(std::string_view typed) {
   }
   // An invisible character would make a team file whose name cannot be seen
   // or reads backwards, and a header that starts with it.
-  if (platform::holds_format_character(answer)) {
+  if (platform::holds_invisible_character(answer)) {
     return refused<std::array<char, 3>>(refusal_kind::tag_with_invisible_character);
   }
   bool usable = true;
   for (char c : answer) usable = usable && !unusable_in_tag(c);
   // The tag becomes part of the team file's name, so it must be whole text
   // there: three bytes can cut a character of several in two.
-  usable = usable && platform::is_whole_text(answer);
+  usable = usable && platform::is_whole_text(answer) && !platform::holds_control_character(answer);
   if (!usable) return refused<std::array<char, 3>>(refusal_kind::unusable_tag);
   for (std::size_t i = 0; i < tag.size(); ++i) tag[i] = answer[i];
   upper_case(tag.data(), tag.size());
@@ -125,7 +122,7 @@ verdict<std::array<char, 3>> check_tag_field(std::string_view field) {
   if (platform::holds_blank(field)) {
     return refused<std::array<char, 3>>(refusal_kind::tag_with_blank);
   }
-  if (platform::holds_format_character(field)) {
+  if (platform::holds_invisible_character(field)) {
     return refused<std::array<char, 3>>(refusal_kind::tag_with_invisible_character);
   }
   return check_tag(field);

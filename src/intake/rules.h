@@ -25,7 +25,8 @@ namespace teamgen {
 enum class refusal_kind {
   unusable_tag,                  // not three characters that can stand in a file name
   tag_with_blank,                // a tag that holds a blank (see holds_blank)
-  tag_with_invisible_character,  // a tag that holds a format character (see is_format_character)
+  tag_with_invisible_character,  // a tag that holds a character drawn as nothing (see
+                                 // is_invisible_character)
   no_names_file,                 // no file under the name typed (or, on the page, none picked)
   utf16_names_file,              // the names file is UTF-16 text
   names_file_is_team_file,       // the names file is the team file the run writes (`tag`'s)

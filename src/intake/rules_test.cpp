@@ -36,6 +36,8 @@ TEST(RuleBook, Tags) {
       {"a;b", std::nullopt},
       {"\x7F\x7F\x7F", std::nullopt},
       {"ge\x7F", std::nullopt},
+      {"\xC2\x85G", std::nullopt},  // next line (NEL), a control character of U+0080 to U+009F
+      {"G\xC2\x9B", std::nullopt},  // the control sequence introducer
 #ifndef _WIN32
       // "ÄÖ" cut after the first byte of Ö: no whole UTF-8 text.
       {"\xC3\x84\xC3\x96", std::nullopt},
@@ -97,6 +99,13 @@ TEST(RuleBook, TagsGivenWholeNameTheirBlanksAndInvisibleCharacters) {
       {"\xE2\x81\xA4GE", tag_with_invisible_character, false},
       {"G\xE2\x80\x8BR", tag_with_invisible_character, false},   // zero-width space
       {"\xEF\xBB\xBFGER", tag_with_invisible_character, false},  // byte-order mark
+      {"\xE2\x80\xA8", tag_with_blank, false},                   // line separator
+      {"G\xE2\x80\xA9R", tag_with_blank, false},                 // paragraph separator
+      // Characters that are no format character but show nothing all the same.
+      {"\xEF\xB8\x8F", tag_with_invisible_character, false},        // variation selector 16
+      {"\xE3\x85\xA4", tag_with_invisible_character, false},        // Hangul filler
+      {"G\xCD\x8F", tag_with_invisible_character, false},           // combining grapheme joiner
+      {"GE\xF3\xA0\x84\x80", tag_with_invisible_character, false},  // variation selector 17
   };
   for (const whole_case& c : cases) {
     SCOPED_TRACE(std::string(c.given));

@@ -103,6 +103,26 @@ bool holds_format_character(std::string_view text) {
   return holds_character(text, is_format_character);
 }
 
+bool is_invisible_character(char32_t code) {
+  static constexpr range blank_looking[] = {
+      {0x034F, 0x034F}, {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180F},
+      {0x3164, 0x3164}, {0xFE00, 0xFE0F}, {0xFFA0, 0xFFA0}, {0xE0100, 0xE01EF},
+  };
+  return is_format_character(code) || in_ranges(code, blank_looking);
+}
+
+bool holds_invisible_character(std::string_view text) {
+  return holds_character(text, is_invisible_character);
+}
+
+bool holds_control_character(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
+  }
+  return holds_character(text, [](char32_t code) { return code >= 0x80 && code <= 0x9F; });
+}
+
 bool is_letter_or_digit(char32_t code) {
   if (code < 0x80) {
     return (code >= U'a' && code <= U'z') || (code >= U'A' && code <= U'Z') ||
@@ -129,7 +149,8 @@ bool holds_blank(std::string_view text) {
   // A byte that is no character is no blank.
   return holds_character(text, [](char32_t code) {
     return code == U' ' || code == U'\t' || code == 0x00A0 || code == 0x1680 ||
-           (code >= 0x2000 && code <= 0x200A) || code == 0x202F || code == 0x205F || code == 0x3000;
+           (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 ||
+           code == 0x202F || code == 0x205F || code == 0x3000;
   });
 }
 

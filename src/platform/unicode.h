@@ -24,8 +24,9 @@ std::size_t utf8_whole_length(std::string_view bytes);
 // True when `text` holds a blank: a space or a tab, or, as UTF-8, one of
 // the other spaces of Unicode that an editor or a web page may slip into
 // pasted text (U+00A0, U+1680, U+2000 to U+200A, U+202F, U+205F and
-// U+3000). The zero-width space and U+FEFF are no blank but invisible
-// characters (holds_format_character). Bytes that are not UTF-8 are no blank.
+// U+3000), and the line and paragraph separators (U+2028, U+2029). The
+// zero-width space and U+FEFF are no blank but invisible characters
+// (holds_format_character). Bytes that are not UTF-8 are no blank.
 bool holds_blank(std::string_view text);
 
 // The code of the whole, valid UTF-8 character at the start of `text` and
@@ -45,6 +46,21 @@ bool is_format_character(char32_t code);
 
 // True when `text`, as UTF-8, holds a format character.
 bool holds_format_character(std::string_view text);
+
+// True for a character that shows nothing: a format character, or one of
+// those that are not but are drawn as nothing all the same (the combining
+// grapheme joiner U+034F, the variation selectors U+FE00 to U+FE0F and
+// U+E0100 to U+E01EF, the Hangul fillers U+115F, U+1160, U+3164, U+FFA0,
+// the Khmer vowels U+17B4 and U+17B5, the Mongolian selectors U+180B to
+// U+180F).
+bool is_invisible_character(char32_t code);
+
+// True when `text`, as UTF-8, holds a character that shows nothing.
+bool holds_invisible_character(std::string_view text);
+
+// True when `text` holds a control character: a byte below 0x20, DEL, or,
+// as UTF-8, one of U+0080 to U+009F (NEL among them).
+bool holds_control_character(std::string_view text);
 
 // True for a letter or a digit of any script. Told without Unicode's whole
 // table: every character counts but the controls, the marks, punctuation,

@@ -70,6 +70,8 @@ TEST(HoldsBlank, FindsEachBlankAnywhereAndNothingElse) {
        "E",
        false},
       {"a line feed", "G\nE", false},
+      {"the line separator", "G\xE2\x80\xA8", true},
+      {"the paragraph separator", "\xE2\x80\xA9GE", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -172,6 +174,32 @@ TEST(FormatCharacters, AreToldFromEveryOtherCharacter) {
   EXPECT_TRUE(holds_format_character("GE\xE2\x80\x8E"));
   EXPECT_TRUE(holds_format_character("\xC2\xAD"));
   EXPECT_FALSE(holds_format_character("GER\xC2\xA0\xE9"));  // a blank, an ANSI byte
+}
+
+// What shows nothing: the format characters, and the few others drawn as nothing.
+TEST(InvisibleCharacters, AreTheFormatCharactersAndThoseDrawnAsNothing) {
+  for (char32_t code : {0x00ADu, 0x202Eu, 0xFEFFu, 0x034Fu, 0x115Fu, 0x1160u, 0x17B4u, 0x180Bu,
+                        0x3164u, 0xFE00u, 0xFE0Fu, 0xFFA0u, 0xE0100u, 0xE01EFu}) {
+    EXPECT_TRUE(is_invisible_character(code)) << std::hex << static_cast<std::uint32_t>(code);
+  }
+  for (char32_t code : {0x0041u, 0x00A0u, 0x0300u, 0x034Eu, 0x1161u, 0x17B6u, 0x3165u, 0xFE10u,
+                        0xFFA1u, 0xE01F0u}) {
+    EXPECT_FALSE(is_invisible_character(code)) << std::hex << static_cast<std::uint32_t>(code);
+  }
+  EXPECT_TRUE(holds_invisible_character("GE\xEF\xB8\x8F"));
+  EXPECT_FALSE(holds_invisible_character("G\xC3\xA9R"));
+}
+
+TEST(ControlCharacters, AreThoseOfBothRangesAndDel) {
+  const std::string_view controls[] = {
+      "G\nR", std::string_view("G\0R", 3), "GE\x7F", "\xC2\x80GE", "G\xC2\x85", "\xC2\x9FG"};
+  for (std::string_view text : controls) {
+    EXPECT_TRUE(holds_control_character(text)) << ::testing::PrintToString(std::string(text));
+  }
+  // A no-break space, an accented letter, an ANSI byte: no control character.
+  for (std::string_view text : {"G\xC2\xA0R", "G\xC3\xA9R", "GE\x85"}) {
+    EXPECT_FALSE(holds_control_character(text)) << ::testing::PrintToString(std::string(text));
+  }
 }
 
 // Letters and digits of any script, and not the separators a names file may

@@ -287,6 +287,9 @@ describe('the refusals', () => {
       { typed: 'G:R', refused: true },
       { typed: 'a\\b', refused: true },
       { typed: 'g*r', refused: true },
+      // A control character of U+0080 to U+009F, as of the ASCII range.
+      { typed: '\u0085G', refused: true },
+      { typed: 'G\u009b', refused: true },
       // Three bytes that cut a character in two, as at a UTF-8 terminal.
       { typed: 'ÄÖÜ', refused: true },
       { typed: 'Äx', refused: false },
@@ -336,6 +339,11 @@ describe('the refusals', () => {
       { tag: 'G\u2009R', why: blank, what: 'a thin space' },
       { tag: 'GE\u200bR', why: invisible, what: 'a zero-width space' },
       { tag: '\ufeffGER', why: invisible, what: 'a zero-width no-break space' },
+      // No format characters, but as unseen.
+      { tag: '\ufe0f', why: invisible, what: 'a variation selector alone' },
+      { tag: '\u3164', why: invisible, what: 'a Hangul filler alone' },
+      { tag: 'G\u034f', why: invisible, what: 'a combining grapheme joiner' },
+      { tag: '\u2028', why: blank, what: 'a line separator alone' },
     ];
     copyFileSync(sampleNames, join(scratch, 'names.txt'));
     for (const c of cases) {
@@ -1690,6 +1698,12 @@ describe('the results, the link and the keys', () => {
     assert.equal(await page.evaluate(() => document.activeElement.tagName), 'SUMMARY');
     // With nothing under way, Escape leaves the teams and the file alone.
     assert.equal(await page.isVisible('#result'), true);
+    // Every part of the help closes, the first ID's as well as the names file's.
+    await page.click('#first-id-help summary');
+    await page.click('.help summary');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$$eval('details.help', (helps) => helps.filter((help) => help.open).length), 0);
+    assert.equal(await page.isVisible('#result'), true);
     await close();
   });
 
@@ -1710,6 +1724,26 @@ describe('the results, the link and the keys', () => {
     const box = await page.locator('#generate').boundingBox();
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
     await collect(page);
+    await close();
+  });
+
+  test('the first press of "Link to these answers" or Forget acts, though a field loses the keyboard to it with a refused answer', async () => {
+    const { page, close } = await openPage(pageUrl);
+    await page.fill('#tag', 'GER');
+    await page.fill('#first-id', '7x');
+    const link = await page.locator('#answers-link').boundingBox();
+    await page.mouse.click(link.x + link.width / 2, link.y + link.height / 2);
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('The link'));
+    assert.equal(await page.evaluate(() => location.search), await page.getAttribute('#answers-link', 'href'));
+    // The field's message follows the press.
+    assert.equal(await page.textContent('#first-id-error'), 'One number only: this holds 7 and more after it.');
+    // Forget empties the field pressed away from: no message is shown for its old answer.
+    await page.fill('#first-id', '7x');
+    const forget = await page.locator('#forget').boundingBox();
+    await page.mouse.click(forget.x + forget.width / 2, forget.y + forget.height / 2);
+    assert.equal(await page.textContent('#status'), 'The answers kept in this browser are forgotten.');
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+    assert.equal(await page.textContent('#first-id-error'), '');
     await close();
   });
 
@@ -1827,6 +1861,12 @@ describe('accessibility', () => {
         const { page, close } = await openPage(`${pageUrl}?seed=1`);
         await page.emulateMedia({ colorScheme: scheme, forcedColors: forced });
         await violations(page, `fresh, ${theme}`);
+        // The help open, on a phone's width, where the sample's lines scroll sideways.
+        await page.setViewportSize({ width: 375, height: 667 });
+        for (const help of await page.$$('details.help summary')) await help.click();
+        await violations(page, `help open at 375 px, ${theme}`);
+        for (const help of await page.$$('details.help summary')) await help.click();
+        await page.setViewportSize({ width: 1280, height: 900 });
         await fill(page, { tag: 'GER', names, counts: Array(10).fill(100000), firstId: 1 });
         await violations(page, `file picked, ${theme}`);
         await page.click('#generate');
