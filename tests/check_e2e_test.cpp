@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -537,6 +538,30 @@ TEST(Check, SaysAFolderWhoseFilesCannotBeListed) {
     EXPECT_EQ(r.exit_status, 2);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// A device or a FIFO that a folder's listing finds under a team file's name
+// is refused as no regular file, never read (a link to /dev/zero would be
+// read forever, a FIFO with no writer waited on); one named to --check, as a
+// pipe may be, is read as it is. Linux files, for the Linux program.
+TEST(Check, ADeviceOrAFifoItFindsInTheFolderIsNotRead) {
+  if (testing_windows_program()) GTEST_SKIP() << "devices and FIFOs are Linux files";
+  scratch_folder folder;
+  folder.write("teams_GER.csv", ger());
+  std::filesystem::create_symlink("/dev/zero", folder.path() / "teams_DEV.csv");
+  ASSERT_EQ(::mkfifo((folder.path() / "teams_FIF.csv").c_str(), 0600), 0);
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--check"}, {"--check", "teams_*.csv"}}) {
+    SCOPED_TRACE(arguments.back());
+    const run_result r =
+        run_teamgen(folder, {.arguments = arguments, .time_limit = std::chrono::seconds(20)});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(r.out, "0 faults in 3 rows of 1 file; 2 files could not be read\n");
+    EXPECT_EQ(r.err,
+              "teamgen: cannot read team file \"teams_DEV.csv\": not a regular file\n"
+              "teamgen: cannot read team file \"teams_FIF.csv\": not a regular file\n");
   }
 }
 

@@ -28,6 +28,10 @@ struct named_file {
   std::string name;
   bool matches_none = false;
   std::string unlisted{};
+  // Found in a folder's listing, not named: opened as a regular file only,
+  // so that a device or a FIFO called teams_*.csv never keeps the check
+  // reading, or waiting, forever.
+  bool listed = false;
 };
 
 // Why the files in `folder` cannot be known: a folder that cannot be listed
@@ -114,7 +118,7 @@ std::vector<named_file> files_named(const std::vector<std::string>& arguments) {
         continue;
       }
       if (found.empty()) files.push_back({argument, true});
-      for (const std::string& name : found) files.push_back({name});
+      for (const std::string& name : found) files.push_back({.name = name, .listed = true});
       continue;
     }
     files.push_back({argument});
@@ -123,7 +127,7 @@ std::vector<named_file> files_named(const std::vector<std::string>& arguments) {
   if (files.empty()) {
     std::optional<platform::unlisted_folder> unlisted;
     for (const std::string& name : platform::files_matching("teams_*.csv", unlisted)) {
-      files.push_back({name});
+      files.push_back({.name = name, .listed = true});
     }
     if (unlisted) throw failure("--check: " + unlisted_words(*unlisted));
   }
@@ -188,7 +192,8 @@ int run_check(const std::vector<std::string>& arguments, std::ostream& out, std:
     const team_file_opener open = [&](std::size_t file) {
       if (!files[file].unlisted.empty()) throw failure(files[file].unlisted);
       if (files[file].matches_none) throw failure("no file matches " + in_quotes(files[file].name));
-      return open_team_file(files[file].name);
+      return files[file].listed ? open_folder_team_file(files[file].name)
+                                : open_team_file(files[file].name);
     };
     all = check_team_files(shown, open, fault, unreadable);
     found += counted(all.faults, "fault", "faults") + " in " + counted(all.rows, "row", "rows") +
