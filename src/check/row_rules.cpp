@@ -147,18 +147,6 @@ bool is_header(const field_reader& line) {
 
 }  // namespace
 
-bool is_team_file_header(std::string_view line) {
-  const std::size_t semicolon = line.find(';');
-  return semicolon != std::string_view::npos &&
-         line.substr(semicolon) == std::string_view(bare_header()).substr(3);
-}
-
-std::optional<std::int32_t> plain_number(std::string_view text) {
-  std::int32_t value = 0;
-  if (read_plain_number(text, value) != number_form::plain) return std::nullopt;
-  return value;
-}
-
 row_rules::row_rules(std::string_view file_name, const id_judge& judge, const fault_sink& fault)
     : judge_(judge), fault_(fault) {
   const std::size_t slash = file_name.find_last_of("/\\");

@@ -22,14 +22,6 @@ struct check_totals {
   std::uint64_t faults = 0;
 };
 
-// True when `line` (without its line end) is the team file's header, of
-// any tag.
-bool is_team_file_header(std::string_view line);
-
-// The number `text` holds as the team file writes one (an optional minus,
-// digits without a leading zero, within the signed 32-bit range), or nullopt.
-std::optional<std::int32_t> plain_number(std::string_view text);
-
 // The rules of a team file's lines, told of each line by a field_reader.
 //
 // Causes of the whole file, each told once, on the first line that shows

@@ -130,47 +130,36 @@ TEST(HeldTeamFile, ARefusedPartIsNamedWithWhatToDo) {
 }
 
 #ifndef _WIN32
-// A stop that comes while the last row is written is seen just before the
-// replacement: the new file is not put in place.
-TEST(HeldTeamFile, AStopDuringTheLastRowLeavesTheOldFile) {
-  memory_names_folder names;
-  names.files["names.txt"] = "N_T Yard\n";
-  scripted_team_files files;
-  files.files["teams_GER.csv"] = "old rows\r\n";
-  const platform::stop_watch watch;
-  try {
-    held_team_file file({'G', 'E', 'R'}, "names.txt", names, files);
-    file.stream() << "row\r\n";
-    ::raise(SIGINT);
-    file.replace();
-    ADD_FAILURE() << "the stop was not seen";
-  } catch (const failure& stopped) {
-    EXPECT_STREQ(stopped.what(), "stopped by SIGINT; teams_GER.csv was left as it was");
+// A stop is looked for once the rows are synced, just before the
+// replacement: one that comes while the last row is written, or during the
+// sync (which may take a while), keeps the new file from its place.
+TEST(HeldTeamFile, AStopDuringTheLastRowOrTheSyncLeavesTheOldFile) {
+  struct stop_case {
+    const char* when;
+    bool during_sync;
+  };
+  for (const stop_case& c :
+       {stop_case{"during the last row", false}, stop_case{"during the sync", true}}) {
+    SCOPED_TRACE(c.when);
+    memory_names_folder names;
+    names.files["names.txt"] = "N_T Yard\n";
+    scripted_team_files files;
+    files.files["teams_GER.csv"] = "old rows\r\n";
+    if (c.during_sync) files.during_sync = [] { ::raise(SIGINT); };
+    const platform::stop_watch watch;
+    try {
+      held_team_file file({'G', 'E', 'R'}, "names.txt", names, files);
+      file.stream() << "row\r\n";
+      if (!c.during_sync) ::raise(SIGINT);
+      file.replace();
+      ADD_FAILURE() << "the stop was not seen";
+    } catch (const failure& stopped) {
+      EXPECT_STREQ(stopped.what(), "stopped by SIGINT; teams_GER.csv was left as it was");
+    }
+    EXPECT_TRUE(logged(files, "sync "));
+    EXPECT_FALSE(logged(files, "replace "));
+    EXPECT_EQ(files.files["teams_GER.csv"], "old rows\r\n");
   }
-  EXPECT_FALSE(logged(files, "replace "));
-  EXPECT_EQ(files.files["teams_GER.csv"], "old rows\r\n");
-}
-
-// A sync may take a while: a stop that comes during it still keeps the old
-// file, since it is looked for once the sync is done.
-TEST(HeldTeamFile, AStopDuringTheSyncLeavesTheOldFile) {
-  memory_names_folder names;
-  names.files["names.txt"] = "N_T Yard\n";
-  scripted_team_files files;
-  files.files["teams_GER.csv"] = "old rows\r\n";
-  files.during_sync = [] { ::raise(SIGINT); };
-  const platform::stop_watch watch;
-  try {
-    held_team_file file({'G', 'E', 'R'}, "names.txt", names, files);
-    file.stream() << "row\r\n";
-    file.replace();
-    ADD_FAILURE() << "the stop was not seen";
-  } catch (const failure& stopped) {
-    EXPECT_STREQ(stopped.what(), "stopped by SIGINT; teams_GER.csv was left as it was");
-  }
-  EXPECT_TRUE(logged(files, "sync "));
-  EXPECT_FALSE(logged(files, "replace "));
-  EXPECT_EQ(files.files["teams_GER.csv"], "old rows\r\n");
 }
 #endif
 
